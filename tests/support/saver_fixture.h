@@ -1,0 +1,53 @@
+#pragma once
+// A fresh saver world for a test: a display, the palette and clock modules
+// started, a scripted clock at a known time and a known random seed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "clock/factory.h"
+#include "drawing/palette.h"
+#include "drawing/pens_fonts_text.h"
+#include "platform/gdi/display.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/random.h"
+#include "platform/kernel/systime.h"
+
+struct RandomDraw {
+  uint16_t n, result;
+  bool operator==(const RandomDraw&) const = default;
+};
+
+class SaverFixture : public ::testing::Test {
+ protected:
+  void StartWorld(int width = 1024, int height = 768, int depth = 24,
+                  TimeOfDay time = {12, 0, 30, 0}, uint32_t seed = 12345) {
+    InitDisplay(width, height, depth);
+    InitPaletteModule();
+    ColourDepth = uint8_t(depth);
+    InitClockModule();
+    clock_ = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, time, 1);
+    SetTimeSource(clock_);
+    SetRandomSeed(seed);
+    dc_ = GetDC(nullptr);
+  }
+  void SetUp() override { StartWorld(); }
+  void TearDown() override {
+    SetRandomObserver(nullptr);
+    if (dc_) ReleaseDC(nullptr, dc_);
+    dc_ = nullptr;
+    CurrentClock.reset();
+    SetTimeSource(nullptr);
+  }
+  // Records every Random call from now on.
+  void RecordDraws() {
+    draws_.clear();
+    SetRandomObserver([this](uint16_t n, uint16_t r) { draws_.push_back({n, r}); });
+  }
+  uint8_t PixelIndex(int x, int y) const { return TheDisplay().screen.At(x, y); }
+
+  std::shared_ptr<ScriptedClock> clock_;
+  HDC dc_ = nullptr;
+  std::vector<RandomDraw> draws_;
+};
