@@ -27,7 +27,6 @@ void HandSpread(int degrees, int16_t& sx, int16_t& sy);
 
 class Clock {
  public:
-  Clock(int16_t left, int16_t top, int16_t right, int16_t bottom);
   virtual ~Clock() = default;
   Clock(const Clock&) = delete;
   Clock& operator=(const Clock&) = delete;
@@ -58,6 +57,12 @@ class Clock {
 
   // Not a field of the clock: counts Step calls for state dumps and tests.
   int64_t StepCount = 0;
+
+ protected:
+  // A pattern's constructor runs Init where its definition runs the clock's
+  // constructor: some patterns draw random numbers and set up the palette first.
+  Clock() = default;
+  void Init(int16_t left, int16_t top, int16_t right, int16_t bottom);
 
  private:
   void ReadTime();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "clock/clock.h"
 #include "clock/factory.h"
 #include "drawing/palette.h"
 #include "drawing/pens_fonts_text.h"
@@ -51,3 +52,22 @@ class SaverFixture : public ::testing::Test {
   HDC dc_ = nullptr;
   std::vector<RandomDraw> draws_;
 };
+
+// Draws a clock the way the frame driver does: the face and hands on a black
+// screen, then one Update per frame while the scripted clock moves one frame-step.
+inline void RunClockFrames(Clock& clock, ScriptedClock& time, int frames) {
+  HDC dc = GetDC(nullptr);
+  SelectSaverPalette(dc);
+  if (clock.TipX == NoTip && time.Frame() == 0) {
+    Rectangle(dc, 0, 0, TheDisplay().screen.Width(), TheDisplay().screen.Height());
+    clock.DrawFace(dc);
+    clock.DrawHourHand(dc);
+    clock.DrawMinuteHand(dc);
+  }
+  for (int i = 0; i < frames; ++i) {
+    clock.Update(dc);
+    time.SetFrame(time.Frame() + 1);
+  }
+  RestorePalette(dc);
+  ReleaseDC(nullptr, dc);
+}
