@@ -7,6 +7,7 @@
 
 #include "drawing/palette.h"
 #include "drawing/pens_fonts_text.h"
+#include "platform/kernel/random.h"
 #include "platform/kernel/runtime.h"
 #include "platform/kernel/systime.h"
 
