@@ -136,8 +136,9 @@ TEST_F(StrokesTest, ColourComesFromTheBandOfTheFirstPoint) {
     LineTo(dc_, 20, 760);
     EXPECT_EQ(PixelIndex(5, 760), t.colour) << "colouring " << int(t.colouring) << ", P ("
                                             << t.px << ", " << t.py << ")";
-    if (t.px >= 0 && t.py >= 0)
+    if (t.px >= 0 && t.py >= 0) {
       EXPECT_EQ(PixelIndex(t.px, t.py), t.colour) << "colouring " << int(t.colouring);
+    }
   }
 }
 
