@@ -10,8 +10,7 @@ class DecorumTest : public SaverFixture {
   std::unique_ptr<DecorumClock> KnownClock(int16_t cy, int16_t tipY, double reach) {
     auto c = std::make_unique<DecorumClock>(0, 18, 1024, 768);
     SelectSaverPalette(dc_);
-    SelectPen(dc_, BackColour);
-    Rectangle(dc_, 0, 0, 1024, 768);
+    TheDisplay().screen.Fill(0);
     c->CentreX = 512;
     c->CentreY = cy;
     c->SecondLength = 300;
@@ -48,7 +47,8 @@ TEST_F(DecorumTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
 
     std::vector<uint16_t> expected = {4, uint16_t(draws_.at(0).result + 1), 1000};
     for (int i = 0; i < 6; ++i) expected.push_back(16);
-    for (uint16_t n : {10, 10, 10, 70, 70, 10, 30, 5000}) expected.push_back(n);
+    for (int i = 0; i < 9; ++i) expected.push_back(10);  // accent levels
+    for (uint16_t n : {70, 70, 10, 30, 5000}) expected.push_back(n);
     ASSERT_GE(draws_.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
       EXPECT_EQ(draws_[i].n, expected[i]) << "seed " << seed << ", draw " << i;

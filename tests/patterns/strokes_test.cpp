@@ -10,8 +10,7 @@ class StrokesTest : public SaverFixture {
   std::unique_ptr<StrokesClock> KnownClock(int16_t cx, int16_t cy, int16_t tipX, int16_t tipY) {
     auto c = std::make_unique<StrokesClock>(0, 18, 1024, 768);
     SelectSaverPalette(dc_);
-    SelectPen(dc_, BackColour);
-    Rectangle(dc_, 0, 0, 1024, 768);
+    TheDisplay().screen.Fill(0);
     c->CentreX = cx;
     c->CentreY = cy;
     c->SecondLength = 300;
@@ -51,8 +50,9 @@ TEST_F(StrokesTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
     StrokesClock c(0, 18, 1024, 768);
     SetRandomObserver(nullptr);
 
-    std::vector<uint16_t> expected = {5, 1000, 16, 16, 16, 16, 16, 16, 10, 10, 10, 70, 70, 10,
-                                      4, 3, 5000};
+    std::vector<uint16_t> expected = {5, 1000, 16, 16, 16, 16, 16, 16};
+    for (int i = 0; i < 9; ++i) expected.push_back(10);  // accent levels
+    for (uint16_t n : {70, 70, 10, 4, 3, 5000}) expected.push_back(n);
     ASSERT_GT(draws_.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
       EXPECT_EQ(draws_[i].n, expected[i]) << "seed " << seed << ", draw " << i;
@@ -62,8 +62,8 @@ TEST_F(StrokesTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
     EXPECT_EQ(CycleSpan, 4);
     EXPECT_EQ(CycleLast, 9);
     EXPECT_EQ(c.Name, "STROKES");
-    EXPECT_EQ(c.MaxStrokes, draws_[14].result + 1);
-    EXPECT_EQ(c.StrokeColouring, draws_[15].result);
+    EXPECT_EQ(c.MaxStrokes, draws_[20].result + 1);
+    EXPECT_EQ(c.StrokeColouring, draws_[21].result);
 
     const uint32_t seedAfter = GetRandomSeed();
     const auto stateAfter = ColourState;
@@ -71,8 +71,8 @@ TEST_F(StrokesTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
     ColourState = stateAtCount;
     CurrentEntry = entryAtCount;
     WalkDirection = directionAtCount;
-    for (int i = 0; i < draws_[16].result; ++i) DriftStep();
-    EXPECT_EQ(GetRandomSeed(), seedAfter) << "seed " << seed << ": not " << draws_[16].result
+    for (int i = 0; i < draws_[22].result; ++i) DriftStep();
+    EXPECT_EQ(GetRandomSeed(), seedAfter) << "seed " << seed << ": not " << draws_[22].result
                                           << " drift steps";
     for (int i = 5; i <= 9; ++i) {
       EXPECT_EQ(ColourState[i].Red, stateAfter[i].Red) << "entry " << i;

@@ -14,8 +14,7 @@ class VariationsTest : public SaverFixture {
   std::unique_ptr<VariationsClock> KnownClock() {
     auto c = std::make_unique<VariationsClock>(0, 18, 1024, 768);
     SelectSaverPalette(dc_);
-    SelectPen(dc_, BackColour);
-    Rectangle(dc_, 0, 0, 1024, 768);
+    TheDisplay().screen.Fill(0);
     c->CentreX = 512;
     c->CentreY = 384;
     c->SecondLength = 366;
@@ -41,7 +40,7 @@ TEST_F(VariationsTest, ConstructorDrawsPaletteFirstThenProfileSettings) {
 
     std::vector<uint16_t> expected = {5, uint16_t(draws_.at(0).result + 1), 1000};
     for (int i = 0; i < 6; ++i) expected.push_back(16);
-    for (int i = 0; i < 3; ++i) expected.push_back(10);  // accent levels
+    for (int i = 0; i < 9; ++i) expected.push_back(10);  // accent levels
     for (uint16_t n : {70, 70, 10}) expected.push_back(n);  // the clock's placement
     for (uint16_t n : {30, 10, 10, 2}) expected.push_back(n);
     ASSERT_EQ(draws_.size(), expected.size()) << "seed " << seed;
