@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "support/saver_fixture.h"
@@ -16,9 +17,13 @@ class WatchedSilk : public SilkClock {
     SilkClock::Step(dc);
     colours.push_back(CycleColour);
     // The line's last pixel before the tip is now in the cycling colour.
-    const Surface& s = TheDisplay().screen;
-    const int x = CentreX + TipX - (TipX > 0) + (TipX < 0), y = CentreY + TipY;
-    if (std::abs(TipX) >= std::abs(TipY)) lineOk &= s.At(x, y) == CycleColour;
+    const int adx = std::abs(TipX), ady = std::abs(TipY);
+    if (adx >= ady && adx > 0) {
+      const int i = adx - 1;
+      const int x = CentreX + i * (TipX > 0 ? 1 : -1);
+      const int y = CentreY + (2 * i * ady + adx) / (2 * adx) * (TipY > 0 ? 1 : TipY < 0 ? -1 : 0);
+      lineOk &= TheDisplay().screen.At(x, y) == CycleColour;
+    }
   }
   std::vector<int16_t> colours;
   bool lineOk = true;
