@@ -39,7 +39,9 @@ bool IsSelectedAnywhere(const GdiObject* object) {
   return false;
 }
 
-ClipBox DrawingClip(const DeviceContext& dc) { return Intersect(dc.clip, ScreenBox()); }
+ClipBox DrawingClip(const DeviceContext& dc) {
+  return dc.wholeScreen ? ScreenBox() : Intersect(dc.clip, ScreenBox());
+}
 
 uint8_t ColourIndex(COLORREF colour) {
   if ((colour >> 24) == 0x01) {
@@ -69,6 +71,7 @@ HDC GetDC(HWND window) {
     RECT r;
     if (!windowRects(window, r)) return nullptr;
     box = {r.left, r.top, r.right, r.bottom};
+    dc->wholeScreen = false;
   }
   dc->originX = box.left;
   dc->originY = box.top;

@@ -18,6 +18,7 @@ struct DeviceContext {
   HWND window = nullptr;
   int originX = 0, originY = 0;  // display position of the context's (0, 0)
   ClipBox clip;                  // in display pixels
+  bool wholeScreen = true;       // the clip follows the screen, whatever its size
   PenObject* pen = nullptr;
   BrushObject* brush = nullptr;
   FontObject* font = nullptr;

@@ -66,7 +66,9 @@ void AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY
   if (!p || !entries) return;
   Display& display = TheDisplay();
   bool shown = display.realisedPalette == p;
-  for (UINT k = 0; k < count && start + k < p->entries.size(); ++k) {
+  if (start >= p->entries.size()) return;
+  count = UINT(std::min<size_t>(count, p->entries.size() - start));
+  for (UINT k = 0; k < count; ++k) {
     PALETTEENTRY& e = p->entries[start + k];
     // Only PC_RESERVED entries change on screen: AnimatePalette leaves the others alone.
     if (!(e.peFlags & PC_RESERVED)) continue;

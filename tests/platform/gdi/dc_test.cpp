@@ -131,6 +131,9 @@ TEST_F(GdiContextTest, CapabilitiesAndMetricsDescribeTheDisplay) {
   EXPECT_EQ(GetDeviceCaps(dc_, VERTRES), 200);
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 320);
   EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 200);
+  // A screen context drawn on after the display changed covers the new screen.
+  EXPECT_NE(SetPixel(dc_, 300, 150, RGB(1, 1, 1)), CLR_INVALID);
+  EXPECT_EQ(SetPixel(dc_, 320, 150, RGB(1, 1, 1)), CLR_INVALID);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(GetDeviceCaps(dc_, 999), 0);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("GetDeviceCaps"), std::string::npos);

@@ -81,7 +81,11 @@ TEST_F(PaletteTest, AnUnrealisedPaletteAnimatesOnlyItself) {
   AnimatePalette(palette, 5, 1, &grey);
   EXPECT_EQ(GetPixel(dc_, 1, 1), RGB(10, 90, 90));
   // Entries past the palette's end are ignored.
+  SetPixel(dc_, 2, 2, PALETTEINDEX(0));
+  COLORREF entry0 = GetPixel(dc_, 2, 2);
   AnimatePalette(palette, 49, 3, std::vector<PALETTEENTRY>(3, grey).data());
+  AnimatePalette(palette, 0xFFFFFFFFu, 2, std::vector<PALETTEENTRY>(2, grey).data());
+  EXPECT_EQ(GetPixel(dc_, 2, 2), entry0);
   EXPECT_EQ(DeleteObject(palette), TRUE);
 }
 
