@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -121,6 +122,10 @@ void SplitLines(ProfileFile& profile) {
   }
 }
 
+std::string TooLarge() {
+  return "it is larger than " + std::to_string(MaxProfileFileSize / (1024 * 1024)) + " MB";
+}
+
 // Reads the whole file. A missing file is an empty profile; anything that is
 // not a regular file of sensible size is refused rather than read, so that a
 // device, a pipe or a huge file can neither hang nor exhaust the program.
@@ -139,34 +144,31 @@ bool ReadProfile(const std::string& path, ProfileFile& profile, std::string& rea
     reason = "it is not a regular file";
     ok = false;
   } else if (profile.info.st_size > MaxProfileFileSize) {
-    reason = "it is larger than " + std::to_string(MaxProfileFileSize / (1024 * 1024)) + " MB";
+    reason = TooLarge();
     ok = false;
   }
-  if (ok) {
-    // One byte more than allowed, to notice a file that grew after fstat.
-    std::string bytes(size_t(MaxProfileFileSize) + 1, '\0');
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-      ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        reason = ErrnoText(errno);
-        ok = false;
-        break;
-      }
-      if (got == 0) break;
-      filled += size_t(got);
-    }
-    if (ok && filled > size_t(MaxProfileFileSize)) {
-      reason = "it is larger than " + std::to_string(MaxProfileFileSize / (1024 * 1024)) + " MB";
+  // Read to the end rather than trust the size: the file may be growing.
+  std::string bytes;
+  char chunk[64 * 1024];
+  while (ok) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = ErrnoText(errno);
       ok = false;
+    } else if (got == 0) {
+      break;
+    } else if (bytes.size() + size_t(got) > size_t(MaxProfileFileSize)) {
+      reason = TooLarge();
+      ok = false;
+    } else {
+      bytes.append(chunk, size_t(got));
     }
-    if (ok) {
-      bytes.resize(filled);
-      profile.bytes = std::move(bytes);
-      profile.exists = true;
-      SplitLines(profile);
-    }
+  }
+  if (ok) {
+    profile.bytes = std::move(bytes);
+    profile.exists = true;
+    SplitLines(profile);
   }
   close(fd);
   return ok;
@@ -357,9 +359,12 @@ bool WriteAtomically(const std::string& path, const ProfileFile& old, const std:
     return false;
   };
   if (old.exists) {
-    if (fchmod(fd, old.info.st_mode & 07777) != 0) return abandon(errno);
-    // Only root can give the file away; for anyone else the owner is already right.
-    if (geteuid() == 0 && fchown(fd, old.info.st_uid, old.info.st_gid) != 0) return abandon(errno);
+    // Best effort: where the file system cannot keep mode or owner, the new
+    // file stays private to us, which is safe, and the settings still save.
+    // Only root can give a file away; for anyone else the owner is already right.
+    [[maybe_unused]] int moded = fchmod(fd, old.info.st_mode & 07777);
+    [[maybe_unused]] int owned =
+        geteuid() == 0 ? fchown(fd, old.info.st_uid, old.info.st_gid) : 0;
   }
   if (!WriteAll(fd, bytes)) return abandon(errno);
   if (fsync(fd) != 0) return abandon(errno);
