@@ -1,0 +1,52 @@
+#include "clock/factory.h"
+
+#include <cstring>
+#include <strings.h>
+
+#include "drawing/palette.h"
+#include "drawing/pens_fonts_text.h"
+#include "patterns/silk.h"
+#include "platform/kernel/random.h"
+
+uint8_t LastPatternNumber = 0;
+
+namespace {
+constexpr const char* PatternNames[] = {
+    "",        "SILK",      "SATIN",   "THREADS", "SPIRALS", "SOHCAHTOA", "VARIATIONS", "STROKES",
+    "PROGRESSION", "HALCYON", "FLUCTUATION", "LOCI", "TUBE",  "RIBBONS",   "DARVEL",     "MARVEL",
+    "SWIRL",   "SAMARRA",   "DECORUM", "SWEEP",   "NOCTURN", "MEDUSA",    "CURVES"};
+constexpr int PatternCount = 22;
+
+std::unique_ptr<Clock> Build(uint8_t n, int16_t l, int16_t t, int16_t r, int16_t b) {
+  switch (n) {
+    case 1: return std::make_unique<SilkClock>(l, t, r, b, 0);
+    case 2: return std::make_unique<SilkClock>(l, t, r, b, ColourDepth != 8 ? 1 : 0);
+    default: return std::make_unique<SilkClock>(l, t, r, b, 0);
+  }
+}
+}  // namespace
+
+void InitClockModule() {
+  CurrentClock.reset();
+  ResetPenCache();
+  PatternNameColour = RGB(176, 176, 208);
+  LastPatternNumber = 0;
+}
+
+std::unique_ptr<Clock> NewRandomClock(uint8_t choice, int16_t left, int16_t top, int16_t right,
+                                      int16_t bottom) {
+  uint8_t n = choice;
+  if (choice == 0) {
+    do {
+      n = uint8_t(Random(PatternCount) + 1);
+    } while (n == LastPatternNumber);
+  }
+  LastPatternNumber = n;
+  return Build(n, left, top, right, bottom);
+}
+
+uint8_t PatternNumberForName(const char* name) {
+  for (int n = 1; n <= PatternCount; ++n)
+    if (strcasecmp(name, PatternNames[n]) == 0) return uint8_t(n);
+  return 0;
+}

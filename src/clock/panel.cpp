@@ -1,0 +1,95 @@
+#include "clock/panel.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "drawing/pens_fonts_text.h"
+#include "platform/kernel/random.h"
+#include "platform/kernel/systime.h"
+
+int16_t TimeX = 0, TimeY = 0, SuffixY = 0, DateX = 0, DateY = 0;
+std::string HourText, MinuteText, SuffixText, LastHourText, LastMinuteText;
+
+namespace {
+constexpr const char* DayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                     "Thursday", "Friday", "Saturday"};
+constexpr const char* MonthNames[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::string TwoWide(unsigned v) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%2u", v % 100);
+  return text;
+}
+}  // namespace
+
+void LayoutPanel(HDC, int16_t left, int16_t top, int16_t, int16_t bottom) {
+  const int16_t jx = int16_t(Random(15));
+  const int16_t jy = int16_t(Random(50));
+  TimeX = int16_t(left + jx);
+  DateY = int16_t(top + 20 + jy);
+  TimeY = int16_t(bottom - 60 - Random(50));
+  SuffixY = int16_t(TimeY + 60 - 24);
+  DateX = 0;
+  LastHourText = "99";
+  LastMinuteText = "99";
+}
+
+std::string DateLine(uint16_t year, uint16_t month, uint16_t day) {
+  std::string yearText = std::to_string(year);
+  yearText = yearText.size() > 2 ? yearText.substr(2) : std::string();
+  const char* monthText = month >= 1 && month <= 12 ? MonthNames[month] : "";
+  return std::to_string(day) + " " + monthText + " " + yearText;
+}
+
+void DrawDate(HDC dc) {
+  DateOfDay date;
+  GetDate(date);
+  SavedFont = SelectObject(dc, SmallFont);
+  SetTextAlign(dc, 0);
+  DrawShadowText(dc, DateX, DateY, "Wednesday", false);
+  DrawShadowText(dc, DateX, DateY, DayNames[date.dayOfWeek % 7], true);
+  DrawShadowText(dc, DateX, int16_t(DateY + 40), "99 Dec 99", false);
+  DrawShadowText(dc, DateX, int16_t(DateY + 40), DateLine(date.year, date.month, date.day), true);
+  SavedFont = SelectObject(dc, SavedFont);
+}
+
+void FormTimeTexts(uint16_t hour, uint16_t minute, std::string& hourText, std::string& minuteText,
+                   std::string& suffixText) {
+  if (hour >= 13) {
+    hourText = TwoWide(hour - 12);
+    suffixText = "pm";
+  } else {
+    hourText = TwoWide(hour);
+    suffixText = hour == 12 && minute > 0 ? "pm" : "am";
+    if (hour == 0) hourText = "12";
+  }
+  minuteText = TwoWide(minute);
+  if (minuteText[0] == ' ') minuteText[0] = '0';
+}
+
+void UpdateTime(HDC dc, uint16_t hour, uint16_t minute) {
+  FormTimeTexts(hour, minute, HourText, MinuteText, SuffixText);
+  DrawTime(dc, HourText, MinuteText, SuffixText);
+}
+
+void DrawTime(HDC dc, std::string h, std::string m, std::string s) {
+  h.resize(std::min<size_t>(h.size(), 2));
+  m.resize(std::min<size_t>(m.size(), 2));
+  s.resize(std::min<size_t>(s.size(), 2));
+  SetTextAlign(dc, 0);
+  if (m == LastMinuteText) return;
+  SavedFont = SelectObject(dc, LargeFont);
+  DrawShadowText(dc, TimeX, TimeY, LastHourText + ":" + LastMinuteText, false);
+  const std::string t = h + ":" + m;
+  DrawShadowText(dc, TimeX, TimeY, t, true);
+  const int16_t suffixX = int16_t(TimeX + LOWORD(GetTextExtent(dc, t.c_str(), int(t.size()))));
+  SavedFont = SelectObject(dc, SavedFont);
+  SavedFont = SelectObject(dc, SmallFont);
+  DrawShadowText(dc, suffixX, SuffixY, s, false);
+  DrawShadowText(dc, suffixX, SuffixY, s, true);
+  LastMinuteText = m;
+  LastHourText = h;
+  SavedFont = SelectObject(dc, SavedFont);
+  DrawDate(dc);
+}

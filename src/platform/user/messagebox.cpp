@@ -1,0 +1,26 @@
+#include "platform/user/messagebox.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "platform/user/messagebox_hook.h"
+
+namespace {
+MessageBoxHandler handler;
+
+int DefaultButton(UINT type) {
+  switch (type & 0x0F) {
+    case MB_YESNO: return IDYES;
+    default: return IDOK;
+  }
+}
+}  // namespace
+
+void SetMessageBoxHandler(MessageBoxHandler h) { handler = std::move(h); }
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  if (handler) return handler(owner, text ? text : "", caption ? caption : "", type);
+  // No display to show it on yet: the text goes to the terminal.
+  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+  return DefaultButton(type);
+}
