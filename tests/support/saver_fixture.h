@@ -20,6 +20,33 @@ struct RandomDraw {
   bool operator==(const RandomDraw&) const = default;
 };
 
+// The first seed from which the generator answers the given draws in order,
+// so a test can force a constructor's choices (offsets, margin, variants).
+inline uint32_t SeedForDraws(const std::vector<RandomDraw>& wanted, uint32_t from = 1) {
+  for (uint32_t seed = from;; ++seed) {
+    SetRandomSeed(seed);
+    bool ok = true;
+    for (const RandomDraw& d : wanted)
+      if (Random(d.n) != d.result) {
+        ok = false;
+        break;
+      }
+    if (ok) return seed;
+  }
+}
+
+// A time source a test sets by hand, for jumps the scripted clock cannot make.
+class ManualTime : public TimeSource {
+ public:
+  void Set(uint16_t h, uint16_t m, uint16_t s, uint16_t hs) { time_ = {h, m, s, hs}; }
+  void Now(DateOfDay& date, TimeOfDay& time) override {
+    date = date_;
+    time = time_;
+  }
+  DateOfDay date_{2026, 12, 22, 2};
+  TimeOfDay time_{12, 0, 30, 0};
+};
+
 class SaverFixture : public ::testing::Test {
  protected:
   void StartWorld(int width = 1024, int height = 768, int depth = 24,

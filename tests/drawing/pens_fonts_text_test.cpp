@@ -1,0 +1,82 @@
+#include "drawing/pens_fonts_text.h"
+
+#include <gtest/gtest.h>
+
+#include "support/saver_fixture.h"
+
+namespace {
+
+class PensTextTest : public SaverFixture {
+ protected:
+  void SetUp() override {
+    SaverFixture::SetUp();
+    CreateFonts();
+  }
+  void TearDown() override {
+    DeleteFonts();
+    SaverFixture::TearDown();
+  }
+};
+
+TEST_F(PensTextTest, EverySelectionMakesANewPenAndDeletesTheLast) {
+  SelectPen(dc_, 5);
+  HPEN first = CurrentPen;
+  HPEN stock = SavedPen;
+  EXPECT_EQ(stock, GetStockObject(BLACK_PEN)) << "a fresh context holds the stock pen";
+  SelectPen(dc_, 5);
+  EXPECT_NE(CurrentPen, first);
+  EXPECT_EQ(SavedPen, stock);
+  // The cached pen draws in its palette index.
+  MoveTo(dc_, 0, 0);
+  LineTo(dc_, 4, 0);
+  EXPECT_EQ(PixelIndex(3, 0), 5);
+}
+
+TEST_F(PensTextTest, BlankingBoxCoversTextShadowAndMore) {
+  SelectSaverPalette(dc_);
+  TheDisplay().screen.Fill(9);
+  SelectObject(dc_, SmallFont);
+  const DWORD extent = GetTextExtent(dc_, "Wednesday", 9);
+  const int w = LOWORD(extent), h = HIWORD(extent);
+  ASSERT_GT(w, 0);
+  DrawShadowText(dc_, 10, 20, "Wednesday", false);
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 300; ++x) {
+      const bool inside = x >= 10 && x < 10 + w + 20 && y >= 20 && y < 20 + h + 3;
+      ASSERT_EQ(PixelIndex(x, y), inside ? 0 : 9) << "pixel (" << x << ", " << y << ")";
+    }
+  EXPECT_EQ(HIWORD(extent), 16) << "the cell height of the small font";
+  RestorePalette(dc_);
+}
+
+TEST_F(PensTextTest, ShadowedTextLeavesTextColourAndTransparency) {
+  SelectSaverPalette(dc_);
+  TheDisplay().screen.Fill(0);
+  SelectObject(dc_, SmallFont);
+  DrawShadowText(dc_, 10, 10, "Monday", true);
+  int text = 0, shadow = 0, other = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const uint8_t p = PixelIndex(x, y);
+      text += p == TextColour;
+      shadow += p == ShadowColour;
+      other += p != 0 && p != TextColour && p != ShadowColour;
+    }
+  EXPECT_GT(text, 50);
+  EXPECT_GT(shadow, 10);
+  EXPECT_EQ(other, 0);
+  // A later TextOut draws in TextColour on a transparent background.
+  TheDisplay().screen.Fill(9);
+  TextOut(dc_, 0, 0, "I", 1);
+  int nine = 0, lit = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      nine += PixelIndex(x, y) == 9;
+      lit += PixelIndex(x, y) == TextColour;
+    }
+  EXPECT_GT(lit, 0);
+  EXPECT_EQ(nine + lit, 400);
+  RestorePalette(dc_);
+}
+
+}  // namespace
