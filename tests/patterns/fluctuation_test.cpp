@@ -39,7 +39,7 @@ TEST_F(FluctuationTest, ConstructorDrawsInOrder) {
   EXPECT_EQ(CycleSpan, built[3].result + 1);
   EXPECT_EQ(CycleLast, CycleSpan + 5);
   EXPECT_EQ(ns[4], CycleSpan + 1);
-  EXPECT_EQ(ns[15], 9000);  // the drift count, after the 11 draws of the set-up
+  EXPECT_EQ(ns[21], 9000);  // the drift count, after the 17 draws of the set-up
   // DotLimit, MinDistance (366 div 4), Period, and the discarded colour rule.
   EXPECT_EQ(std::vector<uint16_t>(ns.end() - 4, ns.end()), (std::vector<uint16_t>{21, 91, 7, 6}));
   const RandomDraw* tail = &built[built.size() - 4];

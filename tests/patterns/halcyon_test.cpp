@@ -22,14 +22,14 @@ TEST_F(HalcyonTest, PaletteComesBeforeTheClock) {
   HalcyonClock clock(0, 18, 1024, 768);
   const uint16_t span = draws_.at(0).result + 1;
   // Two or three colours, the set-up's draws, then the clock's offsets and margin.
-  const std::vector<uint16_t> expected{2, uint16_t(span + 1), 1000, 16, 16, 16, 16, 16, 16,
-                                       10, 10, 10, 70, 70, 10};
+  const std::vector<uint16_t> expected{2,  uint16_t(span + 1), 1000, 16, 16, 16, 16, 16, 16,
+                                       10, 10, 10, 10, 10, 10, 10, 10, 10, 70, 70, 10};
   EXPECT_EQ(DrawnBounds(draws_), expected);
   EXPECT_EQ(CycleSpan, span);
   EXPECT_EQ(CycleLast, span + 5);
-  EXPECT_EQ(clock.OffsetY, draws_.at(12).result - 35);
-  EXPECT_EQ(clock.OffsetX, draws_.at(13).result - 35);
-  EXPECT_EQ(clock.Margin, draws_.at(14).result);
+  EXPECT_EQ(clock.OffsetY, draws_.at(18).result - 35);
+  EXPECT_EQ(clock.OffsetX, draws_.at(19).result - 35);
+  EXPECT_EQ(clock.Margin, draws_.at(20).result);
   EXPECT_EQ(clock.Name, "HALCYON");
 }
 

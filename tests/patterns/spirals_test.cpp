@@ -58,15 +58,15 @@ TEST_F(SpiralsTest, ConstructorDrawsInOrder) {
     SpiralsClock clock(0, 18, 1024, 768, swirl);
     const std::vector<RandomDraw> built = draws_;
     const std::vector<uint16_t> ns = DrawnBounds(built);
-    ASSERT_GT(ns.size(), 18u);
-    // The clock, the strand count, the set-up's 11 draws, growth, step, drift count.
+    ASSERT_GT(ns.size(), 24u);
+    // The clock, the strand count, the set-up's 17 draws, growth, step, drift count.
     EXPECT_EQ(std::vector<uint16_t>(ns.begin(), ns.begin() + 4), (std::vector<uint16_t>{70, 70, 10, 8}));
-    EXPECT_EQ(std::vector<uint16_t>(ns.begin() + 15, ns.begin() + 18), (std::vector<uint16_t>{35, 4, 3000}));
+    EXPECT_EQ(std::vector<uint16_t>(ns.begin() + 21, ns.begin() + 24), (std::vector<uint16_t>{35, 4, 3000}));
     EXPECT_EQ(clock.SpiralCount, built[3].result + 6);
     EXPECT_EQ(CycleSpan, clock.SpiralCount - 1);
     EXPECT_EQ(CycleLast, clock.SpiralCount + 4);
-    EXPECT_EQ(clock.BaseGrowth, built[15].result + 5);
-    EXPECT_EQ(clock.GrowthStep, built[16].result + 1);
+    EXPECT_EQ(clock.BaseGrowth, built[21].result + 5);
+    EXPECT_EQ(clock.GrowthStep, built[22].result + 1);
     EXPECT_EQ(clock.Scatter, swirl ? 30 : 0);
     EXPECT_EQ(clock.ColourByStrand, swirl);
     EXPECT_EQ(clock.Name, swirl ? "SWIRL" : "SPIRALS");
