@@ -10,7 +10,8 @@ using UINT = unsigned int;
 using LONG = int32_t;
 using COLORREF = uint32_t;
 using WPARAM = uint16_t;
-using LPARAM = int32_t;
+// Wide enough for a pointer: WM_GETTEXT and WM_SETTEXT carry a char* in lParam.
+using LPARAM = intptr_t;
 using LRESULT = int32_t;
 
 constexpr BOOL TRUE = 1;

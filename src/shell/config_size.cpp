@@ -1,8 +1,11 @@
 #include "shell/config_size.h"
 
-// Until the dialog templates are read, the size of the configuration dialog in
-// the system font's dialog units (213 x 89, 4 x 8 pixels a unit pair of 8 x 16).
+#include "platform/user/dialog.h"
+
+// The configuration dialog fills the desktop window's client area.
 void ConfigureWindowSize(int& width, int& height) {
-  width = 213 * 2;
-  height = 89 * 2;
+  if (!DialogClientSize("CONFIG_DLG", width, height)) {
+    width = 0;
+    height = 0;
+  }
 }

@@ -4,6 +4,7 @@
 #include "clock/factory.h"
 #include "drawing/palette.h"
 #include "drawing/pens_fonts_text.h"
+#include "platform/backend/backend.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/random.h"
 #include "platform/kernel/runtime.h"
@@ -52,6 +53,8 @@ void ScreenSaverWindow::AfterCreate() {
   WindowObject::AfterCreate();
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   GetCursorPos(StartCursor);
+  // The password is asked for in this window, so keyboard and pointer stay with it.
+  if (HasBackend() && PasswordWillBeAsked(SectionName)) TheBackend().GrabInput(true);
 }
 
 void ScreenSaverWindow::RequestClose(UINT) {

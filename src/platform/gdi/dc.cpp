@@ -84,6 +84,15 @@ HDC GetDC(HWND window) {
   return Contexts().back().get();
 }
 
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+  DeviceContext* dc = LiveDC(hdc);
+  if (!dc) return 0;  // ERROR
+  dc->clip = Intersect(DrawingClip(*dc), {dc->originX + left, dc->originY + top,
+                                          dc->originX + right, dc->originY + bottom});
+  dc->wholeScreen = false;
+  return dc->clip.Empty() ? 1 : 2;  // NULLREGION, SIMPLEREGION
+}
+
 int ReleaseDC(HWND, HDC dc) {
   auto& contexts = Contexts();
   auto it = std::find_if(contexts.begin(), contexts.end(),

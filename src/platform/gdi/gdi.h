@@ -43,6 +43,8 @@ BOOL LineTo(HDC dc, int x, int y);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);
 COLORREF GetPixel(HDC dc, int x, int y);
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+// Paints [left, right) x [top, bottom) with the brush; no outline.
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
          int yEnd);
@@ -90,6 +92,9 @@ constexpr int BITSPIXEL = 12;
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 int GetDeviceCaps(HDC dc, int index);
+// Narrows the context's clip to a rectangle in its own coordinates (a child
+// window is clipped to its parent's client area this way).
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);

@@ -200,6 +200,19 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
   return ShownColour(TheDisplay().screen.At(px, py));
 }
 
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+  DeviceContext* dc = LiveDC(hdc);
+  BrushObject* b = AsBrush(brush);
+  if (!dc || !rect || !b) return 0;
+  if (b->hollow) return 1;
+  Box box = DeviceBox(*dc, rect->left, rect->top, rect->right, rect->bottom);
+  ClipBox clip = DrawingClip(*dc);
+  uint8_t fill = ColourIndex(b->colour);
+  for (int y = std::max(box.top, clip.top); y < box.bottom && y < clip.bottom; ++y)
+    RasterSpan(TheDisplay().screen, clip, y, box.left, box.right - 1, fill);
+  return 1;
+}
+
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
   DeviceContext* dc = LiveDC(hdc);
   if (!dc) return FALSE;

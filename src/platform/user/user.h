@@ -2,6 +2,7 @@
 // A small USER: windows with classes, a message queue, input from the backend,
 // the cursor. One thread; everything runs inside the message loops.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_NEXTDLGCTL = 0x0028;
+constexpr UINT WM_SETFONT = 0x0030;
+constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -131,6 +135,20 @@ std::vector<HWND> ChildWindows(HWND parent);
 // Per-window slot for the object that drives it.
 void SetWindowData(HWND window, void* data);
 void* GetWindowData(HWND window);
+// Per-window state of the window's class (what cbWndExtra holds on Windows);
+// it lives as long as the window.
+struct WindowExtra {
+  virtual ~WindowExtra() = default;
+};
+void SetWindowExtra(HWND window, std::shared_ptr<WindowExtra> extra);
+std::shared_ptr<WindowExtra> GetWindowExtra(HWND window);
+template <typename T>
+T* WindowExtraAs(HWND window) {
+  return dynamic_cast<T*>(GetWindowExtra(window).get());
+}
+void SetWindowStyle(HWND window, DWORD style);
+// True when the window and every parent it is a child of are visible.
+bool IsWindowShown(HWND window);
 void InvalidateWindow(HWND window);
 void InvalidateScreenRect(HWND window, const RECT& screenRect);
 bool CursorHidden();
@@ -142,7 +160,14 @@ BOOL PeekMessage(MSG& msg, HWND window, UINT first, UINT last, UINT remove);
 BOOL WaitMessage();
 BOOL TranslateMessage(const MSG& msg);
 LRESULT DispatchMessage(const MSG& msg);
+// WM_GETTEXT (wParam the buffer size, lParam a char*), WM_SETTEXT (lParam a
+// const char*) and WM_GETTEXTLENGTH work on the window's title.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Sees every message a loop takes before it is dispatched; true means it was
+// handled there (the dialog manager's keyboard interface).
+using MessageFilter = std::function<bool(MSG& msg)>;
+void SetMessageFilter(MessageFilter filter);
 
 BOOL GetCursorPos(POINT& point);
 using HCURSOR = void*;
@@ -154,7 +179,11 @@ void DeliverMouseMove(int x, int y);
 void DeliverButton(int button, bool down);  // 0 left, 1 right, 2 middle
 void DeliverKey(uint16_t virtualKey, bool down, bool alt);
 void DeliverChar(uint8_t character);
-void DeliverClose();  // the window system or a signal asks the program to end
+// Whether a key is down now, as the delivered keys say: the high bit (0x8000) set when it is.
+int16_t GetKeyState(int virtualKey);
+// The window system or a signal asks the program to end. An open modal
+// dialog or message box is closed first (its Cancel), then the main window.
+void DeliverClose();
 
 // How a message loop meets the outside world: each turn that finds the queue
 // empty calls Idle (or Wait when there is nothing to do), then EndTurn.

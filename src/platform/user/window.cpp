@@ -26,6 +26,8 @@ HWND focus = nullptr;
 HWND pressTarget = nullptr;  // the window that took the last button press
 POINT cursor;
 LoopHooks hooks;
+MessageFilter messageFilter;
+bool keysDown[256] = {};
 
 bool Contains(const RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -36,17 +38,25 @@ const ClassRecord* ClassOf(HWND w) {
   return it == classes.end() ? nullptr : &it->second;
 }
 
+// A child lies inside its parent; a popup's parent is only its owner, which
+// neither clips it nor takes its input.
+HWND ParentOfChild(HWND w) { return (w->style & WS_CHILD) ? w->parent : nullptr; }
+
 bool IsChildOf(HWND w, HWND ancestor) {
-  for (HWND p = w; p; p = p->parent)
+  for (HWND p = w; p; p = ParentOfChild(p))
     if (p == ancestor) return true;
   return false;
 }
 
 // Input goes nowhere when the window or an ancestor is disabled (a modal dialog is up).
 bool AcceptsInput(HWND w) {
-  for (HWND p = w; p; p = p->parent)
+  for (HWND p = w; p; p = ParentOfChild(p))
     if (!p->enabled || !p->visible) return false;
   return true;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 // The window under a screen point: later windows lie above earlier ones, and
@@ -54,10 +64,7 @@ bool AcceptsInput(HWND w) {
 HWND WindowAt(int x, int y) {
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     HWND w = it->get();
-    if (!Contains(w->rect, x, y)) continue;
-    bool shown = true;
-    for (HWND p = w; p; p = p->parent) shown &= p->visible;
-    if (shown) return w;
+    if (Contains(w->rect, x, y) && IsWindowShown(w)) return w;
   }
   return nullptr;
 }
@@ -135,8 +142,11 @@ BOOL IsWindow(HWND w) {
 
 BOOL DestroyWindow(HWND w) {
   if (!IsWindow(w)) return FALSE;
-  // Children first, as Windows does.
-  for (HWND child : ChildWindows(w)) DestroyWindow(child);
+  // Owned popups and children first, as Windows does.
+  std::vector<HWND> owned;
+  for (auto& other : windows)
+    if (other->parent == w) owned.push_back(other.get());
+  for (HWND other : owned) DestroyWindow(other);
   SendMessage(w, WM_DESTROY, 0, 0);
   if (!IsWindow(w)) return TRUE;
   const bool wasVisible = w->visible;
@@ -148,9 +158,7 @@ BOOL DestroyWindow(HWND w) {
   // What the window covered shows the background of the windows beneath it.
   if (wasVisible) {
     for (auto& other : windows) {
-      RECT r = other->rect;
-      if (other->visible && r.left < area.right && area.left < r.right && r.top < area.bottom &&
-          area.top < r.bottom && !(other->style & WS_CHILD))
+      if (other->visible && Overlap(other->rect, area) && !(other->style & WS_CHILD))
         InvalidateScreenRect(other.get(), area);
     }
   }
@@ -211,6 +219,7 @@ BOOL EnableWindow(HWND w, BOOL enable) {
   const bool wasDisabled = !w->enabled;
   w->enabled = enable != FALSE;
   if (!w->enabled && focus && IsChildOf(focus, w)) focus = nullptr;
+  if (wasDisabled == w->enabled) SendMessage(w, WM_ENABLE, WPARAM(w->enabled), 0);
   return wasDisabled;
 }
 
@@ -252,6 +261,22 @@ void SetWindowData(HWND w, void* data) {
   if (IsWindow(w)) w->data = data;
 }
 void* GetWindowData(HWND w) { return IsWindow(w) ? w->data : nullptr; }
+
+void SetWindowExtra(HWND w, std::shared_ptr<WindowExtra> extra) {
+  if (IsWindow(w)) w->extra = std::move(extra);
+}
+std::shared_ptr<WindowExtra> GetWindowExtra(HWND w) { return IsWindow(w) ? w->extra : nullptr; }
+
+void SetWindowStyle(HWND w, DWORD style) {
+  if (IsWindow(w)) w->style = style;
+}
+
+bool IsWindowShown(HWND w) {
+  if (!IsWindow(w)) return false;
+  for (HWND p = w; p; p = ParentOfChild(p))
+    if (!p->visible) return false;
+  return true;
+}
 
 void InvalidateWindow(HWND w) {
   if (IsWindow(w)) InvalidateScreenRect(w, w->rect);
@@ -303,7 +328,7 @@ BOOL PeekMessage(MSG& msg, HWND, UINT, UINT, UINT remove) {
   }
   // Paint requests come when nothing else waits, parents before children.
   for (auto& w : windows)
-    if (w->needsPaint && w->visible) {
+    if (w->needsPaint && IsWindowShown(w.get())) {
       msg = {w.get(), WM_PAINT, 0, 0};
       if (remove & PM_REMOVE) {
         w->needsPaint = false;
@@ -327,7 +352,6 @@ LRESULT DispatchMessage(const MSG& msg) {
 }
 
 LRESULT DefWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
-  (void)lParam;
   switch (message) {
     case WM_CLOSE:
       DestroyWindow(w);
@@ -335,10 +359,24 @@ LRESULT DefWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(w, WM_CLOSE, 0, 0);
       return 0;
-    case WM_PAINT:
+    case WM_PAINT: {
       SendMessage(w, WM_ERASEBKGND, 0, 0);
       for (HWND child : ChildWindows(w)) InvalidateWindow(child);
+      // Drawing knows nothing of overlapping windows: what lies above the
+      // erased area paints itself again.
+      if (!(w->style & WS_CHILD)) {
+        bool above = false;
+        for (auto& other : windows) {
+          if (other.get() == w) {
+            above = true;
+          } else if (above && !(other->style & WS_CHILD) && other->visible &&
+                     Overlap(other->rect, w->paintingRect)) {
+            InvalidateWindow(other.get());
+          }
+        }
+      }
       return 0;
+    }
     case WM_ERASEBKGND: {
       const ClassRecord* c = ClassOf(w);
       if (!c) return 0;
@@ -366,9 +404,19 @@ LRESULT DefWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_GETTEXT: {
-      // lParam carries a char* in this port; wParam is the buffer size.
-      return 0;
+      // lParam carries a char* in this port; wParam is the buffer size, zero included.
+      auto* buffer = reinterpret_cast<char*>(lParam);
+      if (!buffer || wParam == 0) return 0;
+      const size_t n = std::min<size_t>(w->title.size(), size_t(wParam) - 1);
+      w->title.copy(buffer, n);
+      buffer[n] = '\0';
+      return LRESULT(n);
     }
+    case WM_GETTEXTLENGTH:
+      return LRESULT(w->title.size());
+    case WM_SETTEXT:
+      SetWindowText(w, lParam ? reinterpret_cast<const char*>(lParam) : "");
+      return TRUE;
     default:
       return 0;
   }
@@ -425,6 +473,7 @@ void DeliverButton(int button, bool down) {
 }
 
 void DeliverKey(uint16_t vk, bool down, bool alt) {
+  keysDown[vk & 0xFF] = down;
   HWND target = focus && AcceptsInput(focus) ? focus : ActiveTopLevel();
   if (!target) return;
   UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
@@ -436,15 +485,23 @@ void DeliverChar(uint8_t c) {
   if (target) PostMessage(target, WM_CHAR, c, 0);
 }
 
+int16_t GetKeyState(int vk) { return keysDown[vk & 0xFF] ? int16_t(0x8000) : int16_t(0); }
+
 void DeliverClose() {
   // The first top-level window is the main window; closing it ends the run.
   for (auto& w : windows)
     if (!(w->style & WS_CHILD) && !w->parent) {
+      // A modal window above it is closed first, so its loop ends before the
+      // main window goes.
+      HWND active = ActiveTopLevel();
+      if (active && active != w.get()) PostMessage(active, WM_CLOSE, 0, 0);
       PostMessage(w.get(), WM_CLOSE, 0, 0);
       return;
     }
   PostQuitMessage(0);
 }
+
+void SetMessageFilter(MessageFilter filter) { messageFilter = std::move(filter); }
 
 void SetLoopHooks(LoopHooks h) { hooks = std::move(h); }
 const LoopHooks& GetLoopHooks() { return hooks; }
@@ -460,8 +517,10 @@ bool RunMessageLoop(const std::function<bool()>& idle, const std::function<bool(
         if (done) PostQuitMessage(int(msg.wParam));
         return true;
       }
-      TranslateMessage(msg);
-      DispatchMessage(msg);
+      if (!(messageFilter && messageFilter(msg))) {
+        TranslateMessage(msg);
+        DispatchMessage(msg);
+      }
       if (done && done()) return false;
     }
     if (done && done()) return false;
@@ -481,5 +540,7 @@ void ResetUser() {
   pressTarget = nullptr;
   cursor = {};
   hooks = {};
+  messageFilter = {};
+  std::fill(std::begin(keysDown), std::end(keysDown), false);
   currentCursor = reinterpret_cast<HCURSOR>(1);
 }

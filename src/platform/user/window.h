@@ -1,5 +1,6 @@
 #pragma once
 // The window record behind an HWND.
+#include <memory>
 #include <string>
 
 #include "platform/user/user.h"
@@ -18,6 +19,7 @@ struct Window {
   RECT paintingRect;  // the area of the paint request being handled
   bool topmost = false;
   void* data = nullptr;
+  std::shared_ptr<WindowExtra> extra;  // the class's own per-window state (controls, dialogs)
 };
 
 // The client area in screen coordinates: the window less its frame.
