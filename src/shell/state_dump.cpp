@@ -76,7 +76,7 @@ std::string StateDumpJson(const RunSummary& run) {
   }
   const Display& d = TheDisplay();
   std::ostringstream j;
-  char time[16];
+  char time[32];
   std::snprintf(time, sizeof time, "%02u:%02u:%02u.%02u", run.time.hour, run.time.minute,
                 run.time.second, run.time.hundredths);
   j << "{\n  \"screen\": {\"width\": " << d.screen.Width() << ", \"height\": " << d.screen.Height()

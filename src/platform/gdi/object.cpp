@@ -18,7 +18,15 @@ T* As(HGDIOBJ h, GdiKind kind) {
 }
 }  // namespace
 
+namespace {
+size_t created = 0;
+}
+
+size_t ObjectsCreated() { return created; }
+size_t LiveObjectCount() { return Registry().size(); }
+
 GdiObject* RegisterObject(std::unique_ptr<GdiObject> object) {
+  ++created;
   GdiObject* handle = object.get();
   Registry().emplace(handle, std::move(object));
   return handle;

@@ -70,6 +70,9 @@ struct FontObject : GdiObject {
 GdiObject* RegisterObject(std::unique_ptr<GdiObject> object);
 bool IsLiveObject(const GdiObject* object);
 void DestroyObject(GdiObject* object);
+// Objects made since the start, and those alive now (tests of object lifetimes).
+size_t ObjectsCreated();
+size_t LiveObjectCount();
 
 // The handle as that kind of object, or nullptr when it is not one (or not live).
 PenObject* AsPen(HGDIOBJ h);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/backend/backend.h"
 #include "platform/gdi/dc.h"
 #include "platform/gdi/display.h"
 #include "platform/gdi/gdi.h"
@@ -160,6 +161,7 @@ BOOL ShowWindow(HWND w, int command) {
   if (!IsWindow(w)) return FALSE;
   const bool was = w->visible;
   w->visible = command != SW_HIDE;
+  if (w->visible && !was && !w->parent && HasBackend()) TheBackend().Show();
   if (w->visible) {
     w->style |= WS_VISIBLE;
     InvalidateWindow(w);
@@ -171,7 +173,10 @@ BOOL ShowWindow(HWND w, int command) {
 
 BOOL SetWindowPos(HWND w, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   if (!IsWindow(w)) return FALSE;
-  if (insertAfter == HWND_TOPMOST) w->topmost = true;
+  if (insertAfter == HWND_TOPMOST) {
+    w->topmost = true;
+    if (HasBackend() && !w->parent) TheBackend().SetTopmost();
+  }
   RECT& r = w->rect;
   if (!(flags & SWP_NOMOVE)) {
     const int dx = x - r.left, dy = y - r.top;
@@ -227,6 +232,7 @@ void SetWindowText(HWND w, const std::string& text) {
   if (IsWindow(w)) {
     w->title = text;
     InvalidateWindow(w);
+    if (!w->parent && HasBackend()) TheBackend().SetTitle(text);
   }
 }
 
@@ -379,6 +385,7 @@ HCURSOR currentCursor = reinterpret_cast<HCURSOR>(1);
 HCURSOR SetCursor(HCURSOR c) {
   HCURSOR old = currentCursor;
   currentCursor = c;
+  if (HasBackend() && (old == nullptr) != (c == nullptr)) TheBackend().SetCursorVisible(c != nullptr);
   return old;
 }
 bool CursorHidden() { return currentCursor == nullptr; }
