@@ -109,7 +109,7 @@ inline void ReadSetUpCycling(DrawReader& rd, int n, int depth) {
   rd.Next(uint16_t(span + 1));
   if (rd.Next(1000) <= 998 && depth == 8) rd.Next(1000);
   for (int i = 0; i < 6; ++i) rd.Next(16);
-  for (int i = 0; i < 3; ++i) rd.Next(10);
+  for (int i = 0; i < 9; ++i) rd.Next(10);  // three accent entries, three channels each
   EXPECT_EQ(CycleSpan, span) << "SetUpCycling(" << n << ") at depth " << depth;
   EXPECT_EQ(CycleLast, span + 5);
 }
@@ -212,12 +212,13 @@ class PatternFixture : public SaverFixture {
 };
 
 // A minute of frames on a fresh clock. Every figure stays inside the face, so
-// nothing outside the outer ring may be lit; the figure must cover a good part
+// nothing outside the outer ring may show a colour; the figure must cover a good part
 // of the face in the cycling colours. With TEMPORA_PNG_DIR set, the screen is
 // written there as NAME.png for a person to look at.
 inline void RunMinuteInsideFace(Clock& clock, ScriptedClock& time, int minimumFigurePixels) {
   RunClockFrames(clock, time, 6000);
-  EXPECT_GT(clock.StepCount, 2800) << clock.Name;
+  // A full turn of the tip: about 8 / sqrt(2) steps per pixel of hand length.
+  EXPECT_GT(clock.StepCount, 5 * clock.SecondLength) << clock.Name;
   const Surface& s = TheDisplay().screen;
   int outside = 0, figure = 0;
   const int reach = (clock.Radius + 2) * (clock.Radius + 2);
@@ -225,7 +226,7 @@ inline void RunMinuteInsideFace(Clock& clock, ScriptedClock& time, int minimumFi
     for (int x = 0; x < s.Width(); ++x) {
       const uint8_t i = s.At(x, y);
       const int dx = x - clock.CentreX, dy = y - clock.CentreY;
-      if (i != 0 && dx * dx + dy * dy > reach) ++outside;
+      if (TheDisplay().table[i] != RGBColour{} && dx * dx + dy * dy > reach) ++outside;
       if (i >= 5 && i <= CycleLast) ++figure;
     }
   EXPECT_EQ(outside, 0) << clock.Name << ": pixels lit outside the face";
