@@ -70,7 +70,7 @@ TEST_F(ThreadsTest, ConstructorDrawsInOrderAndFollowsTheColourDepth) {
   EXPECT_TRUE(sawExtraColours && sawPlainColours);
 }
 
-TEST_F(ThreadsTest, ThreadsJoinsTheAnchorsInTurnWithoutDrawing) {
+TEST_F(ThreadsTest, ThreadsJoinsTheAnchorsInTurnWithNoRandomDraws) {
   ThreadsClock clock(0, 18, 1024, 768, false);
   clock.CentreX = 640;
   clock.CentreY = 393;
