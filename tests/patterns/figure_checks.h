@@ -1,7 +1,7 @@
 #pragma once
-// Checks shared by the pattern tests: an exact model of what lines and pixels
-// put on the screen, a reader that walks recorded Random draws in their order,
-// and a replay of the palette's drift steps from a remembered state.
+// Checks shared by the pattern tests: a model of the whole screen changed by
+// the lines and pixels a test expects, a reader that walks recorded Random
+// draws in their order, and a replay of the palette's drift steps.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/backend/headless/png.h"
+#include "patterns/pattern_checks.h"
 #include "support/saver_fixture.h"
 
 // A clock with no figure of its own: runs the clock's constructor alone, so a
@@ -23,20 +23,6 @@ class BareClock : public Clock {
   }
   void Step(HDC) override {}
 };
-
-// The pixels of a line from (x0, y0) to (x1, y1), end point excluded.
-inline std::vector<std::pair<int, int>> LinePixels(int x0, int y0, int x1, int y1) {
-  std::vector<std::pair<int, int>> out;
-  const int dx = x1 - x0, dy = y1 - y0;
-  const int ax = std::abs(dx), ay = std::abs(dy);
-  const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
-  if (ax >= ay) {
-    for (int i = 0; i < ax; ++i) out.push_back({x0 + i * sx, y0 + (2 * i * ay + ax) / (2 * ax) * sy});
-  } else {
-    for (int i = 0; i < ay; ++i) out.push_back({x0 + (2 * i * ax + ay) / (2 * ay) * sx, y0 + i * sy});
-  }
-  return out;
-}
 
 // What the screen should show: a copy of it, changed by the drawing a test expects.
 class ModelScreen {
@@ -212,9 +198,8 @@ class PatternFixture : public SaverFixture {
 };
 
 // A minute of frames on a fresh clock. Every figure stays inside the face, so
-// nothing outside the outer ring may show a colour; the figure must cover a good part
-// of the face in the cycling colours. With TEMPORA_PNG_DIR set, the screen is
-// written there as NAME.png for a person to look at.
+// nothing outside the outer ring may show a colour; the figure must cover a
+// good part of the face in the cycling colours. The screen is kept as a picture.
 inline void RunMinuteInsideFace(Clock& clock, ScriptedClock& time, int minimumFigurePixels) {
   RunClockFrames(clock, time, 6000);
   // A full turn of the tip: about 8 / sqrt(2) steps per pixel of hand length.
@@ -231,7 +216,5 @@ inline void RunMinuteInsideFace(Clock& clock, ScriptedClock& time, int minimumFi
     }
   EXPECT_EQ(outside, 0) << clock.Name << ": pixels lit outside the face";
   EXPECT_GE(figure, minimumFigurePixels) << clock.Name;
-  if (const char* dir = std::getenv("TEMPORA_PNG_DIR")) {
-    EXPECT_TRUE(WritePng(std::string(dir) + "/" + clock.Name + ".png", TheDisplay()));
-  }
+  WritePatternPicture(clock.Name);
 }
