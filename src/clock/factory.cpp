@@ -5,12 +5,14 @@
 
 #include "drawing/palette.h"
 #include "drawing/pens_fonts_text.h"
+#include "patterns/curves.h"
 #include "patterns/decorum.h"
 #include "patterns/fluctuation.h"
 #include "patterns/halcyon.h"
 #include "patterns/nocturn.h"
 #include "patterns/ribbons.h"
 #include "patterns/silk.h"
+#include "patterns/sohcahtoa.h"
 #include "patterns/spirals.h"
 #include "patterns/strokes.h"
 #include "patterns/threads.h"
@@ -32,6 +34,7 @@ std::unique_ptr<Clock> Build(uint8_t n, int16_t l, int16_t t, int16_t r, int16_t
     case 2: return std::make_unique<SilkClock>(l, t, r, b, ColourDepth != 8 ? 1 : 0);
     case 3: return std::make_unique<ThreadsClock>(l, t, r, b, false);
     case 4: return std::make_unique<SpiralsClock>(l, t, r, b, false);
+    case 5: return std::make_unique<SohcahtoaClock>(l, t, r, b);
     case 6: return std::make_unique<VariationsClock>(l, t, r, b);
     case 7: return std::make_unique<StrokesClock>(l, t, r, b);
     case 11: return std::make_unique<RibbonsClock>(l, t, r, b, 0);
@@ -44,6 +47,7 @@ std::unique_ptr<Clock> Build(uint8_t n, int16_t l, int16_t t, int16_t r, int16_t
     case 19: return std::make_unique<ThreadsClock>(l, t, r, b, true);
     case 20: return std::make_unique<NocturnClock>(l, t, r, b, true);
     case 21: return std::make_unique<NocturnClock>(l, t, r, b, false);
+    case 22: return std::make_unique<CurvesClock>(l, t, r, b);
     default: return std::make_unique<FluctuationClock>(l, t, r, b);
   }
 }
