@@ -32,6 +32,13 @@ void HeadlessBackend::SetInput(std::vector<ScriptedEvent> events) {
   nextScripted_ = 0;
 }
 
+std::string HeadlessBackend::LoadInput(const std::string& path) {
+  std::vector<ScriptedEvent> events;
+  if (std::string fault = LoadInputScript(path, events); !fault.empty()) return fault;
+  SetInput(std::move(events));
+  return "";
+}
+
 void HeadlessBackend::BeginFrame() {
   // A modal loop inside a turn starts its own turns: the frame under way ends here.
   const int64_t frame = framesRun_++;

@@ -23,6 +23,8 @@ class HeadlessBackend : public Backend {
   // The run's length in frames; negative for no limit.
   void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
   void SetInput(std::vector<ScriptedEvent> events);
+  // Reads and takes the script of --input; answers "" or the fault to report.
+  std::string LoadInput(const std::string& path);
 
   // Frames begun so far: the frame under way is counted.
   int64_t FramesRun() const { return framesRun_; }

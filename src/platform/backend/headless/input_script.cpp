@@ -71,7 +71,8 @@ std::string ParseLine(const std::string& line, int number, std::vector<ScriptedE
   auto point = [&](InputEvent& e) -> std::string {
     const std::string xs = reader.Word(), ys = reader.Word();
     if (!ParseInteger(xs, e.x) || !ParseInteger(ys, e.y))
-      return kind + " needs a position X Y of whole numbers, not " + Quoted(xs + " " + ys);
+      return kind + " needs a position X Y (whole numbers from -32768 to 32767), not " +
+             Quoted(ys.empty() ? xs : xs + " " + ys);
     return "";
   };
   auto finish = [&]() -> std::string {
