@@ -263,14 +263,16 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
       event.kind = sdl.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
       event.virtualKey = VirtualKeyForKeycode(sdl.key.keysym.sym);
       // The Alt key's own release comes with Alt already gone from the modifiers.
-      Uint16 mods = sdl.key.keysym.mod;
+      keyMods_ = sdl.key.keysym.mod;
+      Uint16 mods = keyMods_;
       if (event.virtualKey == VK_MENU) mods |= KMOD_LALT;
       event.alt = AltWithoutCtrl(mods);
       return true;
     }
     case SDL_TEXTINPUT:
-      // With Alt held a letter is a mnemonic, not typing.
-      if (AltWithoutCtrl(Uint16(SDL_GetModState()))) return false;
+      // With Alt held a letter is a mnemonic, not typing. The modifiers are
+      // those of the key that typed it: SDL's own state may be further on.
+      if (AltWithoutCtrl(keyMods_)) return false;
       event.kind = InputEvent::Text;
       event.text = Utf8ToWindows1252(sdl.text.text);
       return !event.text.empty();

@@ -53,5 +53,6 @@ class SdlBackend : public Backend {
   Clock::time_point lastPresent_{};
   bool pending_ = false;
   bool quitPending_ = false;
+  uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   int64_t presentations_ = 0;
 };
