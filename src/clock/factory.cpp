@@ -5,7 +5,10 @@
 
 #include "drawing/palette.h"
 #include "drawing/pens_fonts_text.h"
+#include "patterns/decorum.h"
 #include "patterns/silk.h"
+#include "patterns/strokes.h"
+#include "patterns/variations.h"
 #include "platform/kernel/random.h"
 
 uint8_t LastPatternNumber = 0;
@@ -21,6 +24,9 @@ std::unique_ptr<Clock> Build(uint8_t n, int16_t l, int16_t t, int16_t r, int16_t
   switch (n) {
     case 1: return std::make_unique<SilkClock>(l, t, r, b, 0);
     case 2: return std::make_unique<SilkClock>(l, t, r, b, ColourDepth != 8 ? 1 : 0);
+    case 6: return std::make_unique<VariationsClock>(l, t, r, b);
+    case 7: return std::make_unique<StrokesClock>(l, t, r, b);
+    case 18: return std::make_unique<DecorumClock>(l, t, r, b);
     default: return std::make_unique<SilkClock>(l, t, r, b, 0);
   }
 }

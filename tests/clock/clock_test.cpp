@@ -129,29 +129,34 @@ TEST_F(ClockTest, StepsOnceForEveryNewTipPixelOfAMinute) {
     ASSERT_LE(std::abs(a.tipY - b.tipY), 1) << "step " << i;
     ASSERT_TRUE(a.tipX != b.tipX || a.tipY != b.tipY) << "step " << i;
   }
-  EXPECT_EQ(clock->seen.size(), 1758u);  // about 1760 for a hand of 222
+  EXPECT_EQ(clock->seen.size(), 1760u);  // about 1760 for a hand of 222
   EXPECT_EQ(clock->StepCount, int64_t(clock->seen.size()));
   EXPECT_EQ(clock->MinutesElapsed, 1);
 }
 
 TEST_F(ClockTest, SweepCrossesTheMinuteBoundary) {
-  At(12, 0, 59, 99);
-  auto clock = MakeClock(640, 480, 0, 0, 0);
+  // A hand of 522 moves its tip within the 30 positions before zero.
   At(12, 0, 59, 98);
-  clock->Update(dc_);
+  auto clock = MakeClock(1920, 1080, 0, 0, 0);
+  ASSERT_EQ(clock->SecondLength, 522);
   At(12, 0, 59, 99);
   clock->Update(dc_);
   ASSERT_EQ(clock->SweepPos, 179970);
-  clock->seen.clear();
+  ASSERT_EQ(clock->TipX, -1);
   At(12, 1, 0, 2);
   clock->Update(dc_);
   EXPECT_EQ(clock->SweepPos, 60);
   EXPECT_EQ(clock->MinutesElapsed, 1);
-  ASSERT_FALSE(clock->seen.empty());
+  ASSERT_EQ(clock->seen.size(), 2u);
   const double twoPi = 2 * std::numbers::pi;
-  EXPECT_NEAR(clock->seen.front().prevAngle, twoPi, 0.01);
-  EXPECT_LE(clock->seen.front().angle, 0.0) << "position -30..-1 have negative angles";
-  EXPECT_GT(clock->seen.front().angle, -0.002);
+  // Position -27 turns the tip from -1 to 0: a negative angle after one close to 2 pi.
+  EXPECT_DOUBLE_EQ(clock->seen[0].angle, (2.0 * -27) * std::numbers::pi / 180000.0);
+  EXPECT_NEAR(clock->seen[0].prevAngle, twoPi, 0.002);
+  EXPECT_EQ(clock->seen[0].tipX, -1);
+  // The next step sees the negative angle as the previous one.
+  EXPECT_LT(clock->seen[1].prevAngle, 0);
+  EXPECT_GT(clock->seen[1].angle, 0);
+  EXPECT_EQ(clock->seen[1].tipX, 0);
 }
 
 TEST_F(ClockTest, TimeSetBackSweepsAlmostAFullTurn) {
@@ -162,7 +167,7 @@ TEST_F(ClockTest, TimeSetBackSweepsAlmostAFullTurn) {
   At(12, 0, 27, 1);
   clock->Update(dc_);
   // From 30.01 round to 27.01: 57 of 60 seconds, every tip pixel stepped.
-  EXPECT_NEAR(double(clock->seen.size()), 1758 * 57.0 / 60, 15);
+  EXPECT_NEAR(double(clock->seen.size()), 1760 * 57.0 / 60, 15);
   EXPECT_LT(clock->seen.front().angle, 0);
   EXPECT_NEAR(clock->seen.front().angle, -std::numbers::pi + 0.001, 0.01);
 }
@@ -174,7 +179,7 @@ TEST_F(ClockTest, TimeForwardByMinutesSweepsOnlyWithinTheMinute) {
   clock->Update(dc_);
   At(12, 2, 40, 1);
   clock->Update(dc_);
-  EXPECT_NEAR(double(clock->seen.size()), 1758 / 6.0, 10);
+  EXPECT_NEAR(double(clock->seen.size()), 1760 / 6.0, 10);
   EXPECT_GT(clock->seen.front().angle, 0);
   EXPECT_EQ(clock->MinutesElapsed, 1) << "one change of the minute was seen";
 }

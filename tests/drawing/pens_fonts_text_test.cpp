@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/object.h"
 #include "support/saver_fixture.h"
 
 namespace {
@@ -13,18 +14,19 @@ class PensTextTest : public SaverFixture {
     CreateFonts();
   }
   void TearDown() override {
+    SaverFixture::TearDown();  // the context lets go of the fonts first
     DeleteFonts();
-    SaverFixture::TearDown();
   }
 };
 
 TEST_F(PensTextTest, EverySelectionMakesANewPenAndDeletesTheLast) {
   SelectPen(dc_, 5);
-  HPEN first = CurrentPen;
   HPEN stock = SavedPen;
   EXPECT_EQ(stock, GetStockObject(BLACK_PEN)) << "a fresh context holds the stock pen";
+  const size_t made = ObjectsCreated(), live = LiveObjectCount();
   SelectPen(dc_, 5);
-  EXPECT_NE(CurrentPen, first);
+  EXPECT_EQ(ObjectsCreated(), made + 1) << "a new pen, though the index is the same";
+  EXPECT_EQ(LiveObjectCount(), live) << "and the old one deleted";
   EXPECT_EQ(SavedPen, stock);
   // The cached pen draws in its palette index.
   MoveTo(dc_, 0, 0);
@@ -43,7 +45,11 @@ TEST_F(PensTextTest, BlankingBoxCoversTextShadowAndMore) {
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 300; ++x) {
       const bool inside = x >= 10 && x < 10 + w + 20 && y >= 20 && y < 20 + h + 3;
-      ASSERT_EQ(PixelIndex(x, y), inside ? 0 : 9) << "pixel (" << x << ", " << y << ")";
+      // Black as the display shows it: the pen is entry 0, the stock brush plain black.
+      if (inside)
+        ASSERT_EQ(GetPixel(dc_, x, y), RGB(0, 0, 0)) << "pixel (" << x << ", " << y << ")";
+      else
+        ASSERT_EQ(PixelIndex(x, y), 9) << "pixel (" << x << ", " << y << ")";
     }
   EXPECT_EQ(HIWORD(extent), 16) << "the cell height of the small font";
   RestorePalette(dc_);

@@ -2,6 +2,7 @@
 // The display the GDI draws on: one indexed surface (a byte per pixel) and a
 // 256-entry colour table. Backends present it; tests read it back.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

@@ -16,6 +16,9 @@ constexpr COLORREF CLR_INVALID = 0xFFFFFFFFu;
 
 // Stock objects.
 constexpr int WHITE_BRUSH = 0;
+constexpr int LTGRAY_BRUSH = 1;
+constexpr int GRAY_BRUSH = 2;
+constexpr int DKGRAY_BRUSH = 3;
 constexpr int BLACK_BRUSH = 4;
 constexpr int NULL_BRUSH = 5;
 constexpr int WHITE_PEN = 6;
@@ -23,6 +26,7 @@ constexpr int BLACK_PEN = 7;
 constexpr int NULL_PEN = 8;
 constexpr int ANSI_VAR_FONT = 12;
 constexpr int SYSTEM_FONT = 13;
+constexpr int DEFAULT_PALETTE = 15;
 HGDIOBJ GetStockObject(int object);
 
 // Pens and objects.

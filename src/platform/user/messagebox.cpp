@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/user/messagebox_hook.h"
+#include "platform/user/ui_record.h"
 
 namespace {
 MessageBoxHandler handler;
@@ -19,6 +20,7 @@ int DefaultButton(UINT type) {
 void SetMessageBoxHandler(MessageBoxHandler h) { handler = std::move(h); }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  RecordMessageBoxShown(caption ? caption : "", text ? text : "");
   if (handler) return handler(owner, text ? text : "", caption ? caption : "", type);
   // No display to show it on yet: the text goes to the terminal.
   std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");

@@ -1,0 +1,93 @@
+#pragma once
+// How the display reaches a person and how input comes back: one narrow
+// interface, chosen once at start-up. Nothing above the platform layer knows
+// which backend runs; only platform/backend/sdl/ includes SDL.
+//
+// One turn of a message loop drives a backend like this (the first turn is
+// frame 0; every turn is one frame):
+//
+//   BeginFrame();                       // scripted clock and scripted input of this frame
+//   while (PollEvent(e)) deliver e;     // into the message queue
+//   ... dispatch messages, run the idle hook ...
+//   if the turn waits for input:  Present(); WaitEvent(-1);
+//   if the idle hook drew:        Present(); WaitUntilPresentDue();
+//   EndFrame();
+//   if (Finished()) end the run;
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/windef.h"
+
+struct InputEvent {
+  enum Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Quit };
+  Kind kind = MouseMove;
+  int16_t x = 0, y = 0;     // pointer position on the display (every mouse event)
+  int button = 0;           // 0 left, 1 right, 2 middle
+  uint16_t virtualKey = 0;  // Windows VK_ code; 0 for a key Windows has no code for
+  bool alt = false;         // Alt held without Ctrl: the key becomes WM_SYSKEYDOWN/WM_SYSKEYUP
+  std::string text;         // Text: Windows-1252 bytes
+};
+
+struct BackendOptions {
+  int width = 0, height = 0;  // 0: the whole display (headless: 640 x 480)
+  bool fullscreen = true;     // false: a desktop window of width x height
+  int depth = 0;              // bits per pixel the saver measures; 0: the display's own (headless: 24)
+  std::string title;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Once at start-up, before anything reads the screen size: sizes TheDisplay()
+  // with InitDisplay and prepares the window, still hidden. False with the cause
+  // in `error` when no display can be had.
+  virtual bool Open(const BackendOptions& options, std::string& error) = 0;
+  // When the main window becomes visible: the window appears on the screen.
+  virtual void Show() = 0;
+
+  // At the start of every loop turn.
+  virtual void BeginFrame() = 0;
+  // After BeginFrame, until it answers false: the next input that waits, without waiting.
+  virtual bool PollEvent(InputEvent& event) = 0;
+  // After a turn's drawing: shows TheDisplay() through its colour table. Paced:
+  // at most once per display refresh; a call that comes early keeps the frame
+  // and shows it when it is due (during WaitEvent or WaitUntilPresentDue).
+  virtual void Present() = 0;
+  // When a turn has nothing to do: sleeps until input waits or timeoutMs have
+  // passed (-1: no limit). Headless answers at once.
+  virtual void WaitEvent(int timeoutMs) = 0;
+  // After a turn that drew: sleeps until the next presentation is due, or less
+  // when input comes, so frames follow the display's refresh instead of burning a core.
+  virtual void WaitUntilPresentDue() = 0;
+  // At the end of every loop turn.
+  virtual void EndFrame() = 0;
+  // After EndFrame: true when the run must end on the backend's account
+  // (headless: its frames have run out).
+  virtual bool Finished() const = 0;
+
+  // The pointer position on the display, for GetCursorPos before any input came.
+  virtual POINT CursorPos() = 0;
+  // When the saver hides the cursor (SetCursor with none) or shows it again.
+  virtual void SetCursorVisible(bool visible) = 0;
+  // When a window is put above all others (SetWindowPos with HWND_TOPMOST).
+  virtual void SetTopmost() = 0;
+  // When the main window's title changes.
+  virtual void SetTitle(const std::string& title) = 0;
+  // For a message box without an owner: shows it natively (flags are MB_ values)
+  // and answers the button pressed (IDOK, IDCANCEL, IDYES, ...). Headless records
+  // it and answers the default button at once.
+  virtual int MessageBoxNative(const std::string& text, const std::string& caption,
+                               UINT flags) = 0;
+  // While the password dialog is up: keyboard and pointer stay with the window.
+  virtual void GrabInput(bool grab) = 0;
+};
+
+// "sdl" or "headless"; nullptr for another name.
+std::unique_ptr<Backend> MakeBackend(const std::string& name);
+
+// The backend of the run, set once at start-up.
+void SetBackend(std::unique_ptr<Backend> backend);
+bool HasBackend();
+Backend& TheBackend();

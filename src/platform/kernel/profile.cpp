@@ -1,0 +1,539 @@
+#include "platform/kernel/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string lastError;
+std::string lastErrorFile;
+
+void ClearError() {
+  lastError.clear();
+  lastErrorFile.clear();
+}
+
+void Fail(const char* verb, const std::string& file, const std::string& reason) {
+  lastError = std::string("Cannot ") + verb + " the settings file " + file + ": " + reason + ".";
+  lastErrorFile = file;
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// One line of the file as it stands, so that it can be written back unchanged.
+struct Line {
+  std::string content;  // without its line ending
+  std::string ending;   // "\r\n", "\n", or "" for a last line without one
+};
+
+struct ProfileFile {
+  bool exists = false;
+  struct stat info {};
+  std::string bytes;
+  std::vector<Line> lines;
+  std::string newline = "\n";  // the file's own style, for lines we add
+};
+
+enum class LineKind { Other, Section, Key };
+
+struct ParsedLine {
+  LineKind kind = LineKind::Other;
+  std::string_view name;
+  std::string_view value;
+  size_t valueStart = 0;  // offset in the content just after the '='
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  return true;
+}
+
+ParsedLine ParseLine(const std::string& content, bool firstLine) {
+  ParsedLine parsed;
+  size_t start = 0;
+  // A byte-order mark from a Unicode editor would otherwise hide the first section.
+  if (firstLine && content.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
+  while (start < content.size() && IsBlank(content[start])) ++start;
+  if (start == content.size() || content[start] == ';') return parsed;
+  std::string_view text(content);
+  if (content[start] == '[') {
+    size_t close = content.find(']', start + 1);
+    if (close == std::string::npos) return parsed;
+    parsed.kind = LineKind::Section;
+    parsed.name = Trim(text.substr(start + 1, close - start - 1));
+    return parsed;
+  }
+  size_t equals = content.find('=', start);
+  if (equals == std::string::npos) return parsed;
+  parsed.name = Trim(text.substr(start, equals - start));
+  if (parsed.name.empty()) return parsed;
+  parsed.kind = LineKind::Key;
+  parsed.value = Trim(text.substr(equals + 1));
+  parsed.valueStart = equals + 1;
+  return parsed;
+}
+
+void SplitLines(ProfileFile& profile) {
+  const std::string& bytes = profile.bytes;
+  size_t pos = 0;
+  bool styleKnown = false;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    Line line;
+    if (end == std::string::npos) {
+      line.content = bytes.substr(pos);
+      pos = bytes.size();
+    } else {
+      line.content = bytes.substr(pos, end - pos);
+      line.ending = "\n";
+      pos = end + 1;
+    }
+    if (!line.content.empty() && line.content.back() == '\r') {
+      line.content.pop_back();
+      line.ending.insert(0, "\r");
+    }
+    if (!styleKnown && !line.ending.empty() && line.ending.back() == '\n') {
+      profile.newline = line.ending;
+      styleKnown = true;
+    }
+    profile.lines.push_back(std::move(line));
+  }
+}
+
+std::string TooLarge() {
+  return "it is larger than " + std::to_string(MaxProfileFileSize / (1024 * 1024)) + " MB";
+}
+
+// Reads the whole file. A missing file is an empty profile; anything that is
+// not a regular file of sensible size is refused rather than read, so that a
+// device, a pipe or a huge file can neither hang nor exhaust the program.
+bool ReadProfile(const std::string& path, ProfileFile& profile, std::string& reason) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return true;
+    reason = ErrnoText(errno);
+    return false;
+  }
+  bool ok = true;
+  if (fstat(fd, &profile.info) != 0) {
+    reason = ErrnoText(errno);
+    ok = false;
+  } else if (!S_ISREG(profile.info.st_mode)) {
+    reason = "it is not a regular file";
+    ok = false;
+  } else if (profile.info.st_size > MaxProfileFileSize) {
+    reason = TooLarge();
+    ok = false;
+  }
+  // Read to the end rather than trust the size: the file may be growing.
+  std::string bytes;
+  char chunk[64 * 1024];
+  while (ok) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = ErrnoText(errno);
+      ok = false;
+    } else if (got == 0) {
+      break;
+    } else if (bytes.size() + size_t(got) > size_t(MaxProfileFileSize)) {
+      reason = TooLarge();
+      ok = false;
+    } else {
+      bytes.append(chunk, size_t(got));
+    }
+  }
+  if (ok) {
+    profile.bytes = std::move(bytes);
+    profile.exists = true;
+    SplitLines(profile);
+  }
+  close(fd);
+  return ok;
+}
+
+// The lines of the first section of that name: [header, end).
+struct SectionRange {
+  size_t header = 0, end = 0;
+};
+
+std::optional<SectionRange> FindSection(const ProfileFile& profile, std::string_view section) {
+  const auto& lines = profile.lines;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    ParsedLine parsed = ParseLine(lines[i].content, i == 0);
+    if (parsed.kind != LineKind::Section || !SameName(parsed.name, section)) continue;
+    SectionRange range{i, lines.size()};
+    for (size_t j = i + 1; j < lines.size(); ++j) {
+      if (ParseLine(lines[j].content, false).kind == LineKind::Section) {
+        range.end = j;
+        break;
+      }
+    }
+    return range;
+  }
+  return std::nullopt;
+}
+
+// The first line of the key in the section, or range.end.
+size_t FindKey(const ProfileFile& profile, SectionRange range, std::string_view key) {
+  for (size_t i = range.header + 1; i < range.end; ++i) {
+    ParsedLine parsed = ParseLine(profile.lines[i].content, false);
+    if (parsed.kind == LineKind::Key && SameName(parsed.name, key)) return i;
+  }
+  return range.end;
+}
+
+// Reading never fails the caller: an unreadable file holds no settings, and
+// LastProfileError says why.
+bool LoadForReading(const char* file, ProfileFile& profile) {
+  if (file == nullptr) {
+    Fail("read", "(none)", "no file was named");
+    return false;
+  }
+  std::string reason;
+  if (!ReadProfile(file, profile, reason)) {
+    Fail("read", file, reason);
+    return false;
+  }
+  return true;
+}
+
+std::optional<std::string> LookUp(const char* section, const char* key, const char* file) {
+  ProfileFile profile;
+  if (!LoadForReading(file, profile)) return std::nullopt;
+  auto range = FindSection(profile, Trim(section));
+  if (!range) return std::nullopt;
+  size_t line = FindKey(profile, *range, Trim(key));
+  if (line == range->end) return std::nullopt;
+  return std::string(ParseLine(profile.lines[line].content, false).value);
+}
+
+int CopyOut(std::string_view text, char* buffer, int size) {
+  size_t length = std::min(text.find('\0'), text.size());  // a C string ends at a zero
+  length = std::min(length, size_t(size - 1));
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+  return int(length);
+}
+
+// Names each followed by a zero, the list by one more; cut short, the list
+// keeps both zeros at its end and answers size - 2, as Windows does.
+int CopyList(const std::vector<std::string>& names, char* buffer, int size) {
+  std::string list;
+  for (const auto& name : names) {
+    list += name;
+    list += '\0';
+  }
+  if (list.size() + 1 <= size_t(size)) {
+    std::memcpy(buffer, list.data(), list.size());
+    buffer[list.size()] = '\0';
+    return int(list.size());
+  }
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  std::memcpy(buffer, list.data(), size_t(size - 2));
+  buffer[size - 2] = '\0';
+  buffer[size - 1] = '\0';
+  return size - 2;
+}
+
+int ListNames(const char* section, char* buffer, int size, const char* file) {
+  ProfileFile profile;
+  std::vector<std::string> names;
+  if (LoadForReading(file, profile)) {
+    if (section == nullptr) {
+      for (size_t i = 0; i < profile.lines.size(); ++i) {
+        ParsedLine parsed = ParseLine(profile.lines[i].content, i == 0);
+        if (parsed.kind == LineKind::Section) names.emplace_back(parsed.name);
+      }
+    } else if (auto range = FindSection(profile, Trim(section))) {
+      for (size_t i = range->header + 1; i < range->end; ++i) {
+        ParsedLine parsed = ParseLine(profile.lines[i].content, false);
+        if (parsed.kind == LineKind::Key) names.emplace_back(parsed.name);
+      }
+    }
+  }
+  return CopyList(names, buffer, size);
+}
+
+// What a name or value may hold and still read back as written.
+const char* Unstorable(std::string_view section, const char* key, const char* value) {
+  if (section.empty()) return "the section name is empty";
+  if (section.find_first_of("]\r\n") != std::string_view::npos)
+    return "the section name holds a ']' or a line break";
+  if (key != nullptr) {
+    std::string_view name = Trim(key);
+    if (name.empty()) return "the key name is empty";
+    if (name.find_first_of("=\r\n") != std::string_view::npos)
+      return "the key name holds a '=' or a line break";
+    if (name.front() == '[' || name.front() == ';') return "the key name begins with '[' or ';'";
+  }
+  if (value != nullptr && std::strpbrk(value, "\r\n") != nullptr)
+    return "the value holds a line break";
+  return nullptr;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// mkdir -p, each new directory private to its owner.
+bool MakeDirectories(const std::string& dir, std::string& reason) {
+  struct stat info {};
+  if (stat(dir.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return true;
+    reason = dir + " is not a directory";
+    return false;
+  }
+  if (errno != ENOENT) {
+    reason = dir + ": " + ErrnoText(errno);
+    return false;
+  }
+  std::string parent = DirectoryOf(dir);
+  if (parent != dir && !MakeDirectories(parent, reason)) return false;
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    reason = "cannot create the directory " + dir + ": " + ErrnoText(errno);
+    return false;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return false;
+    done += size_t(put);
+  }
+  return true;
+}
+
+// The new contents go to a file beside the old one, which is renamed over it
+// only once they are safely on disk: a failure at any point leaves the old
+// file untouched. The new file keeps the old one's permissions and owner;
+// a file made from nothing is readable by its owner only (mkstemp's 0600).
+bool WriteAtomically(const std::string& path, const ProfileFile& old, const std::string& bytes,
+                     std::string& reason) {
+  std::string dir = DirectoryOf(path);
+  if (!old.exists && !MakeDirectories(dir, reason)) return false;
+  size_t slash = path.rfind('/');
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp = dir + "/." + base + ".XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    reason = ErrnoText(errno);
+    return false;
+  }
+  auto abandon = [&](int error) {
+    reason = ErrnoText(error);
+    if (fd >= 0) close(fd);
+    unlink(temp.c_str());
+    return false;
+  };
+  if (old.exists) {
+    // Best effort: where the file system cannot keep mode or owner, the new
+    // file stays private to us, which is safe, and the settings still save.
+    // Only root can give a file away; for anyone else the owner is already right.
+    [[maybe_unused]] int moded = fchmod(fd, old.info.st_mode & 07777);
+    [[maybe_unused]] int owned =
+        geteuid() == 0 ? fchown(fd, old.info.st_uid, old.info.st_gid) : 0;
+  }
+  if (!WriteAll(fd, bytes)) return abandon(errno);
+  if (fsync(fd) != 0) return abandon(errno);
+  int closed = close(fd);
+  fd = -1;
+  if (closed != 0) return abandon(errno);
+  if (rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
+  // The rename itself is durable only once the directory is on disk too.
+  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+void EnsureEnding(Line& line, const std::string& newline) {
+  if (line.ending.empty() || line.ending.back() != '\n') line.ending = newline;
+}
+
+// Puts key=value into the lines: in place when the key is there, after the
+// section's last key when it is not, in a new section at the end otherwise.
+void SetValue(ProfileFile& profile, std::string_view section, std::string_view key,
+              std::string_view value) {
+  auto& lines = profile.lines;
+  const std::string& nl = profile.newline;
+  auto range = FindSection(profile, section);
+  if (!range) {
+    if (!lines.empty()) {
+      EnsureEnding(lines.back(), nl);
+      if (!Trim(lines.back().content).empty()) lines.push_back({"", nl});
+    }
+    lines.push_back({"[" + std::string(section) + "]", nl});
+    lines.push_back({std::string(key) + "=" + std::string(value), nl});
+    return;
+  }
+  size_t at = FindKey(profile, *range, key);
+  if (at != range->end) {
+    Line& line = lines[at];
+    size_t valueStart = ParseLine(line.content, false).valueStart;
+    line.content = line.content.substr(0, valueStart) + std::string(value);
+    return;
+  }
+  size_t after = range->header;
+  for (size_t i = range->header + 1; i < range->end; ++i)
+    if (ParseLine(lines[i].content, false).kind == LineKind::Key) after = i;
+  EnsureEnding(lines[after], nl);
+  lines.insert(lines.begin() + long(after) + 1, Line{std::string(key) + "=" + std::string(value), nl});
+}
+
+void DeleteKey(ProfileFile& profile, std::string_view section, std::string_view key) {
+  auto range = FindSection(profile, section);
+  if (!range) return;
+  for (size_t i = range->end; i-- > range->header + 1;) {
+    ParsedLine parsed = ParseLine(profile.lines[i].content, false);
+    if (parsed.kind == LineKind::Key && SameName(parsed.name, key))
+      profile.lines.erase(profile.lines.begin() + long(i));
+  }
+}
+
+void DeleteSection(ProfileFile& profile, std::string_view section) {
+  auto range = FindSection(profile, section);
+  if (!range) return;
+  // A byte-order mark belongs to the file, not to the section that follows it.
+  std::string mark;
+  if (range->header == 0 && profile.lines[0].content.compare(0, 3, "\xEF\xBB\xBF") == 0)
+    mark = "\xEF\xBB\xBF";
+  profile.lines.erase(profile.lines.begin() + long(range->header),
+                      profile.lines.begin() + long(range->end));
+  if (!mark.empty()) {
+    if (profile.lines.empty()) profile.lines.push_back({mark, ""});
+    else profile.lines[0].content.insert(0, mark);
+  }
+}
+
+std::string Join(const std::vector<Line>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) {
+    bytes += line.content;
+    bytes += line.ending;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                          const char* file) {
+  ClearError();
+  if (section == nullptr || key == nullptr) return UINT(defaultValue);
+  auto value = LookUp(section, key, file);
+  if (!value) return UINT(defaultValue);
+  // Saturating, so that a huge number still reads as non-zero.
+  unsigned long long number = 0;
+  for (char c : *value) {
+    if (c < '0' || c > '9') break;
+    number = std::min<unsigned long long>(number * 10 + unsigned(c - '0'), UINT_MAX);
+  }
+  return UINT(number);
+}
+
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const char* file) {
+  ClearError();
+  if (buffer == nullptr || size <= 0) return 0;
+  if (section == nullptr || key == nullptr) return ListNames(section, buffer, size, file);
+  auto value = LookUp(section, key, file);
+  if (value) return CopyOut(*value, buffer, size);
+  return CopyOut(defaultValue != nullptr ? defaultValue : "", buffer, size);
+}
+
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
+                               const char* file) {
+  ClearError();
+  // Every write is already on disk; a flush has nothing left to do.
+  if (section == nullptr && key == nullptr && value == nullptr) return TRUE;
+  if (file == nullptr) {
+    Fail("save", "(none)", "no file was named");
+    return FALSE;
+  }
+  if (section == nullptr) {
+    Fail("save", file, "no section was named");
+    return FALSE;
+  }
+  if (std::string_view(file).empty() || std::string_view(file).back() == '/') {
+    Fail("save", file, "it names no file");
+    return FALSE;
+  }
+  std::string_view sectionName = Trim(section);
+  if (const char* why = Unstorable(sectionName, key, value)) {
+    Fail("save", file, why);
+    return FALSE;
+  }
+
+  // Write through a link to the file it names, not over the link.
+  std::string path = file;
+  struct stat linkInfo {};
+  if (lstat(file, &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
+    if (char* real = realpath(file, nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
+
+  ProfileFile profile;
+  std::string reason;
+  if (!ReadProfile(path, profile, reason)) {
+    Fail("save", file, reason);
+    return FALSE;
+  }
+  // A read-only settings file stays unchanged, as on Windows, even though
+  // the directory would let us replace it.
+  if (profile.exists && access(path.c_str(), W_OK) != 0) {
+    Fail("save", file, ErrnoText(errno));
+    return FALSE;
+  }
+
+  if (key == nullptr) DeleteSection(profile, sectionName);
+  else if (value == nullptr) DeleteKey(profile, sectionName, Trim(key));
+  else SetValue(profile, sectionName, Trim(key), value);
+
+  std::string bytes = Join(profile.lines);
+  if (bytes == profile.bytes) return TRUE;  // nothing changed, nothing to write
+  if (!WriteAtomically(path, profile, bytes, reason)) {
+    Fail("save", file, reason);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+const std::string& LastProfileError() { return lastError; }
+const std::string& LastProfileErrorFile() { return lastErrorFile; }

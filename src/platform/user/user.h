@@ -1,0 +1,176 @@
+#pragma once
+// A small USER: windows with classes, a message queue, input from the backend,
+// the cursor. One thread; everything runs inside the message loops.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/windef.h"
+
+// Messages.
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_ENABLE = 0x000A;
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXT = 0x000D;
+constexpr UINT WM_GETTEXTLENGTH = 0x000E;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_SHOWWINDOW = 0x0018;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_GETDLGCODE = 0x0087;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_USER = 0x0400;
+
+constexpr UINT SC_CLOSE = 0xF060;
+
+// Window styles.
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+
+// Class styles.
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+constexpr UINT CS_DBLCLKS = 0x0008;
+
+// System colours (COLOR_WINDOW + 1 as a class background).
+constexpr int COLOR_WINDOW = 5;
+
+// SetWindowPos.
+inline HWND const HWND_TOPMOST = reinterpret_cast<HWND>(intptr_t(-1));
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOW = 5;
+constexpr int SW_HIDE = 0;
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+struct MSG {
+  HWND hwnd = nullptr;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+};
+
+using WNDPROC = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+
+// What a class gives its windows. Background: a brush, or nullptr for none;
+// COLOR_WINDOW + 1 is the system window colour.
+struct WNDCLASS {
+  UINT style = 0;
+  WNDPROC lpfnWndProc;
+  HBRUSH hbrBackground = nullptr;
+  bool systemWindowBackground = false;  // COLOR_WINDOW + 1
+  bool hasCursor = true;                // the arrow; none leaves the cursor alone
+  std::string lpszClassName;
+};
+
+BOOL RegisterClass(const WNDCLASS& windowClass);
+bool IsClassRegistered(const std::string& className);
+
+HWND CreateWindow(const std::string& className, const std::string& title, DWORD style, int x,
+                  int y, int width, int height, HWND parent, int16_t id = 0);
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+BOOL ShowWindow(HWND window, int command);
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
+BOOL GetWindowRect(HWND window, RECT& rect);  // screen coordinates
+HWND GetParent(HWND window);
+BOOL EnableWindow(HWND window, BOOL enable);
+BOOL IsWindowEnabled(HWND window);
+HWND SetFocus(HWND window);
+HWND GetFocus();
+void SetWindowText(HWND window, const std::string& text);
+std::string GetWindowTextString(HWND window);
+DWORD GetWindowStyle(HWND window);
+int16_t GetWindowId(HWND window);
+const std::string& GetClassName(HWND window);
+// The windows whose parent is this one, in creation order.
+std::vector<HWND> ChildWindows(HWND parent);
+// Per-window slot for the object that drives it.
+void SetWindowData(HWND window, void* data);
+void* GetWindowData(HWND window);
+void InvalidateWindow(HWND window);
+void InvalidateScreenRect(HWND window, const RECT& screenRect);
+bool CursorHidden();
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+BOOL PeekMessage(MSG& msg, HWND window, UINT first, UINT last, UINT remove);
+BOOL WaitMessage();
+BOOL TranslateMessage(const MSG& msg);
+LRESULT DispatchMessage(const MSG& msg);
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+BOOL GetCursorPos(POINT& point);
+using HCURSOR = void*;
+HCURSOR SetCursor(HCURSOR cursor);  // nullptr hides it
+
+// Input, as the backend reports it, becomes messages for the window under the
+// pointer (mouse) or with the focus (keys).
+void DeliverMouseMove(int x, int y);
+void DeliverButton(int button, bool down);  // 0 left, 1 right, 2 middle
+void DeliverKey(uint16_t virtualKey, bool down, bool alt);
+void DeliverChar(uint8_t character);
+void DeliverClose();  // the window system or a signal asks the program to end
+
+// How a message loop meets the outside world: each turn that finds the queue
+// empty calls Idle (or Wait when there is nothing to do), then EndTurn.
+struct LoopHooks {
+  std::function<void()> pumpInput;          // fetch input into the queue, without waiting
+  std::function<void()> waitForInput;       // sleep until input (or a bounded time)
+  std::function<void(bool drew)> endTurn;   // one turn done: present, advance a scripted frame
+};
+void SetLoopHooks(LoopHooks hooks);
+const LoopHooks& GetLoopHooks();
+
+// Runs until WM_QUIT (answers true) or until `done` says so (answers false).
+// Idle answers whether it drew and wants to be called again at once.
+bool RunMessageLoop(const std::function<bool()>& idle, const std::function<bool()>& done = {});
+
+// The quit code of the last WM_QUIT.
+int QuitCode();
+// Forget every window, class and message (tests).
+void ResetUser();

@@ -1,0 +1,66 @@
+#include "settings/profile.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "platform/kernel/profile.h"
+
+namespace {
+
+std::optional<std::string> settingsFile;
+
+// After every write the settings file is flushed, as Windows wants it.
+bool Flush() {
+  return WritePrivateProfileString(nullptr, nullptr, nullptr, SettingsFile()) != FALSE;
+}
+
+}  // namespace
+
+std::string DefaultSettingsFile() {
+  // A relative XDG_CONFIG_HOME is to be ignored, like an unset one.
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') return std::string(config) + "/tempora/CONTROL.INI";
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    const passwd* user = getpwuid(getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
+  }
+  if (home == nullptr || home[0] == '\0') return "CONTROL.INI";
+  return std::string(home) + "/.config/tempora/CONTROL.INI";
+}
+
+void SetSettingsFile(std::string path) { settingsFile = std::move(path); }
+
+const std::string& SettingsFile() {
+  if (!settingsFile) settingsFile = DefaultSettingsFile();
+  return *settingsFile;
+}
+
+bool ReadPasswordProtected(const std::string& section) {
+  return GetPrivateProfileInt(section.c_str(), PasswordProtectedKey, 0, SettingsFile()) != 0;
+}
+
+bool WritePasswordProtected(const std::string& section, bool on) {
+  if (!WritePrivateProfileString(section.c_str(), PasswordProtectedKey, on ? "1" : "0",
+                                 SettingsFile()))
+    return false;
+  return Flush();
+}
+
+std::string ReadStoredPassword() {
+  char buffer[StoredPasswordSize];
+  int length =
+      GetPrivateProfileString(PasswordReadSection, PasswordKey, "", buffer, sizeof buffer,
+                              SettingsFile());
+  return std::string(buffer, size_t(length));
+}
+
+bool WriteStoredPassword(const std::string& scrambled) {
+  if (!WritePrivateProfileString(PasswordWriteSection, PasswordKey, scrambled.c_str(),
+                                 SettingsFile()))
+    return false;
+  return Flush();
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The two application types: one runs the saver, the other configures it.
+#include "shell/framework.h"
+
+class ScreenSaverApp : public Application {
+ public:
+  using Application::Application;
+  void MakeMainWindow() override;
+  bool IdleHook() override;
+};
+
+class ConfigApp : public Application {
+ public:
+  using Application::Application;
+  void MakeMainWindow() override;
+};

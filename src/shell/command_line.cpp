@@ -1,0 +1,169 @@
+#include "shell/command_line.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "clock/factory.h"
+
+namespace {
+
+bool ParseInt(const std::string& text, int64_t& value, int64_t low, int64_t high) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && p == end && value >= low && value <= high;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+  const size_t x = text.find_first_of("xX");
+  int64_t a, b;
+  if (x == std::string::npos || !ParseInt(text.substr(0, x), a, 1, 16384) ||
+      !ParseInt(text.substr(x + 1), b, 1, 16384))
+    return false;
+  w = int(a);
+  h = int(b);
+  return true;
+}
+
+// YYYY-MM-DDTHH:MM:SS.hh (the hundredths may be left out).
+bool ParseStart(const std::string& text, DateOfDay& date, TimeOfDay& time) {
+  unsigned y, mo, d, h, mi, s, hs = 0;
+  char tail;
+  int n = std::sscanf(text.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u.%2u%c", &y, &mo, &d, &h, &mi, &s, &hs,
+                      &tail);
+  if (n != 6 && n != 7) return false;
+  if (n == 6 && text.find('.') != std::string::npos) return false;
+  if (y < 1601 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || hs > 99)
+    return false;
+  date = {uint16_t(y), uint16_t(mo), uint16_t(d), 0};
+  time = {uint16_t(h), uint16_t(mi), uint16_t(s), uint16_t(hs)};
+  return true;
+}
+
+}  // namespace
+
+std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (arg.rfind("--", 0) != 0) {
+      rest.push_back(arg);
+      continue;
+    }
+    const size_t eq = arg.find('=');
+    const std::string name = arg.substr(0, eq);
+    const bool hasValue = eq != std::string::npos;
+    const std::string value = hasValue ? arg.substr(eq + 1) : std::string();
+    auto bad = [&](const char* why) { return "option " + arg + ": " + why; };
+    auto needValue = [&]() { return hasValue && !value.empty(); };
+    int64_t n;
+    if (name == "--help" && !hasValue) {
+      o.help = true;
+    } else if (name == "--version" && !hasValue) {
+      o.version = true;
+    } else if (name == "--windowed" && !hasValue) {
+      o.windowed = true;
+    } else if (name == "--backend") {
+      if (value != "sdl" && value != "headless") return bad("expected sdl or headless");
+      o.backend = value;
+    } else if (name == "--size") {
+      if (!needValue() || !ParseSize(value, o.width, o.height)) return bad("expected WxH, such as 1024x768");
+    } else if (name == "--depth") {
+      if (!needValue() || !ParseInt(value, n, 1, 32)) return bad("expected bits per pixel, 1 to 32");
+      o.depth = int(n);
+    } else if (name == "--ini") {
+      if (!needValue()) return bad("expected the settings file's path");
+      o.ini = value;
+    } else if (name == "--pattern") {
+      if (!needValue()) return bad("expected a pattern number 1..255 or a name");
+      if (ParseInt(value, n, 1, 255))
+        o.pattern = uint8_t(n);
+      else if (uint8_t p = PatternNumberForName(value.c_str()))
+        o.pattern = p;
+      else
+        return bad("expected a pattern number 1..255 or a name such as SILK");
+    } else if (name == "--start") {
+      DateOfDay d;
+      TimeOfDay t;
+      if (!needValue() || !ParseStart(value, d, t)) return bad("expected YYYY-MM-DDTHH:MM:SS.hh");
+      o.startDate = d;
+      o.startTime = t;
+    } else if (name == "--frame-step") {
+      if (!needValue() || !ParseInt(value, n, 0, 360000)) return bad("expected hundredths of a second, 0 to 360000");
+      o.frameStep = int(n);
+    } else if (name == "--frames") {
+      if (!needValue() || !ParseInt(value, n, 0, int64_t(1) << 40)) return bad("expected a number of frames");
+      o.frames = n;
+    } else if (name == "--duration") {
+      double seconds = 0;
+      char tail;
+      if (!needValue() || std::sscanf(value.c_str(), "%lf%c", &seconds, &tail) != 1 || !(seconds >= 0) ||
+          seconds > 1e9)
+        return bad("expected a number of seconds");
+      o.duration = seconds;
+    } else if (name == "--input") {
+      if (!needValue()) return bad("expected a file");
+      o.input = value;
+    } else if (name == "--png") {
+      if (!needValue()) return bad("expected a file");
+      o.png = value;
+    } else if (name == "--dump-state") {
+      if (!needValue()) return bad("expected a file");
+      o.dumpState = value;
+    } else {
+      return "unknown option " + arg + " (see --help)";
+    }
+  }
+  const bool headless = o.backend == "headless";
+  if (!headless && (o.startTime || o.frames || o.duration || !o.input.empty() || !o.png.empty() ||
+                    !o.dumpState.empty() || o.frameStep != 1))
+    return "options --start, --frame-step, --frames, --duration, --input, --png and --dump-state "
+           "need --backend=headless";
+  if (o.frames && o.duration) return "give --frames or --duration, not both";
+  o.rest.clear();
+  for (size_t i = 0; i < rest.size(); ++i) o.rest += (i ? " " : "") + rest[i];
+  return {};
+}
+
+std::string FirstParameter(const std::string& line) {
+  size_t i = 0;
+  while (i < line.size() && static_cast<unsigned char>(line[i]) <= 32) ++i;
+  size_t j = i;
+  while (j < line.size() && static_cast<unsigned char>(line[j]) > 32) ++j;
+  return line.substr(i, j - i);
+}
+
+RunMode ChooseMode(const std::string& line) {
+  const std::string word = FirstParameter(line);
+  if (word.find('c') != std::string::npos) return RunMode::Configure;
+  if (word.find('C') != std::string::npos) return RunMode::Configure;
+  return RunMode::Saver;
+}
+
+std::string HelpText() {
+  return R"(Usage: tempora [OPTIONS] [/s | /c]
+
+  /s, or no word      run the screen saver (a key or mouse move ends it)
+  /c                  configure it: password protection and the password
+                      (any first word containing c or C configures)
+
+Options:
+  --backend=sdl|headless  where it draws (default sdl)
+  --windowed              a window instead of the whole screen
+  --size=WxH              the window's or offscreen display's size
+  --depth=N               the colour depth the saver sees (8: 256 colours)
+  --ini=PATH              the settings file
+                          (default $XDG_CONFIG_HOME/tempora/CONTROL.INI)
+  --pattern=N|NAME        the first pattern, such as 4 or SPIRALS
+  --help, --version
+
+Headless runs (--backend=headless), exactly repeatable:
+  --start=YYYY-MM-DDTHH:MM:SS.hh  the scripted local time at start-up
+  --frame-step=N          hundredths of a second per frame (default 1)
+  --frames=N | --duration=SECONDS  how long the run lasts
+  --input=FILE            scripted input, one event a line: FRAME EVENT ARGS
+  --png=FILE              the screen at the end
+  --dump-state=FILE       the state at the end, as JSON
+
+Exit codes: 0 ended normally, 1 no memory for the palette, 2 bad command line,
+203 run-time error.
+)";
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The command line: this port's -- options first, then the mode word.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/systime.h"
+
+enum class RunMode { Saver, Configure };
+
+struct Options {
+  std::string backend = "sdl";
+  bool windowed = false;
+  int width = 0, height = 0;  // 0: the display's own size (headless: 640x480)
+  int depth = 0;              // 0: the display's own depth (headless: 24)
+  std::string ini;            // empty: the default settings file
+  uint8_t pattern = 0;        // 0: random
+  // Headless runs.
+  std::optional<DateOfDay> startDate;
+  std::optional<TimeOfDay> startTime;
+  int frameStep = 1;
+  std::optional<int64_t> frames;
+  std::optional<double> duration;
+  std::string input, png, dumpState;
+  bool help = false, version = false;
+  // What is left once the options are taken out, joined by spaces.
+  std::string rest;
+};
+
+// Empty on success; otherwise the message naming the option at fault.
+std::string ParseOptions(const std::vector<std::string>& args, Options& options);
+
+// The first word of a command line: leading characters of code 32 or less
+// skipped, then everything up to the next such character.
+std::string FirstParameter(const std::string& commandLine);
+// A first word containing "c" or "C" configures; anything else runs the saver.
+RunMode ChooseMode(const std::string& commandLine);
+
+std::string HelpText();

@@ -1,0 +1,133 @@
+#include "shell/state_dump.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "clock/clock.h"
+#include "clock/factory.h"
+#include "clock/panel.h"
+#include "drawing/palette.h"
+#include "platform/gdi/display.h"
+#include "platform/kernel/random.h"
+#include "platform/user/ui_record.h"
+#include "shell/saver_window.h"
+
+namespace {
+std::vector<ClockRecord> records;
+
+void Fill(ClockRecord& r, const Clock& c) {
+  r.name = c.Name;
+  r.centreX = c.CentreX;
+  r.centreY = c.CentreY;
+  r.radius = c.Radius;
+  r.secondLength = c.SecondLength;
+  r.minuteLength = c.MinuteLength;
+  r.hourLength = c.HourLength;
+  r.offsetX = c.OffsetX;
+  r.offsetY = c.OffsetY;
+  r.margin = c.Margin;
+  r.steps = c.StepCount;
+}
+
+// Texts are bytes of the Windows character set; JSON wants them escaped.
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20 || c >= 0x7F) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+}  // namespace
+
+void StartClockRecords() {
+  records.clear();
+  ClockMadeHook = [](const Clock& c) {
+    ClockRecord r;
+    r.number = LastPatternNumber;
+    Fill(r, c);
+    r.seedAfterConstruction = GetRandomSeed();
+    records.push_back(r);
+  };
+  ClockDoneHook = [](const Clock& c) {
+    if (records.empty()) return;
+    Fill(records.back(), c);
+    records.back().seedAtEnd = GetRandomSeed();
+    records.back().ended = true;
+  };
+}
+
+std::vector<ClockRecord>& ClockRecords() { return records; }
+
+std::string StateDumpJson(const RunSummary& run) {
+  if (CurrentClock && !records.empty() && !records.back().ended) {
+    Fill(records.back(), *CurrentClock);
+    records.back().seedAtEnd = GetRandomSeed();
+  }
+  const Display& d = TheDisplay();
+  std::ostringstream j;
+  char time[32];
+  std::snprintf(time, sizeof time, "%02u:%02u:%02u.%02u", run.time.hour, run.time.minute,
+                run.time.second, run.time.hundredths);
+  j << "{\n  \"screen\": {\"width\": " << d.screen.Width() << ", \"height\": " << d.screen.Height()
+    << ", \"depth\": " << d.bitsPerPixel << "},\n";
+  j << "  \"frames\": " << run.frames << ", \"time\": \"" << time
+    << "\", \"random_seed\": " << GetRandomSeed() << ",\n";
+  j << "  \"clocks\": [";
+  for (size_t i = 0; i < records.size(); ++i) {
+    const ClockRecord& r = records[i];
+    j << (i ? ",\n" : "\n") << "    {\"number\": " << r.number << ", \"name\": " << Quote(r.name)
+      << ", \"centre\": [" << r.centreX << ", " << r.centreY << "], \"radius\": " << r.radius
+      << ", \"second_length\": " << r.secondLength << ", \"minute_length\": " << r.minuteLength
+      << ", \"hour_length\": " << r.hourLength << ", \"offset\": [" << r.offsetX << ", "
+      << r.offsetY << "], \"margin\": " << r.margin << ", \"steps\": " << r.steps
+      << ", \"seed_after_construction\": " << r.seedAfterConstruction
+      << ", \"seed_at_end\": " << r.seedAtEnd << "}";
+  }
+  j << (records.empty() ? "],\n" : "\n  ],\n");
+  j << "  \"panel\": {\"time\": [" << TimeX << ", " << TimeY << "], \"suffix_y\": " << SuffixY
+    << ", \"date\": [" << DateX << ", " << DateY << "]},\n";
+  j << "  \"ended\": \"" << (run.closed ? "closed" : "frames") << "\",\n";
+  j << "  \"dialogs\": [";
+  const auto& dialogs = DialogsOpened();
+  for (size_t i = 0; i < dialogs.size(); ++i) j << (i ? ", " : "") << Quote(dialogs[i]);
+  j << "],\n  \"message_boxes\": [";
+  const auto& boxes = MessageBoxesShown();
+  for (size_t i = 0; i < boxes.size(); ++i)
+    j << (i ? ", " : "") << "{\"caption\": " << Quote(boxes[i].caption)
+      << ", \"text\": " << Quote(boxes[i].text) << "}";
+  j << "],\n  \"cycle\": {\"colour\": " << CycleColour << ", \"span\": " << CycleSpan
+    << ", \"last\": " << CycleLast << "},\n";
+  j << "  \"palette\": [";
+  for (int i = 0; i < SaverPaletteSize; ++i) {
+    const PALETTEENTRY& e = PaletteRecord ? PaletteRecord->Entries[i] : PALETTEENTRY{};
+    j << (i ? ", " : "") << (i % 5 == 0 ? "\n    " : "") << "[" << int(e.peRed) << ", "
+      << int(e.peGreen) << ", " << int(e.peBlue) << "]";
+  }
+  j << "\n  ]\n}\n";
+  return j.str();
+}
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    std::fprintf(stderr, "tempora: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !ok) {
+    std::fprintf(stderr, "tempora: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}

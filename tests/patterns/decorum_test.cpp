@@ -1,0 +1,138 @@
+#include "patterns/decorum.h"
+
+#include "patterns/pattern_checks.h"
+#include "support/saver_fixture.h"
+
+namespace {
+
+class DecorumTest : public SaverFixture {
+ protected:
+  std::unique_ptr<DecorumClock> KnownClock(int16_t cy, int16_t tipY, double reach) {
+    auto c = std::make_unique<DecorumClock>(0, 18, 1024, 768);
+    SelectSaverPalette(dc_);
+    TheDisplay().screen.Fill(0);
+    c->CentreX = 512;
+    c->CentreY = cy;
+    c->SecondLength = 300;
+    c->TipX = 0;
+    c->TipY = tipY;
+    c->Reach = reach;
+    CycleColour = 8;  // the disc is index 5 whatever the cycling colour
+    SelectPen(dc_, TextColour);
+    MoveTo(dc_, 512, cy);
+    LineTo(dc_, 512, cy + tipY);
+    return c;
+  }
+};
+
+TEST_F(DecorumTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
+  for (uint32_t seed : {1u, 5u, 12345u}) {
+    SetRandomSeed(seed);
+    draws_.clear();
+    uint32_t seedAtCount = 0;
+    auto stateAtCount = ColourState;
+    uint8_t entryAtCount = 0;
+    int16_t directionAtCount = 0;
+    SetRandomObserver([&](uint16_t n, uint16_t r) {
+      draws_.push_back({n, r});
+      if (n == 5000 && seedAtCount == 0) {
+        seedAtCount = GetRandomSeed();
+        stateAtCount = ColourState;
+        entryAtCount = CurrentEntry;
+        directionAtCount = WalkDirection;
+      }
+    });
+    DecorumClock c(0, 18, 1024, 768);
+    SetRandomObserver(nullptr);
+
+    std::vector<uint16_t> expected = {4, uint16_t(draws_.at(0).result + 1), 1000};
+    for (int i = 0; i < 6; ++i) expected.push_back(16);
+    for (int i = 0; i < 9; ++i) expected.push_back(10);  // accent levels
+    for (uint16_t n : {70, 70, 10, 30, 5000}) expected.push_back(n);
+    ASSERT_GE(draws_.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(draws_[i].n, expected[i]) << "seed " << seed << ", draw " << i;
+    const size_t k = expected.size() - 1;  // the drift count
+    for (size_t i = k + 1; i < draws_.size(); ++i)
+      ASSERT_EQ(draws_[i].n, 1000) << "seed " << seed << ": only drift follows, draw " << i;
+
+    EXPECT_EQ(CycleSpan, draws_[0].result);
+    EXPECT_EQ(c.Name, "DECORUM");
+    EXPECT_EQ(c.Reach, (draws_[k - 1].result + 60) / 100.0);
+    EXPECT_GE(c.Reach, 0.6);
+    EXPECT_LT(c.Reach, 0.895);
+
+    const uint32_t seedAfter = GetRandomSeed();
+    const auto stateAfter = ColourState;
+    SetRandomSeed(seedAtCount);
+    ColourState = stateAtCount;
+    CurrentEntry = entryAtCount;
+    WalkDirection = directionAtCount;
+    for (int i = 0; i < draws_[k].result; ++i) DriftStep();
+    EXPECT_EQ(GetRandomSeed(), seedAfter) << "seed " << seed << ": not " << draws_[k].result
+                                          << " drift steps";
+    for (int i = 5; i <= CycleLast; ++i)
+      EXPECT_EQ(ColourState[i].Red, stateAfter[i].Red) << "entry " << i;
+  }
+}
+
+struct ReachCase {
+  double reach;
+  uint16_t factorDraw;
+  int boundaryY;  // P on the hand from (512, 384) to the tip (512, 84)
+  double wantReach;
+};
+
+TEST_F(DecorumTest, BoundaryIsTakenBeforeReachChanges) {
+  const ReachCase cases[] = {
+      {0.85, 2, 129, 0.84},     // 0.8585 is pulled back, but this step still uses 0.85
+      {0.89, 0, 117, 0.84},     // a start above the bound is used once
+      {0.60, 0, 204, 0.594},    // 0.99
+      {0.60, 1, 204, 0.60},     // 1.00
+      {0.60, 2, 204, 0.606},    // 1.01
+  };
+  for (const auto& t : cases) {
+    const uint32_t seed = FindSeed([&] { return Random(3) == t.factorDraw; });
+    auto c = KnownClock(384, -300, t.reach);
+    SetRandomSeed(seed);
+    RecordDraws();
+    c->Step(dc_);
+
+    ASSERT_EQ(draws_.size(), 1u);
+    EXPECT_EQ(draws_[0].n, 3);
+    EXPECT_DOUBLE_EQ(c->Reach, t.wantReach) << "from " << t.reach;
+    Picture want;  // index 5 from the centre out to P, background from P to the tip
+    want.Line(512, 384, 512, 84, 5);
+    want.Line(512, t.boundaryY, 512, 84, 0);
+    EXPECT_TRUE(want.Matches(TheDisplay().screen)) << "from " << t.reach;
+  }
+}
+
+TEST_F(DecorumTest, ProductIsRoundedBeforeTheCentreIsAdded) {
+  // -5 x 0.5 = -2.5 rounds to -2, so P is 383 - 2 = 381; rounding 380.5 would give 380.
+  auto c = KnownClock(383, -5, 0.5);
+  c->Step(dc_);
+  Picture want;
+  want.Line(512, 383, 512, 378, 5);
+  want.Line(512, 381, 512, 378, 0);
+  EXPECT_TRUE(want.Matches(TheDisplay().screen));
+}
+
+TEST_F(DecorumTest, TinyReachLeavesTheWholeLineInBackground) {
+  auto c = KnownClock(384, -300, 0.001);
+  SelectPen(dc_, TextColour);
+  SetPixel(dc_, 512, 84, PALETTEINDEX(1));  // the tip is not part of the line: left alone
+  c->Step(dc_);
+  Picture want;
+  want.Pixel(512, 84, 1);
+  EXPECT_TRUE(want.Matches(TheDisplay().screen));  // the centre pixel too is background
+  EXPECT_GT(c->Reach, 0.0);
+}
+
+TEST_F(DecorumTest, AMinuteAt1024x768) {
+  auto c = std::make_unique<DecorumClock>(0, 18, 1024, 768);
+  RunClockFrames(*c, *clock_, 6000);
+  WritePatternPicture("decorum");
+}
+
+}  // namespace

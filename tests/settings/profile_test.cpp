@@ -1,0 +1,138 @@
+// The saver's two stored settings in CONTROL.INI.
+#include "settings/profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "platform/kernel/profile.h"
+#include "settings/scramble.h"
+#include "settings/temp_dir.h"
+
+namespace {
+
+const std::string AppTitle = "Tempora, the Screen Saver";
+
+class StoredSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    file_ = dir_ / "tempora/CONTROL.INI";
+    SetSettingsFile(file_);
+  }
+  void TearDown() override { SetSettingsFile(DefaultSettingsFile()); }
+
+  TempDir dir_;
+  std::string file_;
+};
+
+TEST_F(StoredSettings, PasswordProtectedIsAnyNumberButZero) {
+  EXPECT_FALSE(ReadPasswordProtected(AppTitle)) << "absent means off";
+  const struct {
+    const char* value;
+    bool on;
+  } cases[] = {{"1", true}, {"2", true}, {" 2", true}, {"0", false}, {"-1", false},
+               {"abc", false}, {"7x", true}, {"", false}};
+  std::filesystem::create_directories(dir_ / "tempora");
+  for (const auto& c : cases) {
+    WriteFile(file_, "[TEMPORA, the screen saver]\npwprotected=" + std::string(c.value) + "\n");
+    EXPECT_EQ(ReadPasswordProtected(AppTitle), c.on) << "PWProtected=" << c.value;
+  }
+}
+
+TEST_F(StoredSettings, WritesPasswordProtectedAsOneOrZero) {
+  ASSERT_TRUE(WritePasswordProtected(AppTitle, true)) << LastProfileError();
+  EXPECT_EQ(ReadFile(file_), "[Tempora, the Screen Saver]\nPWProtected=1\n");
+  EXPECT_TRUE(ReadPasswordProtected(AppTitle));
+  ASSERT_TRUE(WritePasswordProtected(AppTitle, false));
+  EXPECT_EQ(ReadFile(file_), "[Tempora, the Screen Saver]\nPWProtected=0\n");
+  EXPECT_FALSE(ReadPasswordProtected(AppTitle));
+  EXPECT_EQ(ModeOf(file_), 0600u);
+  EXPECT_EQ(ModeOf(dir_ / "tempora"), 0700u);
+}
+
+TEST_F(StoredSettings, PasswordIsWrittenToTheSectionItIsReadFrom) {
+  EXPECT_EQ(ReadStoredPassword(), "") << "absent means no password";
+  std::filesystem::create_directories(dir_ / "tempora");
+  WriteFile(file_, "[ScreenSaver]\nPassword=OLD\n[Tempora, the Screen Saver]\nPWProtected=1\n");
+  ASSERT_TRUE(WriteStoredPassword("NEW"));
+  EXPECT_EQ(ReadFile(file_),
+            "[ScreenSaver]\nPassword=NEW\n[Tempora, the Screen Saver]\nPWProtected=1\n");
+  EXPECT_EQ(ReadStoredPassword(), "NEW");
+}
+
+TEST_F(StoredSettings, StoredPasswordIsReadIntoFortyCharacters) {
+  std::filesystem::create_directories(dir_ / "tempora");
+  std::string fifty = "ABCDEFGHIJ0123456789ABCDEFGHIJ0123456789abcdefghij";
+  WriteFile(file_, "[screensaver]\npassword=" + fifty + "\n");
+  EXPECT_EQ(ReadStoredPassword(), fifty.substr(0, 40));
+}
+
+// Whatever is typed, the stored form reads back exactly as it was written,
+// or the saver could never be unlocked again.
+TEST_F(StoredSettings, EveryStoredFormReadsBackUnchanged) {
+  std::mt19937 pick(11);
+  for (int round = 0; round < 300; ++round) {
+    std::string typed(1 + pick() % 39, ' ');
+    for (char& c : typed) {
+      c = char(0x20 + pick() % 0x5F);
+      if (round % 3 == 0 && pick() % 4 == 0) c = char(0xA0 + pick() % 0x60);
+    }
+    std::string stored = Scramble(typed);
+    ASSERT_TRUE(WriteStoredPassword(stored)) << LastProfileError();
+    ASSERT_EQ(ReadStoredPassword(), stored) << "round " << round;
+  }
+}
+
+TEST_F(StoredSettings, FailedWritesAreReportedWithTheFile) {
+  WriteFile(dir_ / "blocker", "");
+  SetSettingsFile(dir_ / "blocker/CONTROL.INI");
+  EXPECT_FALSE(WritePasswordProtected(AppTitle, true));
+  EXPECT_EQ(LastProfileErrorFile(), dir_ / "blocker/CONTROL.INI");
+  EXPECT_FALSE(WriteStoredPassword("ABC"));
+  EXPECT_NE(LastProfileError().find(dir_ / "blocker/CONTROL.INI"), std::string::npos);
+  // The password never appears in what may be shown to the user.
+  EXPECT_EQ(LastProfileError().find("ABC"), std::string::npos);
+}
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(SettingsFile, DefaultsToTheUsersConfigDirectory) {
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", "/somewhere/config");
+    ScopedEnv home("HOME", "/home/someone");
+    EXPECT_EQ(DefaultSettingsFile(), "/somewhere/config/tempora/CONTROL.INI");
+  }
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv home("HOME", "/home/someone");
+    EXPECT_EQ(DefaultSettingsFile(), "/home/someone/.config/tempora/CONTROL.INI");
+  }
+  {
+    ScopedEnv config("XDG_CONFIG_HOME", "relative/ignored");
+    ScopedEnv home("HOME", "/home/someone");
+    EXPECT_EQ(DefaultSettingsFile(), "/home/someone/.config/tempora/CONTROL.INI");
+  }
+  SetSettingsFile("/chosen/CONTROL.INI");
+  EXPECT_EQ(SettingsFile(), "/chosen/CONTROL.INI");
+  SetSettingsFile(DefaultSettingsFile());
+}
+
+}  // namespace
