@@ -12,7 +12,7 @@ class MarvelTest : public SaverFixture {
   std::unique_ptr<MarvelClock> MakeMarvel(bool variant, int segments) {
     StartWorld(640, 480);
     SetRandomSeed(SeedForDrawPattern(
-        Concat({{{2, uint16_t(segments - 3)}}, AnySetUpCyclingDraws(), CentredClockDraws()})));
+        Concat({{{2, uint16_t(segments - 3)}}, AnySetUpCyclingDraws(uint16_t(segments)), CentredClockDraws()})));
     auto clock = std::make_unique<MarvelClock>(0, 0, 640, 418, variant);
     EXPECT_EQ(clock->SecondLength, 200);
     return clock;
@@ -39,7 +39,7 @@ TEST_F(MarvelTest, ConstructorDrawsInOrder) {
     SCOPED_TRACE(c.name);
     StartWorld();
     const std::vector<RandomDraw> forced =
-        Concat({{{2, c.segmentDraw}}, AnySetUpCyclingDraws(), CentredClockDraws()});
+        Concat({{{2, c.segmentDraw}}, AnySetUpCyclingDraws(uint16_t(c.segmentDraw + 3)), CentredClockDraws()});
     const uint32_t seed = SeedForDrawPattern(forced);
     SetRandomSeed(seed);
     RecordDraws();
@@ -109,18 +109,25 @@ TEST_F(MarvelTest, MarvelDrawsItsStartOncePerStep) {
   }
 }
 
-// A minute of each at 1024 x 768. DARVEL's rings are fixed: the 3 o'clock radius,
-// untouched by the hands at the end, shows the segments exactly.
+// A minute of each at 1024 x 768, from 12:00:30. DARVEL's rings are fixed: along
+// the 3 o'clock radius, away from the hands at the end, every pixel shows its
+// ring's index or black where a neighbouring line's erasing left a gap.
 TEST_F(MarvelTest, MinutePictures) {
   for (bool variant : {false, true}) {
     StartWorld();
-    SetRandomSeed(SeedForDrawPattern(Concat({{{2, 0}}, AnySetUpCyclingDraws(), CentredClockDraws()})));
+    SetRandomSeed(SeedForDrawPattern(Concat({{{2, 0}}, AnySetUpCyclingDraws(3), CentredClockDraws()})));
     MarvelClock clock(0, 18, 1024, 768, variant);
     RunClockFrames(clock, *clock_, 6000);
     if (!variant) {
-      const std::vector<int> expected = Runs({{0, 30}, {6, 122}, {7, 122}, {5, 92}});
+      // The fans of the hands start within 5 pixels of the centre.
+      const std::vector<int> rings = Runs({{0, 30}, {6, 122}, {7, 122}, {5, 92}});
       const std::vector<int> line = PixelsAlong(clock.CentreX, clock.CentreY, 1, 0, 366);
-      EXPECT_EQ(line, expected) << FirstDifference(expected, line);
+      int coloured = 0;
+      for (int d = 6; d < 366; ++d) {
+        EXPECT_TRUE(line[d] == 0 || line[d] == rings[d]) << "distance " << d << ": index " << line[d];
+        coloured += line[d] != 0;
+      }
+      EXPECT_GT(coloured, 300);
     }
     EXPECT_TRUE(WritePng(PicturePath(variant ? "marvel" : "darvel"), TheDisplay()));
   }

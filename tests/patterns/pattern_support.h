@@ -30,15 +30,16 @@ inline uint32_t SeedForDrawPattern(const std::vector<RandomDraw>& wanted, uint32
   }
 }
 
-// SetUpCycling's draws on a display deeper than 8 bits: the walk of red, three
-// pairs for the channels, three accent levels.
-inline std::vector<RandomDraw> AnySetUpCyclingDraws() {
-  std::vector<RandomDraw> d{{1000, AnyResult}};
+// SetUpCycling(n)'s draws on a display deeper than 8 bits: the first entry to
+// drift, the walk of red, three pairs for the channels, three levels for each
+// of the three accent entries.
+inline std::vector<RandomDraw> AnySetUpCyclingDraws(uint16_t n) {
+  std::vector<RandomDraw> d{{n, AnyResult}, {1000, AnyResult}};
   for (int i = 0; i < 6; ++i) d.push_back({16, AnyResult});
-  for (int i = 0; i < 3; ++i) d.push_back({10, AnyResult});
+  for (int i = 0; i < 9; ++i) d.push_back({10, AnyResult});
   return d;
 }
-constexpr size_t SetUpCyclingDrawCount = 10;
+constexpr size_t SetUpCyclingDrawCount = 17;
 
 // The clock's own draws, forced to a centred clock without margin.
 inline std::vector<RandomDraw> CentredClockDraws() { return {{70, 35}, {70, 35}, {10, 0}}; }

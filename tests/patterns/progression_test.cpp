@@ -15,7 +15,7 @@ class ProgressionTest : public SaverFixture {
   // SecondLength 366, centre (640, 393).
   std::unique_ptr<ProgressionClock> MakeProgression() {
     SetRandomSeed(SeedForDrawPattern(
-        Concat({{{4, 2}}, AnySetUpCyclingDraws(), {{6, AnyResult}}, CentredClockDraws()})));
+        Concat({{{4, 2}}, AnySetUpCyclingDraws(6), {{6, AnyResult}}, CentredClockDraws()})));
     auto clock = std::make_unique<ProgressionClock>(0, 18, 1024, 768);
     EXPECT_EQ(clock->Radius, 375);
     EXPECT_EQ(CycleLast, 10);
@@ -31,7 +31,7 @@ TEST_F(ProgressionTest, ConstructorDrawsInOrder) {
     SCOPED_TRACE(testing::Message() << "half-width " << c.halfWidth);
     StartWorld();
     const std::vector<RandomDraw> forced = Concat(
-        {{{4, c.colours}}, AnySetUpCyclingDraws(), {{6, c.halfWidth}}, CentredClockDraws(),
+        {{{4, c.colours}}, AnySetUpCyclingDraws(uint16_t(c.colours + 4)), {{6, c.halfWidth}}, CentredClockDraws(),
          {{5, c.probes}}});
     const uint32_t seed = SeedForDrawPattern(forced);
     SetRandomSeed(seed);

@@ -13,7 +13,7 @@ TEST_F(SamarraTest, ConstructorDrawsInOrder) {
   // Three bands, a centred clock, and a first band starting at 0.89, too far out
   // for a width draw.
   const std::vector<RandomDraw> forced =
-      Concat({{{3, 0}}, AnySetUpCyclingDraws(), CentredClockDraws(), {{80, 79}}});
+      Concat({{{3, 0}}, AnySetUpCyclingDraws(3), CentredClockDraws(), {{80, 79}}});
   const uint32_t seed = SeedForDrawPattern(forced);
   SetRandomSeed(seed);
   RecordDraws();
@@ -49,7 +49,7 @@ TEST_F(SamarraTest, ConstructorDrawsInOrder) {
   // The first band: no width draw, and the 0.97 limit is left to the first step.
   EXPECT_EQ(clock.BandInner[0], 0.89);
   EXPECT_EQ(clock.BandWidth[0], 0.20);
-  EXPECT_EQ(draws_[16].n, 70);
+  EXPECT_EQ(draws_[23].n, 70);
 
   ASSERT_EQ(draws_[at].n, 5000);
   const int drifts = draws_[at].result;
