@@ -6,7 +6,10 @@
 #include "drawing/palette.h"
 #include "drawing/pens_fonts_text.h"
 #include "patterns/decorum.h"
+#include "patterns/fluctuation.h"
+#include "patterns/halcyon.h"
 #include "patterns/silk.h"
+#include "patterns/spirals.h"
 #include "patterns/strokes.h"
 #include "patterns/variations.h"
 #include "platform/kernel/random.h"
@@ -24,10 +27,14 @@ std::unique_ptr<Clock> Build(uint8_t n, int16_t l, int16_t t, int16_t r, int16_t
   switch (n) {
     case 1: return std::make_unique<SilkClock>(l, t, r, b, 0);
     case 2: return std::make_unique<SilkClock>(l, t, r, b, ColourDepth != 8 ? 1 : 0);
+    case 4: return std::make_unique<SpiralsClock>(l, t, r, b, false);
     case 6: return std::make_unique<VariationsClock>(l, t, r, b);
     case 7: return std::make_unique<StrokesClock>(l, t, r, b);
+    case 9: return std::make_unique<HalcyonClock>(l, t, r, b);
+    case 10: return std::make_unique<FluctuationClock>(l, t, r, b);
+    case 16: return std::make_unique<SpiralsClock>(l, t, r, b, true);
     case 18: return std::make_unique<DecorumClock>(l, t, r, b);
-    default: return std::make_unique<SilkClock>(l, t, r, b, 0);
+    default: return std::make_unique<FluctuationClock>(l, t, r, b);
   }
 }
 }  // namespace
