@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace pattern_support;
+
 class MarvelTest : public SaverFixture {
  protected:
   // A clock area on 640 x 480 that gives a centred clock with SecondLength 200.
@@ -117,7 +119,7 @@ TEST_F(MarvelTest, MinutePictures) {
     StartWorld();
     SetRandomSeed(SeedForDrawPattern(Concat({{{2, 0}}, AnySetUpCyclingDraws(3), CentredClockDraws()})));
     MarvelClock clock(0, 18, 1024, 768, variant);
-    RunClockFrames(clock, *clock_, 6000);
+    RunMinute(clock, *clock_);
     if (!variant) {
       // The fans of the hands start within 5 pixels of the centre.
       const std::vector<int> rings = Runs({{0, 30}, {6, 122}, {7, 122}, {5, 92}});

@@ -12,6 +12,8 @@
 #include "platform/backend/headless/png.h"
 #include "support/saver_fixture.h"
 
+namespace pattern_support {
+
 // A wanted draw with this result matches whatever the generator answers.
 constexpr uint16_t AnyResult = 0xFFFF;
 
@@ -121,3 +123,13 @@ inline std::string FirstDifference(const std::vector<int>& expected, const std::
   if (expected.size() != actual.size()) return "lengths differ";
   return "";
 }
+
+// A minute of frames from a black screen, as the saver window runs them: with
+// its fonts, so the face shows the credits and the pattern name.
+inline void RunMinute(Clock& clock, ScriptedClock& time) {
+  CreateFonts();
+  RunClockFrames(clock, time, 6000);
+  DeleteFonts();
+}
+
+}  // namespace pattern_support

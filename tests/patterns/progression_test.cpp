@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace pattern_support;
+
 class ProgressionTest : public SaverFixture {
  protected:
   // Six cycling colours (CycleLast 10) and a centred clock: Radius 375,
@@ -154,7 +156,7 @@ TEST_F(ProgressionTest, ProbesSeeWhatEarlierProbesPlanted) {
 
 TEST_F(ProgressionTest, MinutePicture) {
   ProgressionClock clock(0, 18, 1024, 768);
-  RunClockFrames(clock, *clock_, 6000);
+  RunMinute(clock, *clock_);
   EXPECT_TRUE(WritePng(PicturePath("progression"), TheDisplay()));
 }
 

@@ -7,6 +7,8 @@
 
 namespace {
 
+using namespace pattern_support;
+
 class SamarraTest : public SaverFixture {};
 
 TEST_F(SamarraTest, ConstructorDrawsInOrder) {
@@ -99,7 +101,7 @@ TEST_F(SamarraTest, StepClampsThenDrawsTheBands) {
 
 TEST_F(SamarraTest, MinutePicture) {
   SamarraClock clock(0, 18, 1024, 768);
-  RunClockFrames(clock, *clock_, 6000);
+  RunMinute(clock, *clock_);
   for (int i = 0; i < clock.BandCount; ++i) {
     EXPECT_LE(clock.BandInner[i], 0.85);
     EXPECT_GE(clock.BandWidth[i], 0.1);
