@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <thread>
 
 #include "platform/backend/headless/png.h"
@@ -21,9 +20,9 @@ std::vector<std::string> Headless(std::vector<std::string> more) {
 // The numbers of the clocks the dump lists, in order.
 std::vector<int> ClockNumbers(const std::string& json) {
   std::vector<int> numbers;
-  std::regex number("\\{\"number\": ([0-9]+)");
-  for (auto it = std::sregex_iterator(json.begin(), json.end(), number); it != std::sregex_iterator(); ++it)
-    numbers.push_back(std::stoi((*it)[1]));
+  const std::string key = "{\"number\": ";
+  for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1))
+    numbers.push_back(std::stoi(json.substr(at + key.size())));
   return numbers;
 }
 
@@ -105,8 +104,7 @@ TEST(HeadlessRun, TenMinutesRepeatExactlyAndNeverRepeatAPattern) {
   for (size_t i = 1; i < numbers.size(); ++i) EXPECT_NE(numbers[i], numbers[i - 1]);
   // A clock lasts at least from its minute start to three minute changes later.
   EXPECT_LE(numbers.size(), 1u + 8u);
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(json, m, std::regex("\"palette\": \\[\\s*\\[0, 0, 0\\], \\[239, 207, 63\\], \\[191, 159, 63\\], \\[176, 128, 64\\]")));
+  EXPECT_TRUE(Contains(json, "\"palette\": [\n    [0, 0, 0], [239, 207, 63], [191, 159, 63], [176, 128, 64], "));
 }
 
 TEST(HeadlessRun, InputRulesEndTheSaver) {
