@@ -25,6 +25,7 @@ int quitCode = 0;
 HWND focus = nullptr;
 HWND pressTarget = nullptr;  // the window that took the last button press
 POINT cursor;
+bool cursorKnown = false;
 LoopHooks hooks;
 MessageFilter messageFilter;
 bool keysDown[256] = {};
@@ -423,7 +424,8 @@ LRESULT DefWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL GetCursorPos(POINT& p) {
-  p = cursor;
+  // The last position input reported; before any, the display's own.
+  p = !cursorKnown && HasBackend() ? TheBackend().CursorPos() : cursor;
   return TRUE;
 }
 
@@ -456,6 +458,7 @@ HWND ActiveTopLevel() {
 
 void DeliverMouseMove(int x, int y) {
   cursor = {int16_t(x), int16_t(y)};
+  cursorKnown = true;
   HWND target = WindowAt(x, y);
   if (!target || !AcceptsInput(target)) return;
   PostMessage(target, WM_MOUSEMOVE, 0, ClientPoint(target, x, y));
@@ -539,6 +542,7 @@ void ResetUser() {
   focus = nullptr;
   pressTarget = nullptr;
   cursor = {};
+  cursorKnown = false;
   hooks = {};
   messageFilter = {};
   std::fill(std::begin(keysDown), std::end(keysDown), false);

@@ -1,0 +1,19 @@
+#pragma once
+// Turning the indexed display into the pixels of a real screen: each index
+// looked up in the colour table, once per presentation, so palette animation
+// shows without anything being redrawn.
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "platform/gdi/display.h"
+
+// Every table entry as a pixel value of the screen's format.
+using PixelLookup = std::array<uint32_t, 256>;
+PixelLookup MakePixelLookup(const ColourTable& table,
+                            const std::function<uint32_t(RGBColour)>& toPixel);
+
+// Writes the top-left width x height pixels of the surface into a buffer of
+// bytesPerPixel (2, 3 or 4, native byte order) with `pitch` bytes a row.
+void ConvertIndexed(const Surface& surface, const PixelLookup& lookup, int width, int height,
+                    void* pixels, int pitch, int bytesPerPixel);

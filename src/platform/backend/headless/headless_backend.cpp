@@ -1,0 +1,94 @@
+#include "platform/backend/headless/headless_backend.h"
+
+#include <algorithm>
+
+#include "platform/backend/message_box_buttons.h"
+#include "platform/backend/quit_signal.h"
+#include "platform/gdi/display.h"
+#include "platform/user/vkeys.h"
+
+bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
+  if (options.width < 0 || options.height < 0 || options.depth < 0) {
+    error = "the display size and depth must not be negative";
+    return false;
+  }
+  InitDisplay(options.width > 0 ? options.width : 640, options.height > 0 ? options.height : 480,
+              options.depth > 0 ? options.depth : 24);
+  title_ = options.title;
+  InstallQuitSignalHandlers();
+  return true;
+}
+
+void HeadlessBackend::SetClock(std::shared_ptr<ScriptedClock> clock) {
+  clock_ = std::move(clock);
+  // Reads before the first frame see the start time.
+  if (clock_) clock_->SetFrame(framesRun_);
+}
+
+void HeadlessBackend::SetInput(std::vector<ScriptedEvent> events) {
+  std::stable_sort(events.begin(), events.end(),
+                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
+  script_ = std::move(events);
+  nextScripted_ = 0;
+}
+
+std::string HeadlessBackend::LoadInput(const std::string& path) {
+  std::vector<ScriptedEvent> events;
+  if (std::string fault = LoadInputScript(path, events); !fault.empty()) return fault;
+  SetInput(std::move(events));
+  return "";
+}
+
+void HeadlessBackend::BeginFrame() {
+  // A modal loop inside a turn starts its own turns: the frame under way ends here.
+  const int64_t frame = framesRun_++;
+  inFrame_ = true;
+  if (clock_) clock_->SetFrame(frame);
+  while (nextScripted_ < script_.size() && script_[nextScripted_].frame <= frame)
+    waiting_.push_back(script_[nextScripted_++].event);
+}
+
+bool HeadlessBackend::Finished() const {
+  return frameLimit_ >= 0 && framesRun_ >= frameLimit_ && !inFrame_;
+}
+
+bool HeadlessBackend::PollEvent(InputEvent& event) {
+  if (TakeQuitSignal()) {
+    event = InputEvent{};
+    event.kind = InputEvent::Quit;
+    return true;
+  }
+  if (waiting_.empty()) return false;
+  event = std::move(waiting_.front());
+  waiting_.pop_front();
+  switch (event.kind) {
+    case InputEvent::MouseMove:
+      pointer_ = {event.x, event.y};
+      break;
+    case InputEvent::ButtonDown:
+    case InputEvent::ButtonUp:
+      event.x = pointer_.x;
+      event.y = pointer_.y;
+      break;
+    case InputEvent::KeyDown:
+    case InputEvent::KeyUp: {
+      const bool down = event.kind == InputEvent::KeyDown;
+      // Alt's own press and release count as Alt held, as on Windows.
+      if (event.virtualKey == VK_MENU && down) altDown_ = true;
+      if (event.virtualKey == VK_CONTROL) ctrlDown_ = down;
+      event.alt = altDown_ && !ctrlDown_;
+      if (event.virtualKey == VK_MENU && !down) altDown_ = false;
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+int HeadlessBackend::MessageBoxNative(const std::string& text, const std::string& caption,
+                                      UINT flags) {
+  const int answer = MessageBoxDefaultButton(flags);
+  boxes_.push_back({caption, text, flags, answer});
+  return answer;
+}

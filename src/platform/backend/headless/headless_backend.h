@@ -1,0 +1,69 @@
+#pragma once
+// An offscreen display for tests, pictures and benchmarks: nothing is shown,
+// time is the scripted clock moved on by frames, input comes from a script,
+// and native message boxes are recorded and answered with their default.
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/headless/input_script.h"
+#include "platform/kernel/systime.h"
+
+class HeadlessBackend : public Backend {
+ public:
+  struct NativeMessageBox {
+    std::string caption, text;
+    UINT flags = 0;
+    int answer = 0;
+  };
+
+  // The clock every read of the time goes to; frame k sets it to frame k.
+  void SetClock(std::shared_ptr<ScriptedClock> clock);
+  // The run's length in frames; negative for no limit.
+  void SetFrameLimit(int64_t frames) { frameLimit_ = frames; }
+  void SetInput(std::vector<ScriptedEvent> events);
+  // Reads and takes the script of --input; answers "" or the fault to report.
+  std::string LoadInput(const std::string& path);
+
+  // Frames begun so far: the frame under way is counted.
+  int64_t FramesRun() const { return framesRun_; }
+  const std::vector<NativeMessageBox>& MessageBoxes() const { return boxes_; }
+  int64_t Presentations() const { return presentations_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  bool Topmost() const { return topmost_; }
+  bool InputGrabbed() const { return grabbed_; }
+  const std::string& Title() const { return title_; }
+  bool Shown() const { return shown_; }
+
+  bool Open(const BackendOptions& options, std::string& error) override;
+  void Show() override { shown_ = true; }
+  void BeginFrame() override;
+  bool PollEvent(InputEvent& event) override;
+  void Present() override { ++presentations_; }
+  void WaitEvent(int) override {}
+  void WaitUntilPresentDue() override {}
+  void EndFrame() override { inFrame_ = false; }
+  bool Finished() const override;
+  POINT CursorPos() override { return pointer_; }
+  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  void SetTopmost() override { topmost_ = true; }
+  void SetTitle(const std::string& title) override { title_ = title; }
+  int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
+  void GrabInput(bool grab) override { grabbed_ = grab; }
+
+ private:
+  std::shared_ptr<ScriptedClock> clock_;
+  std::vector<ScriptedEvent> script_;  // by frame, file order within a frame
+  size_t nextScripted_ = 0;
+  std::deque<InputEvent> waiting_;
+  int64_t frameLimit_ = -1;
+  int64_t framesRun_ = 0;
+  bool inFrame_ = false;
+  POINT pointer_{};
+  bool altDown_ = false, ctrlDown_ = false;
+  std::vector<NativeMessageBox> boxes_;
+  int64_t presentations_ = 0;
+  bool cursorVisible_ = true, topmost_ = false, grabbed_ = false, shown_ = false;
+  std::string title_;
+};

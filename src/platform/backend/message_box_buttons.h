@@ -1,0 +1,16 @@
+#pragma once
+// The buttons a message box of a given MB_ type shows, left to right, and the
+// one its default (MB_DEFBUTTONn) picks.
+#include <string>
+#include <vector>
+
+#include "platform/windef.h"
+
+struct MessageBoxButton {
+  int id;  // IDOK, IDCANCEL, ...
+  std::string label;
+};
+
+std::vector<MessageBoxButton> MessageBoxButtons(UINT flags);
+// The default button's id; the first button's when MB_DEFBUTTONn names one the box lacks.
+int MessageBoxDefaultButton(UINT flags);

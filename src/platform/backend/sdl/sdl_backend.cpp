@@ -1,0 +1,347 @@
+#include "platform/backend/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "platform/backend/message_box_buttons.h"
+#include "platform/backend/quit_signal.h"
+#include "platform/backend/sdl/keys.h"
+#include "platform/backend/windows1252.h"
+#include "platform/gdi/display.h"
+#include "platform/user/messagebox.h"
+#include "platform/user/vkeys.h"
+
+namespace {
+
+int16_t Clamp16(int v) {
+  return int16_t(std::clamp(v, int(std::numeric_limits<int16_t>::min()),
+                            int(std::numeric_limits<int16_t>::max())));
+}
+
+// Windows sends WM_SYSKEYDOWN while Alt is held, unless Ctrl is held too (AltGr).
+bool AltWithoutCtrl(Uint16 mods) { return (mods & KMOD_ALT) && !(mods & KMOD_CTRL); }
+
+// Windows breaks message-box lines at "\r"; SDL at "\n".
+std::string BoxText(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+SdlBackend::~SdlBackend() {
+  if (window_) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  SDL_Quit();
+}
+
+bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
+  // The window surface: X shared memory on one thread, where a GL renderer
+  // would cost more than a core under a software rasteriser.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The system may still blank or power down the monitor while we run.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // Our own handlers turn SIGTERM and SIGINT into an orderly quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // A full-screen saver must stay up when focus goes elsewhere, and the first
+  // click on it must count.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open the display: ") + SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  SDL_EnableScreenSaver();
+  InstallQuitSignalHandlers();
+
+  // The current display is the one under the pointer.
+  int px = 0, py = 0;
+  SDL_GetGlobalMouseState(&px, &py);
+  const SDL_Point pointer{px, py};
+  int displayIndex = SDL_GetPointDisplayIndex(&pointer);
+  if (displayIndex < 0) displayIndex = 0;
+
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(displayIndex, &mode) != 0) {
+    error = std::string("cannot read the display mode: ") + SDL_GetError();
+    return false;
+  }
+  interval_ = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60)));
+
+  fullscreen_ = options.fullscreen;
+  int width = mode.w, height = mode.h;
+  if (!fullscreen_) {
+    if (options.width > 0) width = options.width;
+    if (options.height > 0) height = options.height;
+  }
+  const int depth = options.depth > 0 ? options.depth : int(SDL_BITSPERPIXEL(mode.format));
+  InitDisplay(width, height, depth);
+
+  // Full-screen windows get the desktop size itself: with no window manager a
+  // size of 0 x 0 would make a 1 x 1 X window.
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  int x = SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), y = x;
+  if (fullscreen_) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex);
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
+  if (!window_) {
+    error = std::string("cannot create the window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_StartTextInput();
+  return true;
+}
+
+void SdlBackend::Show() {
+  if (!window_) return;
+  SDL_ShowWindow(window_);
+  SDL_RaiseWindow(window_);
+  PresentNow();
+}
+
+double SdlBackend::PresentIntervalMs() const {
+  return std::chrono::duration<double, std::milli>(interval_).count();
+}
+
+void SdlBackend::PresentNow() {
+  pending_ = false;
+  lastPresent_ = Clock::now();
+  if (!window_) return;
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (!target) {
+    std::fprintf(stderr, "tempora: no window surface to present on: %s\n", SDL_GetError());
+    return;
+  }
+  const int bytes = target->format->BytesPerPixel;
+  if (bytes < 2 || bytes > 4) {
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "tempora: cannot present on a %d-bit window surface\n", 8 * bytes);
+    told = true;
+    return;
+  }
+  const Display& display = TheDisplay();
+  const SDL_PixelFormat* format = target->format;
+  const PixelLookup lookup = MakePixelLookup(
+      display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  const int width = std::min(target->w, display.screen.Width());
+  const int height = std::min(target->h, display.screen.Height());
+
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  ConvertIndexed(display.screen, lookup, width, height, target->pixels, target->pitch, bytes);
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  // A window larger than the display (a window manager's doing) shows black beyond it.
+  const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
+  if (target->w > width) {
+    SDL_Rect right{width, 0, target->w - width, target->h};
+    SDL_FillRect(target, &right, black);
+  }
+  if (target->h > height) {
+    SDL_Rect bottom{0, height, width, target->h - height};
+    SDL_FillRect(target, &bottom, black);
+  }
+  SDL_UpdateWindowSurface(window_);
+  ++presentations_;
+}
+
+void SdlBackend::Present() {
+  if (Clock::now() - lastPresent_ >= interval_)
+    PresentNow();
+  else
+    pending_ = true;
+}
+
+void SdlBackend::PresentIfDue() {
+  if (pending_ && Clock::now() - lastPresent_ >= interval_) PresentNow();
+}
+
+bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
+  for (;;) {
+    if (quitPending_) return true;
+    if (TakeQuitSignal()) {
+      quitPending_ = true;
+      return true;
+    }
+    if (SDL_PollEvent(nullptr)) return true;
+    const auto left = until - Clock::now();
+    if (!forever && left <= Clock::duration::zero()) return false;
+    // Short slices, so a signal is seen soon even if it did not wake the wait.
+    int ms = forever ? 100
+                     : int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    ms = std::clamp(ms, 1, 100);
+    if (SDL_WaitEventTimeout(nullptr, ms)) return true;
+  }
+}
+
+void SdlBackend::WaitEvent(int timeoutMs) {
+  const bool forever = timeoutMs < 0;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+  for (;;) {
+    PresentIfDue();
+    Clock::time_point wake = until;
+    bool open = forever;
+    if (pending_) {
+      // Wake for the frame that waits, then go on waiting.
+      const Clock::time_point due = lastPresent_ + interval_;
+      if (forever || due < until) {
+        wake = due;
+        open = false;
+      }
+    }
+    if (WaitForSdlEvent(wake, open)) return;
+    if (!forever && Clock::now() >= until) {
+      PresentIfDue();
+      return;
+    }
+  }
+}
+
+void SdlBackend::WaitUntilPresentDue() {
+  WaitForSdlEvent(lastPresent_ + interval_, false);
+  PresentIfDue();
+}
+
+bool SdlBackend::PollEvent(InputEvent& event) {
+  if (TakeQuitSignal()) quitPending_ = true;
+  if (quitPending_) {
+    quitPending_ = false;
+    event = InputEvent{};
+    event.kind = InputEvent::Quit;
+    return true;
+  }
+  SDL_Event sdl;
+  while (SDL_PollEvent(&sdl))
+    if (Translate(sdl, event)) return true;
+  return false;
+}
+
+bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
+  event = InputEvent{};
+  switch (sdl.type) {
+    case SDL_QUIT:
+      event.kind = InputEvent::Quit;
+      return true;
+    case SDL_WINDOWEVENT:
+      // The X server lost what the window showed: show it again.
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) PresentNow();
+      return false;
+    case SDL_MOUSEMOTION:
+      event.kind = InputEvent::MouseMove;
+      event.x = Clamp16(sdl.motion.x);
+      event.y = Clamp16(sdl.motion.y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Windows 3.x knows three buttons; the others send nothing.
+      switch (sdl.button.button) {
+        case SDL_BUTTON_LEFT: event.button = 0; break;
+        case SDL_BUTTON_RIGHT: event.button = 1; break;
+        case SDL_BUTTON_MIDDLE: event.button = 2; break;
+        default: return false;
+      }
+      event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown : InputEvent::ButtonUp;
+      event.x = Clamp16(sdl.button.x);
+      event.y = Clamp16(sdl.button.y);
+      return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      event.kind = sdl.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
+      event.virtualKey = VirtualKeyForKeycode(sdl.key.keysym.sym);
+      // The Alt key's own release comes with Alt already gone from the modifiers.
+      keyMods_ = sdl.key.keysym.mod;
+      Uint16 mods = keyMods_;
+      if (event.virtualKey == VK_MENU) mods |= KMOD_LALT;
+      event.alt = AltWithoutCtrl(mods);
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      // With Alt held a letter is a mnemonic, not typing. The modifiers are
+      // those of the key that typed it: SDL's own state may be further on.
+      if (AltWithoutCtrl(keyMods_)) return false;
+      event.kind = InputEvent::Text;
+      event.text = Utf8ToWindows1252(sdl.text.text);
+      return !event.text.empty();
+    default:
+      return false;
+  }
+}
+
+POINT SdlBackend::CursorPos() {
+  int x = 0, y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  if (window_) {
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    x -= wx;
+    y -= wy;
+  }
+  return POINT{Clamp16(x), Clamp16(y)};
+}
+
+void SdlBackend::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+void SdlBackend::SetTopmost() {
+  if (!window_) return;
+  SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+  SDL_RaiseWindow(window_);
+}
+
+void SdlBackend::SetTitle(const std::string& title) {
+  if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlBackend::GrabInput(bool grab) {
+  if (!window_) return;
+  SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
+}
+
+int SdlBackend::MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) {
+  const std::vector<MessageBoxButton> buttons = MessageBoxButtons(flags);
+  const int defaultId = MessageBoxDefaultButton(flags);
+  // Escape answers Cancel where the box has it, else the only button.
+  int escapeId = buttons.size() == 1 ? buttons.front().id : 0;
+  for (const MessageBoxButton& b : buttons)
+    if (b.id == IDCANCEL) escapeId = IDCANCEL;
+
+  std::vector<SDL_MessageBoxButtonData> data;
+  for (const MessageBoxButton& b : buttons) {
+    Uint32 bflags = 0;
+    if (b.id == defaultId) bflags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    if (b.id == escapeId) bflags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    data.push_back({bflags, b.id, b.label.c_str()});
+  }
+  Uint32 boxFlags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND: boxFlags |= SDL_MESSAGEBOX_ERROR; break;
+    case MB_ICONEXCLAMATION: boxFlags |= SDL_MESSAGEBOX_WARNING; break;
+    default: boxFlags |= SDL_MESSAGEBOX_INFORMATION; break;
+  }
+  const std::string body = BoxText(text);
+  const SDL_MessageBoxData box{boxFlags, nullptr, caption.c_str(), body.c_str(),
+                               int(data.size()), data.data(), nullptr};
+  int answer = -1;
+  if (SDL_ShowMessageBox(&box, &answer) != 0) {
+    // No way to show it: say it on the terminal and take the default.
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+    return defaultId;
+  }
+  // Closed without a button: as Escape would have answered.
+  if (answer < 0) return escapeId ? escapeId : defaultId;
+  return answer;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A real window: full-screen on the current display or a desktop window,
+// showing the indexed display through its colour table in the window surface.
+#include <chrono>
+#include <deque>
+
+#include "platform/backend/backend.h"
+#include "platform/backend/convert.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+class SdlBackend : public Backend {
+ public:
+  SdlBackend() = default;
+  ~SdlBackend() override;
+
+  bool Open(const BackendOptions& options, std::string& error) override;
+  void Show() override;
+  void BeginFrame() override {}
+  bool PollEvent(InputEvent& event) override;
+  void Present() override;
+  void WaitEvent(int timeoutMs) override;
+  void WaitUntilPresentDue() override;
+  void EndFrame() override {}
+  bool Finished() const override { return false; }
+  POINT CursorPos() override;
+  void SetCursorVisible(bool visible) override;
+  void SetTopmost() override;
+  void SetTitle(const std::string& title) override;
+  int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
+  void GrabInput(bool grab) override;
+
+  // Presentations made so far (tests, benchmarks).
+  int64_t Presentations() const { return presentations_; }
+  // Milliseconds between presentations: one display refresh.
+  double PresentIntervalMs() const;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void PresentNow();
+  // Makes a pending presentation whose time has come.
+  void PresentIfDue();
+  // Turns one SDL event into ours; false for events that are not input.
+  bool Translate(const SDL_Event& sdl, InputEvent& event);
+  // Sleeps until an SDL event waits or `until`; false when the time ran out.
+  bool WaitForSdlEvent(Clock::time_point until, bool forever);
+
+  SDL_Window* window_ = nullptr;
+  bool videoStarted_ = false;
+  bool fullscreen_ = true;
+  Clock::duration interval_ = std::chrono::microseconds(16667);
+  Clock::time_point lastPresent_{};
+  bool pending_ = false;
+  bool quitPending_ = false;
+  uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
+  int64_t presentations_ = 0;
+};

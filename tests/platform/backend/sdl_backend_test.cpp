@@ -1,0 +1,268 @@
+// The SDL window for real, on a private Xvfb: what it shows is read back from
+// the X server, and input is sent to it with xdotool.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/backend/sdl/sdl_backend.h"
+#include "platform/gdi/display.h"
+#include "platform/user/vkeys.h"
+#include "support/xvfb.h"
+
+namespace {
+
+class SdlBackendTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!XvfbServer::ProgramExists("Xvfb") || !XvfbServer::ProgramExists("import") ||
+        !XvfbServer::ProgramExists("xdotool")) {
+      skipReason_ = "needs Xvfb, ImageMagick's import and xdotool";
+      return;
+    }
+    server_ = std::make_unique<XvfbServer>();
+    skipReason_ = server_->Start(640, 480, 24);
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
+  void SetUp() override {
+    if (!skipReason_.empty()) GTEST_SKIP() << skipReason_;
+    setenv("DISPLAY", server_->Display().c_str(), 1);
+    Pointer(0, 0);
+  }
+
+  std::unique_ptr<SdlBackend> Open(bool fullscreen, int width = 0, int height = 0) {
+    auto backend = std::make_unique<SdlBackend>();
+    BackendOptions options;
+    options.fullscreen = fullscreen;
+    options.width = width;
+    options.height = height;
+    options.title = "Tempora test";
+    std::string error;
+    EXPECT_TRUE(backend->Open(options, error)) << error;
+    return backend;
+  }
+
+  // Turns of a loop that waits for input, until `want` accepts an event or a
+  // few seconds pass; answers the events seen.
+  static std::vector<InputEvent> Pump(SdlBackend& backend,
+                                      const std::function<bool(const InputEvent&)>& want,
+                                      int limitMs = 3000) {
+    std::vector<InputEvent> seen;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end) {
+      InputEvent e;
+      while (backend.PollEvent(e)) {
+        seen.push_back(e);
+        if (want && want(e)) return seen;
+      }
+      backend.WaitEvent(20);
+    }
+    return seen;
+  }
+  // Lets the window settle: mapping, exposure, the first pointer report.
+  static std::vector<InputEvent> Settle(SdlBackend& backend) { return Pump(backend, {}, 400); }
+
+  static void Pointer(int x, int y) {
+    ASSERT_TRUE(server_->Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)));
+  }
+
+  // The screen must show the display through its colour table, pixel for
+  // pixel, in the rectangle where the window lies.
+  static void ExpectScreenShowsDisplay(const std::string& name, int left, int top) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tempora_sdl_" + name + ".png")).string();
+    int width = 0, height = 0;
+    std::vector<RGBColour> shot;
+    ASSERT_TRUE(server_->Screenshot(path, width, height, shot)) << "screenshot " << path;
+    ASSERT_EQ(width, 640);
+    ASSERT_EQ(height, 480);
+    const Display& d = TheDisplay();
+    for (int y = 0; y < d.screen.Height(); ++y)
+      for (int x = 0; x < d.screen.Width(); ++x) {
+        const RGBColour want = d.table[d.screen.At(x, y)];
+        const RGBColour got = shot[size_t(y + top) * width + (x + left)];
+        ASSERT_EQ(got, want) << name << ": display pixel (" << x << ", " << y << ") index "
+                             << int(d.screen.At(x, y)) << ": expected " << int(want.r) << ","
+                             << int(want.g) << "," << int(want.b) << ", screen shows "
+                             << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                             << " (screenshot " << path << ")";
+      }
+  }
+
+  // Shapes in palette entries 3, 7 and 12 on black, touching every edge.
+  static void DrawShapes() {
+    Display& d = TheDisplay();
+    d.screen.Fill(0);
+    const int w = d.screen.Width(), h = d.screen.Height();
+    for (int y = h / 8; y < h / 2; ++y)
+      for (int x = w / 8; x < w / 3; ++x) d.screen.Set(x, y, 3);
+    const int cx = w * 2 / 3, cy = h * 2 / 3, r = h / 5;
+    for (int y = cy - r; y <= cy + r; ++y)
+      for (int x = cx - r; x <= cx + r; ++x)
+        if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r) d.screen.Set(x, y, 7);
+    for (int x = 0; x < w; ++x) d.screen.Set(x, h - 1, 12), d.screen.Set(x, 0, 12);
+    for (int y = 0; y < h; ++y) d.screen.Set(0, y, 12), d.screen.Set(w - 1, y, 12);
+    d.table.SetPaletteEntry(0, {0, 0, 0});
+    d.table.SetPaletteEntry(3, {255, 0, 0});
+    d.table.SetPaletteEntry(7, {0, 200, 100});
+    d.table.SetPaletteEntry(12, {255, 255, 0});
+  }
+
+  static inline std::unique_ptr<XvfbServer> server_;
+  static inline std::string skipReason_;
+};
+
+bool IsKey(const InputEvent& e, InputEvent::Kind kind, uint16_t key) {
+  return e.kind == kind && e.virtualKey == key;
+}
+
+}  // namespace
+
+TEST_F(SdlBackendTest, FullScreenShowsTheColourTableAndAnimatesWithoutRedrawing) {
+  auto backend = Open(true);
+  // The whole desktop, measured at its own depth.
+  EXPECT_EQ(TheDisplay().screen.Width(), 640);
+  EXPECT_EQ(TheDisplay().screen.Height(), 480);
+  EXPECT_EQ(TheDisplay().bitsPerPixel, 24);
+
+  DrawShapes();
+  backend->Show();
+  Settle(*backend);
+  ExpectScreenShowsDisplay("fullscreen", 0, 0);
+
+  // Palette animation: one entry changes, nothing is drawn again.
+  TheDisplay().table.SetPaletteEntry(3, {0, 0, 255});
+  backend->Present();
+  backend->WaitUntilPresentDue();
+  Settle(*backend);
+  ExpectScreenShowsDisplay("fullscreen_animated", 0, 0);
+  EXPECT_EQ(TheDisplay().table[3], (RGBColour{0, 0, 255}));
+}
+
+TEST_F(SdlBackendTest, AWindowOfTheGivenSize) {
+  auto backend = Open(false, 320, 200);
+  EXPECT_EQ(TheDisplay().screen.Width(), 320);
+  EXPECT_EQ(TheDisplay().screen.Height(), 200);
+  DrawShapes();
+  backend->Show();
+  Settle(*backend);
+  // Where the window lies: the pointer at the screen's origin is at minus its position.
+  const POINT origin = backend->CursorPos();
+  EXPECT_LE(origin.x, 0);
+  EXPECT_LE(origin.y, 0);
+  ExpectScreenShowsDisplay("windowed", -origin.x, -origin.y);
+}
+
+TEST_F(SdlBackendTest, AKeptFrameIsShownByTheWait) {
+  auto backend = Open(true);
+  backend->Show();
+  Settle(*backend);
+  const int64_t before = backend->Presentations();
+  backend->Present();
+  backend->Present();  // at once after the first: kept for when it is due
+  backend->WaitEvent(200);
+  EXPECT_EQ(backend->Presentations(), before + 2);
+  EXPECT_GT(backend->PresentIntervalMs(), 0.0);
+  EXPECT_LE(backend->PresentIntervalMs(), 1000.0 / 24);
+}
+
+TEST_F(SdlBackendTest, PointerButtonsAndKeysBecomeInput) {
+  Pointer(123, 45);
+  auto backend = Open(true);
+  backend->Show();
+  const POINT start = backend->CursorPos();
+  EXPECT_EQ(start.x, 123);
+  EXPECT_EQ(start.y, 45);
+  // The window appearing under a resting pointer reports it where it rests,
+  // which the saver ignores because it equals the start position.
+  int moves = 0;
+  for (const InputEvent& e : Settle(*backend))
+    if (e.kind == InputEvent::MouseMove) {
+      ++moves;
+      EXPECT_EQ(e.x, 123);
+      EXPECT_EQ(e.y, 45);
+    }
+  EXPECT_GE(moves, 1);
+
+  Pointer(200, 210);
+  auto seen = Pump(*backend, [](const InputEvent& e) {
+    return e.kind == InputEvent::MouseMove && e.x == 200 && e.y == 210;
+  });
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().kind, InputEvent::MouseMove);
+  EXPECT_EQ(seen.back().x, 200);
+  EXPECT_EQ(seen.back().y, 210);
+
+  ASSERT_TRUE(server_->Run("xdotool click 3"));
+  seen = Pump(*backend, [](const InputEvent& e) { return e.kind == InputEvent::ButtonUp; });
+  ASSERT_GE(seen.size(), 2u);
+  const InputEvent& down = seen[seen.size() - 2];
+  EXPECT_EQ(down.kind, InputEvent::ButtonDown);
+  EXPECT_EQ(down.button, 1);
+  EXPECT_EQ(down.x, 200);
+  EXPECT_EQ(down.y, 210);
+  EXPECT_EQ(seen.back().button, 1);
+
+  ASSERT_TRUE(server_->Run("xdotool key Escape"));
+  seen = Pump(*backend, [](const InputEvent& e) { return IsKey(e, InputEvent::KeyUp, VK_ESCAPE); });
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_TRUE(IsKey(seen[seen.size() - 2], InputEvent::KeyDown, VK_ESCAPE));
+  EXPECT_FALSE(seen[seen.size() - 2].alt);
+
+  // A letter types text as well; with Alt held it is a system key and types nothing.
+  ASSERT_TRUE(server_->Run("xdotool type q"));
+  seen = Pump(*backend, [](const InputEvent& e) { return IsKey(e, InputEvent::KeyUp, 'Q'); });
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_TRUE(IsKey(seen[0], InputEvent::KeyDown, 'Q'));
+  EXPECT_EQ(seen[1].kind, InputEvent::Text);
+  EXPECT_EQ(seen[1].text, "q");
+
+  ASSERT_TRUE(server_->Run("xdotool keydown alt keydown s keyup s keyup alt"));
+  seen = Pump(*backend, [](const InputEvent& e) { return IsKey(e, InputEvent::KeyUp, VK_MENU); });
+  std::vector<std::pair<InputEvent::Kind, uint16_t>> keys;
+  for (const InputEvent& e : seen) {
+    EXPECT_NE(e.kind, InputEvent::Text);
+    if (e.kind == InputEvent::KeyDown || e.kind == InputEvent::KeyUp) {
+      keys.push_back({e.kind, e.virtualKey});
+      EXPECT_TRUE(e.alt) << "key 0x" << std::hex << e.virtualKey;
+    }
+  }
+  EXPECT_EQ(keys, (std::vector<std::pair<InputEvent::Kind, uint16_t>>{
+                      {InputEvent::KeyDown, VK_MENU},
+                      {InputEvent::KeyDown, 'S'},
+                      {InputEvent::KeyUp, 'S'},
+                      {InputEvent::KeyUp, VK_MENU}}));
+}
+
+TEST_F(SdlBackendTest, SignalsEndTheRunThroughAQuitEvent) {
+  auto backend = Open(true);
+  backend->Show();
+  Settle(*backend);
+  // The signal comes while the loop sleeps with no time limit; should it fail
+  // to wake the wait, a later event does, and the test fails instead of hanging.
+  std::atomic<bool> woken{false};
+  std::thread sender([&woken] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(getpid(), SIGTERM);
+    for (int i = 0; i < 300 && !woken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+  });
+  backend->WaitEvent(-1);
+  woken = true;
+  InputEvent e;
+  const bool got = backend->PollEvent(e);
+  sender.join();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(e.kind, InputEvent::Quit);
+}

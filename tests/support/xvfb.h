@@ -1,0 +1,92 @@
+#pragma once
+// A private X server for window tests: Xvfb on a display number it picks
+// itself (so parallel test processes never meet), ended with the object.
+// Also screenshots of its root window and pointer and key input through xdotool.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/backend/headless/png.h"
+
+class XvfbServer {
+ public:
+  XvfbServer() = default;
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  ~XvfbServer() { Stop(); }
+
+  static bool ProgramExists(const std::string& name) {
+    return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
+  }
+
+  // Starts the server with one screen of the given size; "" or why it could not.
+  std::string Start(int width = 640, int height = 480, int depth = 24) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe for Xvfb";
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" +
+                               std::to_string(depth);
+    pid_ = fork();
+    if (pid_ < 0) return "cannot fork for Xvfb";
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      // -noreset: the pointer and screen stay as a test left them when a client goes.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-noreset",
+             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes the display number it took once it accepts clients.
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (poll(&p, 1, 15000) > 0) {
+      char c;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return "Xvfb did not start";
+    }
+    display_ = ":" + number;
+    return "";
+  }
+
+  void Stop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    pid_ = -1;
+  }
+
+  const std::string& Display() const { return display_; }
+
+  // Runs a command with this display; true when it succeeded.
+  bool Run(const std::string& command) const {
+    return std::system(("DISPLAY=" + display_ + " " + command).c_str()) == 0;
+  }
+
+  // The whole screen as the X server holds it.
+  bool Screenshot(const std::string& pngPath, int& width, int& height,
+                  std::vector<RGBColour>& pixels) const {
+    if (!Run("import -window root png24:" + pngPath)) return false;
+    return ReadPng(pngPath, width, height, pixels);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
