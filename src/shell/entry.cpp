@@ -15,7 +15,7 @@
 #include "platform/kernel/runtime_hooks.h"
 #include "platform/kernel/systime.h"
 #include "platform/user/messagebox.h"
-#include "platform/user/messagebox_hook.h"
+#include "platform/user/drawn_messagebox.h"
 #include "platform/user/user.h"
 #include "settings/profile.h"
 #include "shell/apps.h"
@@ -129,10 +129,8 @@ int TemporaMain(int argc, char** argv) {
         return Fail(error, 2);
   }
   SetBackend(std::move(backend));
-  SetMessageBoxHandler([](HWND owner, const char* text, const char* caption, UINT type) {
-    (void)owner;
-    return TheBackend().MessageBoxNative(text, caption, type);
-  });
+  // Boxes with an owner are drawn in it; the others are the backend's own.
+  UseDrawnMessageBoxes();
   SetFatalMessageHook([](const std::string& text, const std::string& caption) {
     MessageBox(nullptr, text.c_str(), caption.c_str(), MB_ICONHAND | MB_SYSTEMMODAL);
   });

@@ -117,6 +117,8 @@ LRESULT ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_GETFONT:
       return 0;
+    case WM_NCHITTEST:
+      return Kind(h) == BS_GROUPBOX ? HTTRANSPARENT : HTCLIENT;
     case WM_GETDLGCODE:
       if (Kind(h) == BS_GROUPBOX) return DLGC_STATIC;
       if (Kind(h) == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;

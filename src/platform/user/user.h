@@ -30,6 +30,7 @@ constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
@@ -50,6 +51,11 @@ constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_USER = 0x0400;
 
 constexpr UINT SC_CLOSE = 0xF060;
+
+// WM_NCHITTEST answers: a transparent window lets the pointer through to the
+// window beneath it (a group box to the controls inside it).
+constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTCLIENT = 1;
 
 // Window styles.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;

@@ -30,6 +30,12 @@ LoopHooks hooks;
 MessageFilter messageFilter;
 bool keysDown[256] = {};
 
+// Keys and characters go to the window with the focus when they are taken
+// from the queue, not when they come in: input that arrives together (Tab,
+// then Enter) reaches the window each key finds, with the key state of its time.
+HWND const KeyboardTarget = reinterpret_cast<HWND>(intptr_t(-2));
+HWND ActiveTopLevel();
+
 bool Contains(const RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
@@ -65,7 +71,9 @@ bool Overlap(const RECT& a, const RECT& b) {
 HWND WindowAt(int x, int y) {
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
     HWND w = it->get();
-    if (Contains(w->rect, x, y) && IsWindowShown(w)) return w;
+    if (Contains(w->rect, x, y) && IsWindowShown(w) &&
+        SendMessage(w, WM_NCHITTEST, 0, LPARAM(MAKELONG(WORD(x), WORD(y)))) != HTTRANSPARENT)
+      return w;
   }
   return nullptr;
 }
@@ -317,9 +325,21 @@ void PostQuitMessage(int code) {
 int QuitCode() { return quitCode; }
 
 BOOL PeekMessage(MSG& msg, HWND, UINT, UINT, UINT remove) {
-  if (!queue.empty()) {
-    msg = queue.front();
-    if (remove & PM_REMOVE) queue.pop_front();
+  while (!queue.empty()) {
+    MSG m = queue.front();
+    if (m.hwnd == KeyboardTarget) {
+      HWND target = focus && AcceptsInput(focus) ? focus : ActiveTopLevel();
+      if (!target || (remove & PM_REMOVE)) {
+        queue.pop_front();
+        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) keysDown[m.wParam & 0xFF] = true;
+        if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) keysDown[m.wParam & 0xFF] = false;
+      }
+      if (!target) continue;  // nobody takes keys now
+      m.hwnd = target;
+    } else if (remove & PM_REMOVE) {
+      queue.pop_front();
+    }
+    msg = m;
     return TRUE;
   }
   if (quitPosted) {
@@ -357,6 +377,8 @@ LRESULT DefWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow(w);
       return 0;
+    case WM_NCHITTEST:
+      return HTCLIENT;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(w, WM_CLOSE, 0, 0);
       return 0;
@@ -476,17 +498,11 @@ void DeliverButton(int button, bool down) {
 }
 
 void DeliverKey(uint16_t vk, bool down, bool alt) {
-  keysDown[vk & 0xFF] = down;
-  HWND target = focus && AcceptsInput(focus) ? focus : ActiveTopLevel();
-  if (!target) return;
   UINT message = alt ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-  PostMessage(target, message, vk, alt ? LPARAM(0x20000000) : 0);
+  queue.push_back({KeyboardTarget, message, vk, alt ? LPARAM(0x20000000) : 0});
 }
 
-void DeliverChar(uint8_t c) {
-  HWND target = focus && AcceptsInput(focus) ? focus : ActiveTopLevel();
-  if (target) PostMessage(target, WM_CHAR, c, 0);
-}
+void DeliverChar(uint8_t c) { queue.push_back({KeyboardTarget, WM_CHAR, c, 0}); }
 
 int16_t GetKeyState(int vk) { return keysDown[vk & 0xFF] ? int16_t(0x8000) : int16_t(0); }
 

@@ -71,10 +71,14 @@ class DialogFixture : public ::testing::Test {
   // fails the test instead of hanging it.
   void Script(std::vector<std::function<void()>> turns) {
     turns_ = std::move(turns);
-    turn_ = 0;
+    turn_ = ran_ = 0;
     LoopHooks hooks;
     hooks.pumpInput = [this] {
-      if (turn_ < turns_.size()) turns_[turn_]();
+      // Each turn's input once, however often the queue is pumped in it.
+      if (turn_ < turns_.size() && ran_ <= turn_) {
+        ran_ = turn_ + 1;
+        turns_[turn_]();
+      }
     };
     hooks.endTurn = [this](bool) {
       if (++turn_ > turns_.size() + 20) {
@@ -95,7 +99,7 @@ class DialogFixture : public ::testing::Test {
   }
 
   std::vector<std::function<void()>> turns_;
-  size_t turn_ = 0;
+  size_t turn_ = 0, ran_ = 0;
 };
 
 // A dialog procedure that records the commands it gets.
