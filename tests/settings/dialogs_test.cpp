@@ -1,0 +1,297 @@
+// The configuration and password dialogs against a real settings file.
+#include "settings/dialogs.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/kernel/profile.h"
+#include "platform/user/dialog_fixture.h"
+#include "platform/user/drawn_messagebox.h"
+#include "settings/profile.h"
+#include "settings/scramble.h"
+#include "settings/temp_dir.h"
+#include "shell/saver_window.h"
+
+namespace {
+
+class TestApp : public Application {
+ public:
+  TestApp() : Application(AppTitle) {}
+  void MakeMainWindow() override {}
+};
+
+// The saver window without a clock: its password check is what is tested.
+class TestSaver : public ScreenSaverWindow {
+ public:
+  TestSaver() : ScreenSaverWindow(nullptr, AppTitle) {}
+  void DrawFrame() override {}
+};
+
+// Alt+letter as the backend delivers it.
+void AltKey(uint16_t vk) {
+  DeliverKey(VK_MENU, true, true);
+  DeliverKey(vk, true, true);
+  DeliverKey(vk, false, true);
+  DeliverKey(VK_MENU, false, false);
+}
+void Press(uint16_t vk) {
+  DeliverKey(vk, true, false);
+  DeliverKey(vk, false, false);
+}
+void Typed(const std::string& text) {
+  for (char c : text) DeliverChar(uint8_t(c));
+}
+
+class SettingsDialogs : public DialogFixture {
+ protected:
+  void SetUp() override {
+    DialogFixture::SetUp();
+    std::filesystem::create_directories(dir_ / "tempora");
+    file_ = dir_ / "tempora/CONTROL.INI";
+    SetSettingsFile(file_);
+    UseDrawnMessageBoxes();
+    EnteredPassword = "left over";
+  }
+  void TearDown() override {
+    app_.reset();
+    DialogFixture::TearDown();
+    SetSettingsFile(DefaultSettingsFile());
+  }
+  ConfigDialog* OpenConfig() {
+    auto dialog = std::make_unique<ConfigDialog>(AppTitle, "CONFIG_DLG");
+    ConfigDialog* d = dialog.get();
+    app_->SetMainWindow(std::move(dialog));
+    EXPECT_TRUE(d->Create());
+    Pump();
+    return d;
+  }
+  TestSaver* OpenSaver() {
+    auto saver = std::make_unique<TestSaver>();
+    TestSaver* s = saver.get();
+    app_->SetMainWindow(std::move(saver));
+    EXPECT_TRUE(s->Create());
+    Pump();
+    return s;
+  }
+  bool Checked(ConfigDialog* d) {
+    return SendDlgItemMessage(d->Handle(), IdPasswordProtected, BM_GETCHECK, 0, 0) == 1;
+  }
+  // The configuration dialog has closed and the run is over.
+  bool RunEnded() { return app_->MainWindow() == nullptr; }
+  void StorePassword(const std::string& typed, bool protectedOn) {
+    WriteFile(file_, "[Screensaver]\nPassword=" + Scramble(typed) + "\n[" + AppTitle +
+                         "]\nPWProtected=" + (protectedOn ? "1" : "0") + "\n");
+  }
+
+  TempDir dir_;
+  std::string file_;
+  std::unique_ptr<TestApp> app_ = std::make_unique<TestApp>();
+};
+
+TEST_F(SettingsDialogs, TheCheckBoxShowsTheStoredSetting) {
+  const struct {
+    const char* file;
+    bool checked;
+  } cases[] = {{nullptr, false},
+               {"[Tempora, the Screen Saver]\nPWProtected=1\n", true},
+               {"[tempora, THE screen saver]\npwprotected = 2\n", true},
+               {"[Tempora, the Screen Saver]\nPWProtected=0\n", false},
+               {"[Tempora, the Screen Saver]\nPWProtected=abc\n", false}};
+  for (const auto& c : cases) {
+    if (c.file) WriteFile(file_, c.file);
+    ConfigDialog* d = OpenConfig();
+    EXPECT_EQ(Checked(d), c.checked) << (c.file ? c.file : "no file");
+    EXPECT_EQ(EnteredPassword, "") << "emptied by the constructor";
+    DestroyWindow(d->Handle());
+    ResetUser();
+  }
+}
+
+TEST_F(SettingsDialogs, OkWritesTheCheckBoxAsOneOrZeroAndEndsTheRun) {
+  const std::string others = "; kept\n[Other]\nkey=value\n";
+  WriteFile(file_, others + "[Tempora, the Screen Saver]\nPWProtected=2\n");
+  OpenConfig();
+  Key(VK_RETURN);  // unchanged: written all the same
+  EXPECT_TRUE(RunEnded());
+  EXPECT_EQ(ReadFile(file_), others + "[Tempora, the Screen Saver]\nPWProtected=1\n");
+
+  ResetUser();
+  ConfigDialog* d = OpenConfig();
+  ClickOn(GetDlgItem(d->Handle(), IdPasswordProtected));
+  ClickOn(GetDlgItem(d->Handle(), IDOK));
+  EXPECT_TRUE(RunEnded());
+  EXPECT_EQ(ReadFile(file_), others + "[Tempora, the Screen Saver]\nPWProtected=0\n");
+}
+
+TEST_F(SettingsDialogs, CancelAndCloseWriteNothing) {
+  const std::string before = "[Tempora, the Screen Saver]\nPWProtected=0\n";
+  for (int how = 0; how < 3; ++how) {
+    WriteFile(file_, before);
+    ConfigDialog* d = OpenConfig();
+    KeyDown(VK_MENU, true);
+    Key('P', true);
+    KeyUp(VK_MENU, true);
+    ASSERT_TRUE(Checked(d));
+    if (how == 0) Key(VK_ESCAPE);
+    if (how == 1) ClickOn(GetDlgItem(d->Handle(), IDCANCEL));
+    if (how == 2) {
+      PostMessage(d->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      Pump();
+    }
+    EXPECT_TRUE(RunEnded()) << how;
+    EXPECT_EQ(ReadFile(file_), before) << how;
+    ResetUser();
+  }
+}
+
+TEST_F(SettingsDialogs, SetPasswordStoresTheScrambledFormAtOnce) {
+  ConfigDialog* d = OpenConfig();
+  std::string whileOpen;
+  Script({[] { Typed("Secret"); }, [&] {
+            whileOpen = ReadFile(file_);
+            Press(VK_RETURN);
+          }});
+  AltKey('S');
+  Pump();
+  EXPECT_EQ(DialogsOpened(), (std::vector<std::string>{"CONFIG_DLG", "PASSGET_DLG"}));
+  EXPECT_EQ(whileOpen, "") << "nothing is written before OK";
+  EXPECT_EQ(EnteredPassword, Scramble("Secret"));
+  EXPECT_EQ(ReadFile(file_), "[Screensaver]\nPassword=" + Scramble("SECRET") + "\n");
+  EXPECT_EQ(ReadStoredPassword(), Scramble("secret"));
+  // Leaving with Cancel keeps the password but not a change of the check box.
+  Key(VK_TAB);
+  Key(VK_TAB);
+  Key(VK_SPACE);
+  ASSERT_TRUE(Checked(d));
+  Key(VK_ESCAPE);
+  EXPECT_TRUE(RunEnded());
+  EXPECT_EQ(ReadFile(file_), "[Screensaver]\nPassword=" + Scramble("SECRET") + "\n");
+}
+
+TEST_F(SettingsDialogs, AnEmptyOrCancelledPasswordWritesNothing) {
+  StorePassword("old", true);
+  const std::string before = ReadFile(file_);
+  ConfigDialog* d = OpenConfig();
+  const struct {
+    const char* what;
+    std::vector<std::function<void()>> turns;
+  } cases[] = {
+      {"OK with an empty field", {[] { Press(VK_RETURN); }}},
+      {"Cancel after typing", {[] { Typed("new"); }, [] { Press(VK_ESCAPE); }}},
+      {"closed after typing",
+       {[] { Typed("new"); }, [] { PostMessage(GetParent(GetFocus()), WM_CLOSE, 0, 0); }}},
+  };
+  for (const auto& c : cases) {
+    EnteredPassword = "left over";
+    Script(c.turns);
+    SendMessage(d->Handle(), WM_COMMAND, IdSetPassword, 0);
+    EXPECT_EQ(EnteredPassword, "") << c.what;
+    EXPECT_EQ(ReadFile(file_), before) << c.what;
+  }
+  EXPECT_FALSE(RunEnded());
+}
+
+TEST_F(SettingsDialogs, FortyCharactersAreCutToThirtyNineWhenSetAndWhenTyped) {
+  const std::string forty = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+  ASSERT_EQ(forty.size(), 40u);
+  ConfigDialog* d = OpenConfig();
+  Script({[&] { Typed(forty); }, [] { Press(VK_RETURN); }});
+  SendMessage(d->Handle(), WM_COMMAND, IdSetPassword, 0);
+  EXPECT_EQ(ReadStoredPassword(), Scramble(forty.substr(0, 39)));
+  WritePasswordProtected(AppTitle, true);
+
+  ResetUser();
+  TestSaver* saver = OpenSaver();
+  Script({[&] { Typed(forty + "EFGH"); }, [] { Press(VK_RETURN); }});
+  EXPECT_TRUE(saver->CheckPassword()) << "the same long typing matches";
+}
+
+TEST_F(SettingsDialogs, CheckPasswordAsksOnlyWhenProtectedWithAPassword) {
+  const struct {
+    const char* what;
+    const char* file;
+  } noDialog[] = {
+      {"no settings", nullptr},
+      {"protection on, no password", "[Tempora, the Screen Saver]\nPWProtected=1\n"},
+      {"protection on, an empty password",
+       "[ScreenSaver]\nPassword=\n[Tempora, the Screen Saver]\nPWProtected=1\n"},
+      {"protection off, a password", "[ScreenSaver]\nPassword=XYZ\n[Tempora, the Screen Saver]\nPWProtected=0\n"},
+  };
+  for (const auto& c : noDialog) {
+    if (c.file) WriteFile(file_, c.file);
+    TestSaver* saver = OpenSaver();
+    Script({});
+    EXPECT_TRUE(saver->CheckPassword()) << c.what;
+    EXPECT_TRUE(DialogsOpened().empty()) << c.what;
+    ResetUser();
+  }
+}
+
+TEST_F(SettingsDialogs, CheckPasswordComparesTheScrambledForms) {
+  StorePassword("Kestrel", true);
+  TestSaver* saver = OpenSaver();
+  EXPECT_EQ(EnteredPassword, "") << "emptied by the saver window's constructor";
+  // Other letter case: the same stored form.
+  Script({[] { Typed("kESTREL"); }, [] { Press(VK_RETURN); }});
+  EXPECT_TRUE(saver->CheckPassword());
+  EXPECT_TRUE(MessageBoxesShown().empty());
+
+  // Wrong: the alert, dismissed with Enter, and the saver goes on.
+  bool alertDrawn = false;
+  Script({[] { Typed("falcon"); }, [] { Press(VK_RETURN); },
+          [&] {
+            alertDrawn = GetFocus() && GetWindowTextString(GetParent(GetFocus())) == "Alert";
+            Press(VK_RETURN);
+          }});
+  EXPECT_FALSE(saver->CheckPassword());
+  EXPECT_TRUE(alertDrawn);
+  ASSERT_EQ(MessageBoxesShown().size(), 1u);
+  EXPECT_EQ(MessageBoxesShown()[0].caption, "Alert");
+  EXPECT_EQ(MessageBoxesShown()[0].text, "Invalid password.");
+
+  // Cancel after a wrong attempt keeps that entry: the alert comes again.
+  Script({[] { Press(VK_ESCAPE); }, [] { Press(VK_RETURN); }});
+  EXPECT_FALSE(saver->CheckPassword());
+  EXPECT_EQ(MessageBoxesShown().size(), 2u);
+  EXPECT_EQ(DialogsOpened(),
+            (std::vector<std::string>{"PASSCHECK_DLG", "PASSCHECK_DLG", "PASSCHECK_DLG"}));
+  EXPECT_TRUE(IsWindowEnabled(saver->Handle()));
+}
+
+TEST_F(SettingsDialogs, CancelOrAnEmptyFieldFirstShowsNoAlert) {
+  StorePassword("Kestrel", true);
+  for (uint16_t key : {VK_ESCAPE, VK_RETURN}) {
+    TestSaver* saver = OpenSaver();
+    Script({[key] { Press(key); }});
+    EXPECT_FALSE(saver->CheckPassword()) << key;
+    EXPECT_TRUE(MessageBoxesShown().empty()) << key;
+    ResetUser();
+  }
+}
+
+TEST_F(SettingsDialogs, AFailedWriteIsShownWithTheFileItNames) {
+  // A file where the directory should be stops root as well as anyone.
+  WriteFile(dir_ / "blocker", "not a directory");
+  const std::string file = dir_ / "blocker/CONTROL.INI";
+  SetSettingsFile(file);
+  ConfigDialog* d = OpenConfig();
+  std::string alert;
+  Script({[&] {
+    alert = GetWindowTextString(GetParent(GetFocus()));
+    Press(VK_RETURN);
+  }});
+  Key(VK_RETURN);
+  ASSERT_EQ(MessageBoxesShown().size(), 1u);
+  EXPECT_NE(MessageBoxesShown()[0].text.find(file), std::string::npos)
+      << MessageBoxesShown()[0].text;
+  EXPECT_EQ(alert, MessageBoxesShown()[0].caption) << "drawn in the dialog's window";
+  EXPECT_FALSE(RunEnded()) << "not saved: the dialog stays for another try or Cancel";
+
+  Script({[] { Typed("secret"); }, [] { Press(VK_RETURN); }, [] { Press(VK_RETURN); }});
+  SendMessage(d->Handle(), WM_COMMAND, IdSetPassword, 0);
+  ASSERT_EQ(MessageBoxesShown().size(), 2u);
+  EXPECT_NE(MessageBoxesShown()[1].text.find(file), std::string::npos);
+}
+
+}  // namespace
