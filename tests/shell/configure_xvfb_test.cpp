@@ -1,0 +1,109 @@
+// Configure mode for real: the SDL window on a private X server shows the
+// dialog exactly as the headless run draws it, and the mouse and keyboard
+// set a password that lands in the settings file.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "settings/scramble.h"
+#include "support/program.h"
+#include "support/xvfb.h"
+
+namespace {
+
+// What a command printed, or "" when it failed.
+std::string Output(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string out;
+  char buffer[256];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  return pclose(pipe) == 0 ? out : "";
+}
+
+int Field(const std::string& shell, const std::string& name) {
+  const size_t at = shell.find(name + "=");
+  return at == std::string::npos ? -1 : std::stoi(shell.substr(at + name.size() + 1));
+}
+
+class ConfigureOnX : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbServer::ProgramExists("Xvfb") || !XvfbServer::ProgramExists("xdotool") ||
+        !XvfbServer::ProgramExists("import"))
+      GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is missing";
+    const std::string error = xvfb_.Start(800, 600);
+    if (!error.empty()) GTEST_SKIP() << error;
+  }
+  static void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+  std::string X(const std::string& command) {
+    return Output("DISPLAY=" + xvfb_.Display() + " " + command);
+  }
+  // Moves the pointer to a point of the window's client area and clicks there.
+  void ClickAt(int x, int y) {
+    xvfb_.Run("xdotool mousemove " + std::to_string(left_ + x) + " " + std::to_string(top_ + y) +
+              " click 1");
+    Sleep(0.5);
+  }
+
+  XvfbServer xvfb_;
+  TempDir dir_;
+  int left_ = 0, top_ = 0;
+};
+
+TEST_F(ConfigureOnX, TheWindowShowsTheDialogAndSetsAPassword) {
+  const std::string ini = dir_ / "CONTROL.INI";
+  // The same window drawn headless, for comparison.
+  ProgramRun headless = RunTempora(dir_, {"--backend=headless", "--frames=3", "--ini=" + ini,
+                                          "--png=" + dir_ / "headless.png", "/c"});
+  ASSERT_EQ(headless.exitCode, 0) << headless.output;
+  int hw = 0, hh = 0;
+  std::vector<RGBColour> expected;
+  ASSERT_TRUE(ReadPng(dir_ / "headless.png", hw, hh, expected));
+  ASSERT_EQ(hw, 479);
+  ASSERT_EQ(hh, 178);
+
+  Program config({"--ini=" + ini, "/c"},
+                 {"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(),
+                  "XDG_CONFIG_HOME=" + dir_.path()},
+                 dir_ / "output.txt");
+  const std::string id = X("xdotool search --sync --onlyvisible --name '^Configure Screen Saver$'");
+  ASSERT_FALSE(id.empty()) << ReadFile(dir_ / "output.txt");
+  const std::string window = id.substr(0, id.find('\n'));
+  const std::string geometry = X("xdotool getwindowgeometry --shell " + window);
+  left_ = Field(geometry, "X");
+  top_ = Field(geometry, "Y");
+  EXPECT_EQ(Field(geometry, "WIDTH"), 479) << geometry;
+  EXPECT_EQ(Field(geometry, "HEIGHT"), 178) << geometry;
+  Sleep(1);
+
+  int w = 0, h = 0;
+  std::vector<RGBColour> screen;
+  ASSERT_TRUE(xvfb_.Screenshot(dir_ / "screen.png", w, h, screen));
+  ASSERT_GE(left_, 0);
+  ASSERT_LE(left_ + hw, w);
+  int differing = 0;
+  for (int y = 0; y < hh; ++y)
+    for (int x = 0; x < hw; ++x)
+      differing += !(screen[size_t(top_ + y) * w + left_ + x] == expected[size_t(y) * hw + x]);
+  EXPECT_EQ(differing, 0) << "pixels of the window that differ from the headless drawing; see "
+                          << dir_ / "screen.png";
+  if (differing) std::system(("cp " + dir_ / "screen.png" + " configure-screen-ACTUAL.png").c_str());
+
+  // "Set Password..." at (103, 54) dialog units, 73 x 14: its middle.
+  ClickAt((103 + 73 / 2) * 9 / 4, (54 + 7) * 2);
+  xvfb_.Run("xdotool type --delay 50 Hawk");
+  xvfb_.Run("xdotool key Return");
+  Sleep(1);
+  EXPECT_EQ(ReadFile(ini), "[Screensaver]\nPassword=" + Scramble("HAWK") + "\n");
+  // The check box, then OK.
+  ClickAt((18 + 5) * 9 / 4, (56 + 5) * 2);
+  ClickAt((157 + 25) * 9 / 4, (6 + 7) * 2);
+  EXPECT_EQ(config.Wait(10), 0) << ReadFile(dir_ / "output.txt");
+  EXPECT_EQ(ReadFile(ini), "[Screensaver]\nPassword=" + Scramble("HAWK") +
+                               "\n\n[Tempora, the Screen Saver]\nPWProtected=1\n");
+}
+
+}  // namespace

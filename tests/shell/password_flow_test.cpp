@@ -1,0 +1,149 @@
+// Configure mode and the password check as whole runs of the program on the
+// headless backend, driven by scripted input, checked through the exit code,
+// the state dump and the settings file.
+#include <gtest/gtest.h>
+
+#include "settings/scramble.h"
+#include "support/program.h"
+
+namespace {
+
+const std::string Section = "[Tempora, the Screen Saver]\n";
+
+struct FlowRun {
+  int exitCode = -1;
+  std::string output, dump, ini;
+};
+
+class PasswordFlow : public ::testing::Test {
+ protected:
+  // Runs the program with this settings file (absent when empty) and script.
+  FlowRun Run(const std::vector<std::string>& args, const std::string& ini,
+              const std::string& script, int frames = 60) {
+    if (!ini.empty()) WriteFile(dir_ / "CONTROL.INI", ini);
+    WriteFile(dir_ / "input.txt", script);
+    std::vector<std::string> all = {"--backend=headless", "--start=2026-12-22T12:00:30.00",
+                                    "--frames=" + std::to_string(frames),
+                                    "--ini=" + dir_ / "CONTROL.INI", "--input=" + dir_ / "input.txt",
+                                    "--dump-state=" + dir_ / "dump.json"};
+    all.insert(all.end(), args.begin(), args.end());
+    ProgramRun run = RunTempora(dir_, all);
+    FlowRun r{run.exitCode, run.output, ReadFile(dir_ / "dump.json"), ReadFile(dir_ / "CONTROL.INI")};
+    std::filesystem::remove(dir_ / "CONTROL.INI");
+    return r;
+  }
+  static bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+  }
+  static std::string Stored(const std::string& typed) {
+    return "[Screensaver]\nPassword=" + Scramble(typed) + "\n";
+  }
+  static std::string Protection(bool on) {
+    return Section + "PWProtected=" + (on ? "1" : "0") + "\n";
+  }
+  // The step count of the first clock in the dump.
+  static int Steps(const std::string& dump) {
+    const size_t at = dump.find("\"steps\": ");
+    return at == std::string::npos ? -1 : std::stoi(dump.substr(at + 9));
+  }
+
+  TempDir dir_;
+};
+
+constexpr const char* AltS = "1 keydown Left Alt\n1 key S\n1 keyup Left Alt\n";
+
+TEST_F(PasswordFlow, ConfigureWritesTheCheckBoxOnOk) {
+  // The stored 2 shows as checked and is written back as 1; Alt+P then Enter writes 0.
+  FlowRun kept = Run({"/c"}, Section + "PWProtected=2\n", "2 key Return\n");
+  EXPECT_EQ(kept.exitCode, 0) << kept.output;
+  EXPECT_EQ(kept.ini, Protection(true));
+  EXPECT_TRUE(Has(kept.dump, "\"ended\": \"closed\"")) << kept.dump;
+  EXPECT_TRUE(Has(kept.dump, "\"dialogs\": [\"CONFIG_DLG\"]")) << kept.dump;
+  EXPECT_TRUE(Has(kept.dump, "\"screen\": {\"width\": 479, \"height\": 178")) << kept.dump;
+
+  FlowRun toggled = Run({"/c"}, Section + "PWProtected=2\n",
+                        "1 keydown Left Alt\n1 key P\n1 keyup Left Alt\n3 key Return\n");
+  EXPECT_EQ(toggled.ini, Protection(false));
+
+  FlowRun cancelled = Run({"/c"}, Section + "PWProtected=2\n",
+                          "1 keydown Left Alt\n1 key P\n1 keyup Left Alt\n3 key Escape\n");
+  EXPECT_EQ(cancelled.exitCode, 0);
+  EXPECT_EQ(cancelled.ini, Section + "PWProtected=2\n");
+  EXPECT_TRUE(Has(cancelled.dump, "\"ended\": \"closed\""));
+}
+
+TEST_F(PasswordFlow, ConfigureSetsThePasswordAtOnce) {
+  // Set, then Cancel: the password stays, the check box change does not.
+  FlowRun set = Run({"/c"}, "",
+                    std::string(AltS) + "3 text Kestrel\n4 key Return\n"
+                                        "6 keydown Left Alt\n6 key P\n6 keyup Left Alt\n8 key Escape\n");
+  EXPECT_EQ(set.exitCode, 0) << set.output;
+  EXPECT_EQ(set.ini, Stored("KESTREL"));
+  EXPECT_TRUE(Has(set.dump, "\"dialogs\": [\"CONFIG_DLG\", \"PASSGET_DLG\"]")) << set.dump;
+  EXPECT_FALSE(Has(set.output, "Kestrel")) << "a typed password is never printed";
+
+  FlowRun empty = Run({"/c"}, "", std::string(AltS) + "3 key Return\n5 key Escape\n");
+  EXPECT_EQ(empty.ini, "") << "an empty password writes nothing";
+
+  const std::string forty(40, 'q');
+  FlowRun cut = Run({"/c"}, "", std::string(AltS) + "3 text " + forty + "\n4 key Return\n6 key Escape\n");
+  EXPECT_EQ(cut.ini, Stored(forty.substr(0, 39)));
+}
+
+TEST_F(PasswordFlow, TheSaverAsksAndClosesOnTheRightPassword) {
+  const std::string ini = Stored("Kestrel") + Protection(true);
+  // Wrong first: the alert, dismissed; then the password in other letter case.
+  FlowRun run = Run({"/s"}, ini,
+                    "5 move 100 100\n7 text falcon\n8 key Return\n10 key Return\n"
+                    "12 move 101 100\n14 text kESTREL\n15 key Return\n");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Has(run.dump, "\"ended\": \"closed\"")) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"dialogs\": [\"PASSCHECK_DLG\", \"PASSCHECK_DLG\"]")) << run.dump;
+  EXPECT_TRUE(Has(run.dump,
+                  "\"message_boxes\": [{\"caption\": \"Alert\", \"text\": \"Invalid password.\"}]"))
+      << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"frames\": 16")) << run.dump;
+  EXPECT_EQ(run.ini, ini) << "the saver writes nothing";
+
+  // Wrong and never right: the saver goes on until its frames run out.
+  FlowRun wrong = Run({"/s"}, ini, "5 key A\n7 text falcon\n8 key Return\n10 key Return\n");
+  EXPECT_EQ(wrong.exitCode, 0);
+  EXPECT_TRUE(Has(wrong.dump, "\"ended\": \"frames\"")) << wrong.dump;
+
+  // A 40-character password, set by the same long typing.
+  const std::string forty = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
+  FlowRun longer = Run({"/s"}, Stored(forty.substr(0, 39)) + Protection(true),
+                       "5 down left\n7 text " + forty + "XYZ\n8 key Return\n");
+  EXPECT_TRUE(Has(longer.dump, "\"ended\": \"closed\"")) << longer.dump;
+}
+
+TEST_F(PasswordFlow, FramesStopWhileTheDialogIsOpen) {
+  const std::string ini = Stored("Kestrel") + Protection(true);
+  // Open at frame 5 and never answered: the clock takes exactly the steps of five frames.
+  FlowRun open = Run({"/s", "--frame-step=50"}, ini, "5 move 100 100\n", 40);
+  FlowRun five = Run({"/s", "--frame-step=50"}, ini, "", 5);
+  EXPECT_TRUE(Has(open.dump, "\"ended\": \"frames\""));
+  EXPECT_TRUE(Has(open.dump, "\"dialogs\": [\"PASSCHECK_DLG\"]")) << open.dump;
+  EXPECT_GT(Steps(five.dump), 0);
+  EXPECT_EQ(Steps(open.dump), Steps(five.dump));
+  FlowRun on = Run({"/s", "--frame-step=50"}, ini, "", 40);
+  EXPECT_GT(Steps(on.dump), Steps(five.dump)) << "without the dialog the clock goes on";
+}
+
+TEST_F(PasswordFlow, WithoutProtectionOrPasswordTheSaverClosesAtOnce) {
+  const struct {
+    const char* what;
+    std::string ini;
+  } cases[] = {{"protection on, no password", Protection(true)},
+               {"protection off, a password", Stored("Kestrel") + Protection(false)},
+               {"no settings file", ""}};
+  for (const auto& c : cases) {
+    FlowRun run = Run({"/s"}, c.ini, "5 move 100 100\n");
+    EXPECT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_TRUE(Has(run.dump, "\"ended\": \"closed\"")) << c.what;
+    EXPECT_TRUE(Has(run.dump, "\"dialogs\": []")) << c.what << run.dump;
+    EXPECT_TRUE(Has(run.dump, "\"frames\": 6")) << c.what;
+  }
+}
+
+}  // namespace
