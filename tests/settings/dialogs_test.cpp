@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/backend/headless/headless_backend.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/dialog_fixture.h"
 #include "platform/user/drawn_messagebox.h"
@@ -192,6 +193,16 @@ TEST_F(SettingsDialogs, AnEmptyOrCancelledPasswordWritesNothing) {
   EXPECT_FALSE(RunEnded());
 }
 
+TEST_F(SettingsDialogs, ClosingTheWindowDuringSetPasswordEndsTheRunWritingNothing) {
+  ConfigDialog* d = OpenConfig();
+  Script({[] { Typed("typed"); }, [] { DeliverClose(); }});
+  SendMessage(d->Handle(), WM_COMMAND, IdSetPassword, 0);
+  EXPECT_EQ(EnteredPassword, "") << "the password dialog was cancelled";
+  Pump();
+  EXPECT_TRUE(RunEnded());
+  EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
 TEST_F(SettingsDialogs, FortyCharactersAreCutToThirtyNineWhenSetAndWhenTyped) {
   const std::string forty = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
   ASSERT_EQ(forty.size(), 40u);
@@ -292,6 +303,27 @@ TEST_F(SettingsDialogs, AFailedWriteIsShownWithTheFileItNames) {
   SendMessage(d->Handle(), WM_COMMAND, IdSetPassword, 0);
   ASSERT_EQ(MessageBoxesShown().size(), 2u);
   EXPECT_NE(MessageBoxesShown()[1].text.find(file), std::string::npos);
+}
+
+TEST_F(SettingsDialogs, TheSaverTakesTheInputGrabWhenItWillAskForThePassword) {
+  const struct {
+    const char* what;
+    std::string file;
+    bool grabbed;
+  } cases[] = {{"protected with a password", "[ScreenSaver]\nPassword=XYZ\n[" + std::string(AppTitle) +
+                                                 "]\nPWProtected=1\n", true},
+               {"protected without a password", "[" + std::string(AppTitle) + "]\nPWProtected=1\n", false},
+               {"a password, not protected", "[ScreenSaver]\nPassword=XYZ\n", false}};
+  for (const auto& c : cases) {
+    auto backend = std::make_unique<HeadlessBackend>();
+    HeadlessBackend* headless = backend.get();
+    SetBackend(std::move(backend));
+    WriteFile(file_, c.file);
+    OpenSaver();
+    EXPECT_EQ(headless->InputGrabbed(), c.grabbed) << c.what;
+    SetBackend(nullptr);
+    ResetUser();
+  }
 }
 
 }  // namespace

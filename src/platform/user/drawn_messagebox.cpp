@@ -76,11 +76,14 @@ int DrawnMessageBox(HWND owner, const char* text, const char* caption, UINT type
   int textWidth = 0;
   for (const std::string& line : lines) textWidth = std::max(textWidth, TextWidth(dc, line));
   const int textHeight = int(lines.size()) * FontHeight(dc);
+  // Wide enough for the caption beside the system-menu box.
+  const int captionWidth = TextWidth(dc, caption ? caption : "") + 2 * (18 + marginX);
   ReleaseDC(nullptr, dc);
 
   const int bodyHeight = std::max(textHeight, iconSize);
   const int rowWidth = int(buttons.size()) * buttonW + int(buttons.size() - 1) * buttonGap;
-  const int clientW = std::max(textLeft + textWidth + marginX, rowWidth + 2 * marginX);
+  const int clientW =
+      std::max({textLeft + textWidth + marginX, rowWidth + 2 * marginX, captionWidth});
   const int buttonTop = marginY + bodyHeight + marginY;
   const int clientH = buttonTop + buttonH + marginY;
 
