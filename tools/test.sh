@@ -7,6 +7,11 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake -S . -B build -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
+# The same again under AddressSanitizer and UndefinedBehaviorSanitizer, with
+# long headless runs of the program.
+cmake -S . -B build-asan -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTEMPORA_SANITIZE=ON -DTEMPORA_BENCH=OFF
+cmake --build build-asan -j"$(nproc)"
 
 xvfb_pid=""
 if [ -z "${DISPLAY:-}" ]; then
@@ -23,5 +28,6 @@ fi
 cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
-cd build
-ctest --output-on-failure -j"$(nproc)" --timeout 1200
+(cd build && ctest --output-on-failure -j"$(nproc)" --timeout 1200)
+cd build-asan
+ctest --output-on-failure -j"$(nproc)" --timeout 1800

@@ -18,16 +18,16 @@ void ConvertIndexed(const Surface& surface, const PixelLookup& lookup, int width
     const uint8_t* src = surface.Row(y);
     uint8_t* row = base + size_t(y) * size_t(pitch);
     switch (bytesPerPixel) {
-      case 4: {
-        uint32_t* dst = reinterpret_cast<uint32_t*>(row);
-        for (int x = 0; x < width; ++x) dst[x] = lookup[src[x]];
+      // Rows need not be aligned to the pixel size: copy bytes, never store through a cast.
+      case 4:
+        for (int x = 0; x < width; ++x) std::memcpy(row + 4 * x, &lookup[src[x]], 4);
         break;
-      }
-      case 2: {
-        uint16_t* dst = reinterpret_cast<uint16_t*>(row);
-        for (int x = 0; x < width; ++x) dst[x] = uint16_t(lookup[src[x]]);
+      case 2:
+        for (int x = 0; x < width; ++x) {
+          const uint16_t p = uint16_t(lookup[src[x]]);
+          std::memcpy(row + 2 * x, &p, 2);
+        }
         break;
-      }
       case 3:
         for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, &lookup[src[x]], 3);  // little-endian
         break;

@@ -223,8 +223,3 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
   return RegisterObject(MakeFont(height, width, weight, italic != 0, face ? face : "", false));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-// Fontconfig keeps a little of its configuration parse unreachable for the life of
-// the process; that is not ours to free.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif

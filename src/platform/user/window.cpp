@@ -25,6 +25,7 @@ int quitCode = 0;
 HWND focus = nullptr;
 HWND pressTarget = nullptr;  // the window that took the last button press
 POINT cursor;
+bool cursorKnown = false;
 LoopHooks hooks;
 
 bool Contains(const RECT& r, int x, int y) {
@@ -375,7 +376,8 @@ LRESULT DefWindowProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL GetCursorPos(POINT& p) {
-  p = cursor;
+  // The last position input reported; before any, the display's own.
+  p = !cursorKnown && HasBackend() ? TheBackend().CursorPos() : cursor;
   return TRUE;
 }
 
@@ -408,6 +410,7 @@ HWND ActiveTopLevel() {
 
 void DeliverMouseMove(int x, int y) {
   cursor = {int16_t(x), int16_t(y)};
+  cursorKnown = true;
   HWND target = WindowAt(x, y);
   if (!target || !AcceptsInput(target)) return;
   PostMessage(target, WM_MOUSEMOVE, 0, ClientPoint(target, x, y));
@@ -480,6 +483,7 @@ void ResetUser() {
   focus = nullptr;
   pressTarget = nullptr;
   cursor = {};
+  cursorKnown = false;
   hooks = {};
   currentCursor = reinterpret_cast<HCURSOR>(1);
 }

@@ -1,0 +1,105 @@
+#include "patterns/halcyon.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "patterns/step_checks.h"
+#include "support/saver_fixture.h"
+
+namespace {
+
+using step_checks::DrawnBounds;
+using step_checks::DrawsDifference;
+using step_checks::ScreenWith;
+using step_checks::SurfaceDifference;
+
+class HalcyonTest : public SaverFixture {};
+
+TEST_F(HalcyonTest, PaletteComesBeforeTheClock) {
+  RecordDraws();
+  HalcyonClock clock(0, 18, 1024, 768);
+  const uint16_t span = draws_.at(0).result + 1;
+  // Two or three colours, the set-up's draws, then the clock's offsets and margin.
+  const std::vector<uint16_t> expected{2,  uint16_t(span + 1), 1000, 16, 16, 16, 16, 16, 16,
+                                       10, 10, 10, 10, 10, 10, 10, 10, 10, 70, 70, 10};
+  EXPECT_EQ(DrawnBounds(draws_), expected);
+  EXPECT_EQ(CycleSpan, span);
+  EXPECT_EQ(CycleLast, span + 5);
+  EXPECT_EQ(clock.OffsetY, draws_.at(18).result - 35);
+  EXPECT_EQ(clock.OffsetX, draws_.at(19).result - 35);
+  EXPECT_EQ(clock.Margin, draws_.at(20).result);
+  EXPECT_EQ(clock.Name, "HALCYON");
+}
+
+// One step with the line on screen pointing straight up from (400, 300), the
+// new hand at 0.0045 rad and cycling colour 6. The arcs are given as the calls
+// the step must make.
+TEST_F(HalcyonTest, StepWipesTheLineThenDrawsArcs) {
+  struct ArcCall {
+    int left, top, right, bottom, xs, ys, xe, ye;
+  };
+  struct Case {
+    const char* what;
+    int16_t secondLength;
+    std::vector<RandomDraw> draws;
+    std::vector<ArcCall> arcs;
+  } cases[] = {
+      // R 34; D 215 gives F = 0.8716, Limit 28, so R becomes 23, and the next
+      // arc draws D with Random(222 - 23). The first centre's y is 106.5, even: 106.
+      {"a radius lowered near the rim holds for the next arc",
+       222,
+       {{30, 29}, {3, 2}, {188, 181}, {199, 77}},
+       {{377, 83, 423, 129, 401, 84, 371, 109}, {377, 187, 423, 233, 401, 187, 386, 211}}},
+      {"Count 0 only wipes the line", 222, {{30, 3}, {3, 0}}, {}},
+      // SecondLength 40, R 34, D 39: Limit 4, so R is -1 and the box is still 2 x 2.
+      {"a negative radius still gives a proper box",
+       40,
+       {{30, 29}, {3, 1}, {6, 5}},
+       {{399, 264, 401, 266, 400, 266, 395, 265}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TheDisplay().screen.Fill(0);
+    auto clock = std::make_unique<HalcyonClock>(0, 18, 1024, 768);
+    SelectSaverPalette(dc_);
+    clock->CentreX = 400;
+    clock->CentreY = 300;
+    clock->SecondLength = c.secondLength;
+    clock->TipX = 0;
+    clock->TipY = int16_t(-c.secondLength);
+    clock->Angle = 0.0045;
+    CycleColour = 6;
+    SelectPen(dc_, TextColour);
+    MoveTo(dc_, 400, 300);
+    LineTo(dc_, 400, 300 - c.secondLength);
+
+    SetRandomSeed(SeedForDraws(c.draws));
+    RecordDraws();
+    clock->Step(dc_);
+    SetRandomObserver(nullptr);
+    EXPECT_EQ(DrawsDifference(c.draws, draws_), "");
+    const Surface actual = TheDisplay().screen;
+
+    // The wiped line leaves black; the arcs are drawn alone on black.
+    TheDisplay().screen = ScreenWith({});
+    SelectPen(dc_, 6);
+    for (const ArcCall& a : c.arcs)
+      Arc(dc_, a.left, a.top, a.right, a.bottom, a.xs, a.ys, a.xe, a.ye);
+    EXPECT_EQ(SurfaceDifference(TheDisplay().screen, actual), "");
+    RestorePalette(dc_);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HalcyonTest, AMinuteShowsATrailOfArcs) {
+  HalcyonClock clock(0, 18, 1024, 768);
+  const auto counts = step_checks::RunMinuteAndPicture(clock, *clock_);
+  EXPECT_GT(step_checks::CyclingPixels(counts), 5000);
+}
+
+}  // namespace

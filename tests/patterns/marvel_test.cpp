@@ -1,0 +1,138 @@
+#include "patterns/marvel.h"
+
+#include <gtest/gtest.h>
+
+#include "pattern_support.h"
+
+namespace {
+
+using namespace pattern_support;
+
+class MarvelTest : public SaverFixture {
+ protected:
+  // A clock area on 640 x 480 that gives a centred clock with SecondLength 200.
+  std::unique_ptr<MarvelClock> MakeMarvel(bool variant, int segments) {
+    StartWorld(640, 480);
+    SetRandomSeed(SeedForDrawPattern(
+        Concat({{{2, uint16_t(segments - 3)}}, AnySetUpCyclingDraws(uint16_t(segments)), CentredClockDraws()})));
+    auto clock = std::make_unique<MarvelClock>(0, 0, 640, 418, variant);
+    EXPECT_EQ(clock->SecondLength, 200);
+    return clock;
+  }
+  // The second hand on screen from the centre to (tipX, tipY), as Step finds it.
+  void PutHand(MarvelClock& clock, int16_t tipX, int16_t tipY) {
+    SelectSaverPalette(dc_);
+    clock.TipX = tipX;
+    clock.TipY = tipY;
+    SelectPen(dc_, TextColour);
+    MoveTo(dc_, clock.CentreX, clock.CentreY);
+    LineTo(dc_, clock.CentreX + tipX, clock.CentreY + tipY);
+  }
+};
+
+TEST_F(MarvelTest, ConstructorDrawsInOrder) {
+  struct Case {
+    bool variant;
+    uint16_t segmentDraw;
+    int32_t segmentLength;
+    const char* name;
+  } cases[] = {{false, 0, 122, "DARVEL"}, {true, 1, 91, "MARVEL"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartWorld();
+    const std::vector<RandomDraw> forced =
+        Concat({{{2, c.segmentDraw}}, AnySetUpCyclingDraws(uint16_t(c.segmentDraw + 3)), CentredClockDraws()});
+    const uint32_t seed = SeedForDrawPattern(forced);
+    SetRandomSeed(seed);
+    RecordDraws();
+    MarvelClock clock(0, 18, 1024, 768, c.variant);
+
+    EXPECT_EQ(clock.Name, c.name);
+    EXPECT_EQ(clock.RandomStart, c.variant);
+    EXPECT_EQ(clock.SegmentCount, c.segmentDraw + 3);
+    EXPECT_EQ(CycleSpan, clock.SegmentCount - 1);
+    EXPECT_EQ(clock.SecondLength, 366);
+    EXPECT_EQ(clock.SegmentLength, c.segmentLength);
+    ASSERT_GT(draws_.size(), forced.size());
+    for (size_t j = 0; j < forced.size(); ++j) EXPECT_EQ(draws_[j].n, forced[j].n) << "draw " << j;
+    const size_t at = forced.size();
+    ASSERT_EQ(draws_[at].n, 2000);
+    for (size_t j = at + 1; j < draws_.size(); ++j) ASSERT_EQ(draws_[j].n, 1000) << "draw " << j;
+    ExpectSameDrift(seed, std::vector<RandomDraw>(draws_.begin(), draws_.begin() + at + 1), 1,
+                    clock.SegmentCount, draws_[at].result);
+  }
+}
+
+TEST_F(MarvelTest, DarvelSegmentsStartAtAQuarterSegment) {
+  struct Case {
+    int segments;
+    int16_t tipX, tipY;
+    std::vector<int> line;  // distances 0..200 from the centre
+  } cases[] = {
+      {3, 200, 0, Runs({{0, 16}, {6, 66}, {7, 66}, {5, 52}, {0, 1}})},
+      {4, 0, -200, Runs({{0, 12}, {6, 50}, {7, 50}, {8, 50}, {5, 38}, {0, 1}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.segments << " segments");
+    auto clock = MakeMarvel(false, c.segments);
+    EXPECT_EQ(clock->SegmentLength, c.segments == 3 ? 66 : 50);
+    PutHand(*clock, c.tipX, c.tipY);
+    RecordDraws();
+    clock->Step(dc_);
+    EXPECT_TRUE(draws_.empty());
+    const std::vector<int> line =
+        PixelsAlong(clock->CentreX, clock->CentreY, c.tipX / 200, c.tipY / 200, 201);
+    EXPECT_EQ(line, c.line) << FirstDifference(c.line, line);
+    RestorePalette(dc_);
+  }
+}
+
+TEST_F(MarvelTest, MarvelDrawsItsStartOncePerStep) {
+  struct Case {
+    uint16_t start;
+    std::vector<int> line;
+  } cases[] = {
+      // From the centre itself: nothing blanked before the first segment, the
+      // erased hand left beyond the last.
+      {0, Runs({{6, 66}, {7, 66}, {5, 66}, {0, 3}})},
+      {40, Runs({{0, 40}, {6, 66}, {7, 66}, {5, 28}, {0, 1}})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "start " << c.start);
+    auto clock = MakeMarvel(true, 3);
+    PutHand(*clock, 200, 0);
+    SetRandomSeed(SeedForDraws({{66, c.start}}));
+    RecordDraws();
+    clock->Step(dc_);
+    EXPECT_EQ(draws_, (std::vector<RandomDraw>{{66, c.start}}));
+    const std::vector<int> line = PixelsAlong(clock->CentreX, clock->CentreY, 1, 0, 201);
+    EXPECT_EQ(line, c.line) << FirstDifference(c.line, line);
+    RestorePalette(dc_);
+  }
+}
+
+// A minute of each at 1024 x 768, from 12:00:30. DARVEL's rings are fixed: along
+// the 3 o'clock radius, away from the hands at the end, every pixel shows its
+// ring's index or black where a neighbouring line's erasing left a gap.
+TEST_F(MarvelTest, MinutePictures) {
+  for (bool variant : {false, true}) {
+    StartWorld();
+    SetRandomSeed(SeedForDrawPattern(Concat({{{2, 0}}, AnySetUpCyclingDraws(3), CentredClockDraws()})));
+    MarvelClock clock(0, 18, 1024, 768, variant);
+    RunMinute(clock, *clock_);
+    if (!variant) {
+      // The fans of the hands start within 5 pixels of the centre.
+      const std::vector<int> rings = Runs({{0, 30}, {6, 122}, {7, 122}, {5, 92}});
+      const std::vector<int> line = PixelsAlong(clock.CentreX, clock.CentreY, 1, 0, 366);
+      int coloured = 0;
+      for (int d = 6; d < 366; ++d) {
+        EXPECT_TRUE(line[d] == 0 || line[d] == rings[d]) << "distance " << d << ": index " << line[d];
+        coloured += line[d] != 0;
+      }
+      EXPECT_GT(coloured, 300);
+    }
+    EXPECT_TRUE(WritePng(PicturePath(variant ? "marvel" : "darvel"), TheDisplay()));
+  }
+}
+
+}  // namespace

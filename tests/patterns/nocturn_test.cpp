@@ -1,0 +1,251 @@
+#include "patterns/nocturn.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+
+#include "patterns/figure_checks.h"
+#include "platform/kernel/runtime.h"
+
+namespace {
+
+class NocturnTest : public PatternFixture {
+ protected:
+  // A clock at a known place, its tip drawn straight up.
+  static void Place(NocturnClock& clock) {
+    clock.CentreX = 640;
+    clock.CentreY = 393;
+    clock.SecondLength = 366;
+    clock.TipX = 0;
+    clock.TipY = -366;
+  }
+};
+
+TEST_F(NocturnTest, ConstructorDrawsInOrder) {
+  bool sawFullMedusa = false;
+  for (int depth : {24, 8}) {
+    for (bool nocturn : {true, false}) {
+      for (uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth << ", nocturn " << nocturn << ", seed " << seed);
+        Restart(depth, seed);
+        RecordDrawsMarking(draws_, mark_, 3000);
+        NocturnClock clock(0, 18, 1024, 768, nocturn);
+        SetRandomObserver(nullptr);
+
+        DrawReader rd(draws_);
+        ReadClockInit(rd, clock);
+        EXPECT_EQ(clock.DrawLines, nocturn);
+        EXPECT_EQ(clock.Name, nocturn ? "NOCTURN" : "MEDUSA");
+        int count = rd.Next(5) + 4;
+        if (!nocturn) {
+          // Random(0) answers 0 but still draws: a count of 8 stays 8.
+          if (count == 8) sawFullMedusa = true;
+          count += rd.Next(uint16_t(8 - count));
+          EXPECT_EQ(clock.DotRadius, rd.Next(3));
+        }
+        EXPECT_EQ(clock.ThreadCount, count);
+        const int colours = count + rd.Next(10);
+        for (int i = 1; i <= count; ++i) {
+          SCOPED_TRACE(testing::Message() << "thread " << i);
+          EXPECT_EQ(clock.LagAt(i), double(rd.Next(40) + 10) / 200.0 * std::numbers::pi);
+          double hand = rd.Next(10) > 4 ? double(rd.Next(80) + 20) / 100.0 : double(rd.Next(50) + 50) / 100.0;
+          double lag = rd.Next(10) > 7 ? double(rd.Next(80) + 20) / 100.0 : hand * (rd.Next(140) + 30) / 100.0;
+          if (hand > 0.98) hand = 0.97;
+          if (lag > 0.98) lag = 0.97;
+          if (hand < 0.1) hand = 0.11;
+          if (lag < 0.1) lag = 0.11;
+          EXPECT_EQ(clock.HandRatioAt(i), hand);
+          EXPECT_EQ(clock.LagRatioAt(i), lag);
+          EXPECT_GE(clock.LagRatioAt(i), 0.1);
+          EXPECT_LE(clock.LagRatioAt(i), 0.98);
+          EXPECT_EQ(clock.SkipLevelAt(i), rd.Next(9));
+        }
+        ReadSetUpCycling(rd, colours, depth);
+        const int k = rd.Next(3000) + 3000;
+        ExpectDriftTail(mark_, k);
+      }
+    }
+  }
+  EXPECT_TRUE(sawFullMedusa);
+}
+
+// Reads one thread's parameter change from the draws and checks it against
+// the values before the step.
+struct Parameters {
+  double lag, hand, lagRatio;
+};
+
+void ReadChange(DrawReader& rd, const Parameters& was, const Parameters& now) {
+  const double f[] = {0.995, 1.0, 1.005};
+  if (rd.Next(10) > 4) {
+    const uint16_t t = rd.Next(3);
+    EXPECT_NEAR(now.lagRatio, was.lagRatio * f[t], 1e-12);
+    EXPECT_EQ(now.hand, was.hand);
+    EXPECT_EQ(now.lag, was.lag);
+  } else if (rd.Next(10) > 2) {
+    const uint16_t t = rd.Next(3);
+    EXPECT_NEAR(now.hand, was.hand * f[t], 1e-12);
+    EXPECT_EQ(now.lagRatio, was.lagRatio);
+    EXPECT_EQ(now.lag, was.lag);
+  } else {
+    const uint16_t t = rd.Next(3);
+    EXPECT_NEAR(now.lag, was.lag * f[t], 1e-12);
+    EXPECT_EQ(now.hand, was.hand);
+    EXPECT_EQ(now.lagRatio, was.lagRatio);
+  }
+}
+
+TEST_F(NocturnTest, SkippedThreadsDrawNothingAndKeepTheirParameters) {
+  NocturnClock clock(0, 18, 1024, 768, true);
+  Place(clock);
+  clock.ThreadCount = 4;
+  const uint8_t skip[] = {0, 8, 4, 6};
+  const Parameters start[] = {{0.3, 0.5, 0.6}, {0.4, 0.9, 0.3}, {0.5, 0.7, 0.8}, {0.6, 0.4, 0.5}};
+  bool sawSkip = false, sawDrawn[5] = {};
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    for (int i = 1; i <= 4; ++i) {
+      clock.SkipLevelAt(i) = skip[i - 1];
+      clock.LagAt(i) = start[i - 1].lag;
+      clock.HandRatioAt(i) = start[i - 1].hand;
+      clock.LagRatioAt(i) = start[i - 1].lagRatio;
+    }
+    clock.Angle = 0.7;
+    PrepareStep();
+    ModelScreen model(Screen());
+    model.Line(640, 393, 640, 27, 0);
+    RecordDraws();
+    clock.Step(dc_);
+    SetRandomObserver(nullptr);
+
+    DrawReader rd(draws_);
+    for (int i = 1; i <= 4; ++i) {
+      SCOPED_TRACE(testing::Message() << "thread " << i);
+      const Parameters now{clock.LagAt(i), clock.HandRatioAt(i), clock.LagRatioAt(i)};
+      const Parameters& was = start[i - 1];
+      if (skip[i - 1] > rd.Next(10)) {
+        sawSkip = true;
+        EXPECT_EQ(now.lag, was.lag);
+        EXPECT_EQ(now.hand, was.hand);
+        EXPECT_EQ(now.lagRatio, was.lagRatio);
+        continue;
+      }
+      sawDrawn[i] = true;
+      const double a = 0.7 - was.lag;
+      const int tx = Round(366 * std::sin(a)), ty = Round(-366 * std::cos(a));
+      model.Line(640, 393 + Round(-366 * was.hand), 640 + Round(tx * was.lagRatio),
+                 393 + Round(ty * was.lagRatio), uint8_t(i + 4));
+      ReadChange(rd, was, now);
+    }
+    EXPECT_EQ(rd.Position(), draws_.size());
+    EXPECT_EQ(model.Diff(Screen()), "");
+  }
+  EXPECT_TRUE(sawSkip);
+  EXPECT_TRUE(sawDrawn[1] && sawDrawn[2] && sawDrawn[3] && sawDrawn[4]);
+}
+
+TEST_F(NocturnTest, MedusaDotsStartAtTheOldTipAndEndOnTheTrailingRadius) {
+  for (int16_t radius : {int16_t(0), int16_t(1), int16_t(2)}) {
+    SCOPED_TRACE(testing::Message() << "dot radius " << radius);
+    NocturnClock clock(0, 18, 1024, 768, false);
+    Place(clock);
+    clock.ThreadCount = 2;
+    clock.DotRadius = radius;
+    // The old tip points up; the new angle less the lag points right.
+    clock.Angle = 0.5 + std::numbers::pi / 2;
+    clock.LagAt(1) = clock.LagAt(2) = 0.5;
+    clock.HandRatioAt(1) = 0.25;  // -91.5 goes to -92
+    clock.LagRatioAt(1) = 0.5;    // 183
+    clock.HandRatioAt(2) = 0.75;  // -274.5 goes to -274
+    clock.LagRatioAt(2) = 0.125;  // 45.75 goes to 46
+    PrepareStep();
+    ModelScreen model(Screen());
+    model.Line(640, 393, 640, 27, 0);
+    const int dots[][4] = {{640, 301, 823, 393}, {640, 119, 686, 393}};
+    for (int i = 0; i < 2; ++i)
+      for (int u = -radius; u <= radius; ++u)
+        for (int v = -radius; v <= radius; ++v) {
+          model.Pixel(dots[i][0] + u, dots[i][1] + v, uint8_t(i + 5));
+          model.Pixel(dots[i][2] + u, dots[i][3] + v, uint8_t(i + 5));
+        }
+    RecordDraws();
+    clock.Step(dc_);
+    SetRandomObserver(nullptr);
+    EXPECT_EQ(model.Diff(Screen()), "");
+
+    // No skip draws: each thread's draws are its parameter change alone.
+    DrawReader rd(draws_);
+    for (int i = 0; i < 2; ++i) {
+      if (rd.Next(10) <= 4) rd.Next(10);
+      rd.Next(3);
+    }
+    EXPECT_EQ(rd.Position(), draws_.size());
+  }
+}
+
+TEST_F(NocturnTest, ParametersLeavingTheirBandsArePutBackInside) {
+  NocturnClock clock(0, 18, 1024, 768, false);
+  Place(clock);
+  clock.ThreadCount = 8;
+  clock.DotRadius = 0;
+  clock.Angle = 1.0;
+  // Which parameter, where it starts, which factor: the value it must end with.
+  struct Case {
+    int which;  // 0 lag, 1 hand ratio, 2 lag ratio
+    double from;
+    int factor;  // Random(3): 0.995, 1, 1.005
+    double to;
+  };
+  const Case cases[] = {
+      {2, 0.98, 0, 0.9751}, {2, 0.98, 1, 0.98}, {2, 0.98, 2, 0.97},  // 0.9849 goes back to 0.97
+      {2, 0.1, 0, 0.11},    {2, 0.1, 1, 0.1},   {2, 0.1, 2, 0.1005},  // 0.0995 goes to 0.11
+      {1, 0.98, 0, 0.9751}, {1, 0.98, 1, 0.98}, {1, 0.98, 2, 0.97},
+      {1, 0.1, 0, 0.11},    {1, 0.1, 1, 0.1},   {1, 0.1, 2, 0.1005},
+      {0, 0.05, 0, 0.055},  {0, 0.05, 1, 0.05}, {0, 0.05, 2, 0.05025},  // the lag floor
+  };
+  std::set<int> seen;
+  for (int round = 0; round < 400 && seen.size() < std::size(cases); ++round) {
+    // Odd threads stand at the top of the band, even ones at the bottom.
+    for (int i = 1; i <= 8; ++i) {
+      const double edge = i % 2 ? 0.98 : 0.1;
+      clock.HandRatioAt(i) = clock.LagRatioAt(i) = edge;
+      clock.LagAt(i) = 0.05;
+    }
+    RecordDraws();
+    clock.Step(dc_);
+    SetRandomObserver(nullptr);
+    DrawReader rd(draws_);
+    for (int i = 1; i <= 8; ++i) {
+      int which;
+      if (rd.Next(10) > 4) which = 2;
+      else which = rd.Next(10) > 2 ? 1 : 0;
+      const int factor = rd.Next(3);
+      const double edge = i % 2 ? 0.98 : 0.1;
+      const double was[] = {0.05, edge, edge};
+      const double from = was[which];
+      const double now[] = {clock.LagAt(i), clock.HandRatioAt(i), clock.LagRatioAt(i)};
+      for (size_t c = 0; c < std::size(cases); ++c)
+        if (cases[c].which == which && cases[c].from == from && cases[c].factor == factor) {
+          EXPECT_NEAR(now[which], cases[c].to, 1e-12) << "case " << c;
+          seen.insert(int(c));
+        }
+      for (int other = 0; other < 3; ++other)
+        if (other != which) {
+          EXPECT_EQ(now[other], was[other]) << "thread " << i;
+        }
+    }
+    EXPECT_EQ(rd.Position(), draws_.size());
+  }
+  EXPECT_EQ(seen.size(), std::size(cases));
+}
+
+TEST_F(NocturnTest, AMinuteOfNocturnAndMedusaStaysInsideTheFace) {
+  for (bool nocturn : {true, false}) {
+    Restart(24, 999);
+    NocturnClock clock(0, 18, 1024, 768, nocturn);
+    RunMinuteInsideFace(clock, *clock_, nocturn ? 20000 : 2000);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,245 @@
+#include "patterns/ribbons.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "patterns/figure_checks.h"
+
+namespace {
+
+class RibbonsTest : public PatternFixture {};
+
+TEST_F(RibbonsTest, ConstructorDrawsInOrder) {
+  bool sawSingleTube = false, sawWideTube = false;
+  for (int depth : {24, 8}) {
+    for (uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+      for (uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth << ", kind " << int(kind) << ", seed " << seed);
+        Restart(depth, seed);
+        RecordDrawsMarking(draws_, mark_, 3500);
+        RibbonsClock clock(0, 18, 1024, 768, kind);
+        SetRandomObserver(nullptr);
+
+        DrawReader rd(draws_);
+        ReadClockInit(rd, clock);
+        EXPECT_EQ(clock.Kind, kind);
+        const uint16_t m = clock.SecondLength >= 264 ? 70 : 49;
+        int c = 0, e = 0;
+        if (kind == 1 || kind == 0) {
+          if (kind == 1) {
+            c = 1;
+            if (rd.Next(10) > 5) c = (rd.Next(3) + 2) * 4;
+          } else {
+            c = rd.Next(10) + 4;
+          }
+          const int h = rd.Next(m) + 9;
+          const int w = rd.Next(m) + 9;
+          EXPECT_EQ(clock.BoxHalfHeight, h);
+          EXPECT_EQ(clock.BoxHalfWidth, w);
+          e = int(std::sqrt(double(w * w + h * h))) + 5;
+          EXPECT_EQ(clock.Name, kind == 1 ? "TUBE" : "LOCI");
+        } else {
+          c = rd.Next(3) + 3;
+          const int a = rd.Next(2);
+          const int b = rd.Next(3) + 2;
+          EXPECT_EQ(clock.RibbonCount, c * b + 1 + a);
+          int mx = 0, my = 0;
+          for (int i = 1; i <= clock.RibbonCount; ++i) {
+            int x = rd.Next(m) + 9;
+            mx = std::max(mx, x);
+            if (rd.Next(10) < 5) x = -x;
+            int y = rd.Next(m) + 9;
+            my = std::max(my, y);
+            if (rd.Next(10) < 5) y = -y;
+            EXPECT_EQ(clock.RibbonXAt(i), x) << "ribbon " << i;
+            EXPECT_EQ(clock.RibbonYAt(i), y) << "ribbon " << i;
+            EXPECT_EQ(clock.LastXAt(i), NoRibbon) << "ribbon " << i;
+          }
+          e = int(std::sqrt(double(mx * mx + my * my))) + 15;
+          EXPECT_EQ(clock.Name, "RIBBONS");
+        }
+        EXPECT_EQ(clock.CentreRatio, double(clock.SecondLength - e) / clock.SecondLength);
+        ReadSetUpCycling(rd, c, depth);
+        if (kind == 1 && c == 1) {
+          // A single tube colour is widened to two on a palette display.
+          EXPECT_EQ(CycleLast, depth == 8 ? 6 : 5);
+          sawSingleTube = true;
+        } else if (kind == 1) {
+          sawWideTube = true;
+        }
+        const int k = rd.Next(3500) + 500;
+        ExpectDriftTail(mark_, k);
+      }
+    }
+  }
+  EXPECT_TRUE(sawSingleTube && sawWideTube);
+}
+
+TEST_F(RibbonsTest, OffsetRangeGrowsAtSecondLength264) {
+  const int16_t bottom = 602;
+  for (int16_t length : {int16_t(263), int16_t(264)}) {
+    const std::optional<uint32_t> seed = SeedForSecondLength(length, 0, 18, 1024, bottom);
+    ASSERT_TRUE(seed.has_value()) << "no seed gives second-hand length " << length;
+    for (uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+      SCOPED_TRACE(testing::Message() << "length " << length << ", kind " << int(kind));
+      Restart(24, *seed);
+      RecordDraws();
+      RibbonsClock clock(0, 18, 1024, bottom, kind);
+      SetRandomObserver(nullptr);
+      ASSERT_EQ(clock.SecondLength, length);
+      // The first offset draw follows the clock's three and the colour draws.
+      size_t first = kind == 0 ? 4 : kind == 2 ? 6 : (draws_[3].result > 5 ? 5 : 4);
+      const uint16_t m = length == 263 ? 49 : 70;
+      EXPECT_EQ(draws_[first].n, m);
+      if (kind != 2) {
+        EXPECT_EQ(draws_[first + 1].n, m);
+        EXPECT_LE(clock.BoxHalfHeight, m + 8);
+        EXPECT_LE(clock.BoxHalfWidth, m + 8);
+      } else {
+        EXPECT_EQ(draws_[first + 2].n, m);
+      }
+    }
+  }
+}
+
+TEST_F(RibbonsTest, LociDrawsEveryCornerOnceAndDriftsTwice) {
+  RibbonsClock clock(0, 18, 1024, 768, 0);
+  clock.CentreX = 640;
+  clock.CentreY = 393;
+  clock.BoxHalfWidth = 20;
+  clock.BoxHalfHeight = 10;
+  clock.CentreRatio = 0.5;
+  clock.TipX = 0;
+  clock.TipY = -100;
+  PrepareStep();
+  ModelScreen model(Screen());
+  const DriftState before = TakeDriftState();
+  clock.Step(dc_);
+  const DriftState after = TakeDriftState();
+
+  // Centre (640, 343): the box runs from (620, 333) to (660, 353).
+  model.Line(640, 393, 640, 293, 0);
+  model.Line(620, 333, 620, 353, 5);
+  model.Line(620, 353, 660, 353, 6);
+  model.Line(660, 353, 660, 333, 7);
+  model.Line(660, 333, 620, 333, 8);
+  EXPECT_EQ(model.Diff(Screen()), "");
+  // Each corner belongs to the side that starts there.
+  EXPECT_EQ(PixelIndex(620, 333), 5);
+  EXPECT_EQ(PixelIndex(620, 353), 6);
+  EXPECT_EQ(PixelIndex(660, 353), 7);
+  EXPECT_EQ(PixelIndex(660, 333), 8);
+  EXPECT_EQ(DriftStateDiff(AfterDriftSteps(before, 2), after), "");
+}
+
+TEST_F(RibbonsTest, FigureCentreRoundsTheProductAlone) {
+  RibbonsClock clock(0, 18, 1024, 768, 0);
+  clock.CentreX = 641;
+  clock.CentreY = 393;
+  clock.BoxHalfWidth = 20;
+  clock.BoxHalfHeight = 10;
+  clock.CentreRatio = 0.9;
+  clock.TipX = 5;
+  clock.TipY = -5;
+  PrepareStep();
+  clock.Step(dc_);
+  // 4.5 and -4.5 round to 4 and -4 before the centre is added: centre (645, 389).
+  EXPECT_EQ(PixelIndex(625, 379), 5);
+  EXPECT_EQ(PixelIndex(625, 399), 6);
+  EXPECT_EQ(PixelIndex(665, 399), 7);
+  EXPECT_EQ(PixelIndex(665, 379), 8);
+}
+
+TEST_F(RibbonsTest, TubeDrawsAnOutlineAndPutsTheBrushBack) {
+  RibbonsClock clock(0, 18, 1024, 768, 1);
+  clock.CentreX = 640;
+  clock.CentreY = 393;
+  clock.BoxHalfWidth = 20;
+  clock.BoxHalfHeight = 10;
+  clock.CentreRatio = 0.5;
+  clock.TipX = -100;
+  clock.TipY = 0;
+  PrepareStep();
+  const HBRUSH brush = CreateSolidBrush(PALETTEINDEX(9));
+  SelectObject(dc_, brush);
+  CycleColour = 5;
+  const uint32_t seed = GetRandomSeed();
+  clock.Step(dc_);
+  EXPECT_EQ(SelectObject(dc_, GetStockObject(BLACK_BRUSH)), brush);
+  DeleteObject(brush);
+  EXPECT_EQ(GetRandomSeed(), seed);
+
+  // Centre (590, 393), box 570..610 x 383..403; the erased hand runs along y 393.
+  int outline = 0;
+  for (int y = 373; y < 414; ++y)
+    for (int x = 530; x < 650; ++x) {
+      const uint8_t i = PixelIndex(x, y);
+      const bool onHand = y == 393 && x > 540 && x <= 640;
+      if (i == 5) {
+        ++outline;
+        EXPECT_TRUE(x >= 570 && x < 610 && y >= 383 && y < 403) << "outline at (" << x << ", " << y << ")";
+      } else {
+        EXPECT_EQ(i, onHand ? 0 : 2) << "pixel (" << x << ", " << y << ")";
+      }
+    }
+  EXPECT_GT(outline, 60);
+  // The inside is not filled.
+  EXPECT_EQ(PixelIndex(590, 388), 2);
+  EXPECT_EQ(PixelIndex(590, 393), 0);
+  EXPECT_EQ(PixelIndex(600, 398), 2);
+}
+
+TEST_F(RibbonsTest, RibbonsPlaceTheirPointsFirstThenDrawElevenLineBands) {
+  RibbonsClock clock(0, 18, 1024, 768, 2);
+  clock.CentreX = 640;
+  clock.CentreY = 393;
+  clock.CentreRatio = 0.5;
+  clock.RibbonCount = 22;
+  CycleSpan = 4;
+  CycleLast = 9;
+  for (int i = 1; i <= 22; ++i) {
+    clock.RibbonXAt(i) = int16_t(-165 + 30 * ((i - 1) % 11));
+    clock.RibbonYAt(i) = int16_t(i <= 11 ? -60 : 40);
+    clock.LastXAt(i) = NoRibbon;
+  }
+  PrepareStep();
+  ModelScreen model(Screen());
+  const uint32_t seed = GetRandomSeed();
+
+  // First step: centre (640, 343); only the hand is erased.
+  clock.TipX = 0;
+  clock.TipY = -100;
+  clock.Step(dc_);
+  model.Line(640, 393, 640, 293, 0);
+  EXPECT_EQ(model.Diff(Screen()), "");
+  for (int i = 1; i <= 22; ++i) {
+    EXPECT_EQ(clock.LastXAt(i), clock.RibbonXAt(i) + 640);
+    EXPECT_EQ(clock.LastYAt(i), clock.RibbonYAt(i) + 343);
+  }
+
+  // Second step: the centre moves 4 pixels right and every point trails a band.
+  clock.TipX = 8;
+  clock.Step(dc_);
+  model.Line(640, 393, 648, 293, 0);
+  for (int i = 1; i <= 22; ++i) {
+    const int x0 = clock.RibbonXAt(i) + 640, y0 = clock.RibbonYAt(i) + 343;
+    for (int d = 0; d <= 10; ++d) model.Line(x0 + d, y0 + d, x0 + 4 + d, y0 + d, uint8_t(i % 5 + 5));
+    // Both ends of the band show the ribbon's colour; ribbons 5, 10, 15, 20 take index 5.
+    EXPECT_EQ(PixelIndex(x0, y0), i % 5 + 5) << "ribbon " << i;
+    EXPECT_EQ(PixelIndex(x0 + 13, y0 + 10), i % 5 + 5) << "ribbon " << i;
+    EXPECT_EQ(clock.LastXAt(i), x0 + 4);
+  }
+  EXPECT_EQ(model.Diff(Screen()), "");
+  EXPECT_EQ(PixelIndex(clock.RibbonXAt(5) + 640, -60 + 343), 5);
+  EXPECT_EQ(GetRandomSeed(), seed);
+}
+
+TEST_F(RibbonsTest, AMinuteOfEachFigureStaysInsideTheFace) {
+  for (uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
+    Restart(24, 4242);
+    RibbonsClock clock(0, 18, 1024, 768, kind);
+    RunMinuteInsideFace(clock, *clock_, 20000);
+  }
+}
+
+}  // namespace

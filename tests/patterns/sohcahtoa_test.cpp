@@ -1,0 +1,275 @@
+#include "patterns/sohcahtoa.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <vector>
+
+#include "platform/backend/headless/png.h"
+#include "platform/gdi/object.h"
+#include "support/expected_screen.h"
+#include "support/saver_fixture.h"
+
+namespace {
+
+class SohcahtoaTest : public SaverFixture {
+ protected:
+  // A clock in the middle of the 1024 x 768 clock area: centre (640, 393), hand 366.
+  std::unique_ptr<SohcahtoaClock> CentredClock() {
+    SetRandomSeed(SeedForDraws({{70, 35}, {70, 35}, {10, 0}}));
+    return std::make_unique<SohcahtoaClock>(0, 18, 1024, 768);
+  }
+};
+
+TEST_F(SohcahtoaTest, ConstructorDrawsInOrder) {
+  std::set<int> ns, divisors;
+  std::set<bool> polars, arcTangents;
+  for (int depth : {24, 8}) {
+    for (uint32_t seed = 1; seed <= 400; ++seed) {
+      StartWorld(1024, 768, depth, {12, 0, 30, 0}, seed);
+      RecordDraws();
+      SohcahtoaClock clock(0, 18, 1024, 768);
+      const std::vector<RandomDraw> all = draws_;
+      SCOPED_TRACE(testing::Message() << "depth " << depth << ", seed " << seed);
+
+      // The clock's own three draws, then the colour count.
+      ASSERT_GE(all.size(), 5u);
+      EXPECT_EQ(all[0].n, 70);
+      EXPECT_EQ(all[1].n, 70);
+      EXPECT_EQ(all[2].n, 10);
+      ASSERT_EQ(all[3].n, 5);
+      const int n = all[3].result + 1;
+
+      // Then exactly the draws of SetUpCycling(n), replayed from the same seed.
+      StartWorld(1024, 768, depth, {12, 0, 30, 0}, seed);
+      for (int i = 0; i < 4; ++i) Random(all[i].n);
+      RecordDraws();
+      SetUpCycling(n);
+      const std::vector<RandomDraw> setUp = draws_;
+      ASSERT_GE(all.size(), 4 + setUp.size());
+      ASSERT_EQ(std::vector<RandomDraw>(all.begin() + 4, all.begin() + 4 + setUp.size()), setUp);
+      EXPECT_EQ(CycleSpan, depth == 8 && n == 1 ? 1 : n - 1);
+      EXPECT_EQ(CycleLast, CycleSpan + 5);
+
+      // The pattern's own draws.
+      size_t at = 4 + setUp.size();
+      bool polar = false;
+      if (n > 2) {
+        ASSERT_EQ(all[at].n, 10);
+        polar = all[at++].result > 3;
+      }
+      const std::vector<uint16_t> rest = {500, 500, 100, 100, 3, 3, 3, 3};
+      ASSERT_EQ(all.size(), at + rest.size());
+      for (size_t i = 0; i < rest.size(); ++i) ASSERT_EQ(all[at + i].n, rest[i]) << "draw " << at + i;
+      const RandomDraw* d = &all[at];
+
+      EXPECT_EQ(clock.Polar, polar);
+      EXPECT_EQ(clock.BiasX, d[1].result - d[0].result);
+      EXPECT_EQ(clock.BiasStepX, 1);
+      EXPECT_EQ(clock.BiasY, d[3].result - d[2].result);
+      EXPECT_EQ(clock.BiasStepY, -1);
+      EXPECT_TRUE(clock.MovingX);
+      EXPECT_EQ(clock.TermModes[1], d[4].result + 1);
+      EXPECT_EQ(clock.TermModes[2], d[5].result + 1);
+      const int divisor = 12 + d[7].result - d[6].result;
+      const bool arcTangent = clock.TermModes[1] == 3 || clock.TermModes[2] == 3;
+      // 0.6 of 10..14, cut towards zero.
+      const int lowered[] = {6, 6, 7, 7, 8};
+      EXPECT_EQ(clock.BiasDivisor, arcTangent ? lowered[divisor - 10] : divisor);
+      EXPECT_EQ(clock.Name, "SOHCAHTOA");
+
+      ns.insert(n);
+      polars.insert(polar);
+      arcTangents.insert(arcTangent);
+      divisors.insert(clock.BiasDivisor);
+    }
+  }
+  // The seeds reached every branch.
+  EXPECT_EQ(ns, (std::set<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(polars, (std::set<bool>{false, true}));
+  EXPECT_EQ(arcTangents, (std::set<bool>{false, true}));
+  EXPECT_EQ(divisors, (std::set<int>{6, 7, 8, 10, 11, 12, 13, 14}));
+}
+
+TEST_F(SohcahtoaTest, TermsAtAZeroDenominatorAreTheFunctionsAtZero) {
+  auto clock = CentredClock();
+  struct Case {
+    uint8_t mode;
+    double num, den, value;
+  } cases[] = {
+      {1, 5, 0, 0},   {2, 5, 0, 1},   {3, 5, 0, 0},   {1, -7, -0.0, 0},
+      {1, 1, 2, std::sin(0.5)},       {2, -3, 1, std::fabs(std::cos(-3.0))},
+      {3, -1, 1, 0.5},                {3, 1e9, 1, 1.0 - 2 / std::numbers::pi * 1e-9},
+  };
+  for (const Case& c : cases) {
+    clock->TermModes[1] = c.mode;
+    clock->TermModes[2] = c.mode;
+    for (int term : {1, 2})
+      EXPECT_NEAR(clock->TermValue(c.num, c.den, term), c.value, 1e-15)
+          << "mode " << int(c.mode) << ", " << c.num << " / " << c.den;
+  }
+}
+
+// One step from a known state: the hand erased, one segment drawn, the draws it
+// makes and the biases it leaves.
+TEST_F(SohcahtoaTest, StepErasesTheHandAndDrawsOneSegment) {
+  struct State {
+    int16_t biasX, biasY, stepX, stepY;
+    bool movingX;
+  };
+  struct Case {
+    const char* what;
+    int16_t tipX, tipY;
+    int16_t divisor;
+    bool polar;
+    uint8_t modeX, modeY;
+    int16_t span, colour;
+    State before;
+    std::vector<RandomDraw> draws;
+    State after;
+    int x1, y1, x2, y2, pen;
+  } cases[] = {
+      {"plain", 175, -321, 12, false, 1, 2, 3, 7,
+       {120, -40, 1, -1, true}, {{100, 10}}, {121, -40, 1, -1, true},
+       93, -171, 52, -95, 7},
+      {"polar, behind the new angle", 175, -321, 7, true, 3, 1, 4, 9,
+       {120, -40, 1, -1, true}, {{100, 10}}, {121, -40, 1, -1, true},
+       57, -107, 163, -306, 9},
+      {"x denominator 0, cosine: first end on the tip", 175, -5, 10, false, 2, 3, 3, 5,
+       {49, -40, 1, -1, true}, {{100, 0}}, {50, -40, 1, -1, true},
+       175, -5, 3, 0, 5},
+      {"x denominator 0, sine: first end at the centre", 175, -5, 10, false, 1, 3, 3, 5,
+       {49, -40, 1, -1, true}, {{100, 0}}, {50, -40, 1, -1, true},
+       0, 0, 3, 0, 5},
+      {"y denominator 0, cosine: the whole hand again", 0, -366, 12, false, 1, 2, 2, 6,
+       {76, 0, 1, -1, true}, {{100, 0}}, {77, 0, 1, -1, true},
+       0, 0, 0, -366, 6},
+      {"x turns at 3000 and still moves", 175, -321, 12, false, 1, 2, 3, 6,
+       {3000, 500, 1, -1, true}, {{100, 50}}, {2999, 500, -1, -1, false},
+       110, -202, 16, -29, 6},
+      {"y turns at -3000 and still moves", 175, -321, 12, false, 1, 2, 3, 6,
+       {-10, -3000, 1, -1, false}, {{100, 50}}, {-10, -2999, 1, 1, true},
+       91, -166, 73, -133, 6},
+      {"x reaches 0 and hands over", 175, -321, 12, false, 1, 2, 3, 6,
+       {-1, -40, 1, -1, true}, {{100, 3}, {10, 6}}, {0, -40, 1, -1, false},
+       91, -166, 52, -95, 6},
+      {"x reaches 0 and keeps moving", 175, -321, 12, false, 1, 2, 3, 6,
+       {-1, -40, 1, -1, true}, {{100, 3}, {10, 5}}, {0, -40, 1, -1, true},
+       91, -166, 52, -95, 6},
+      {"y reaches 0 and hands over", 175, -321, 12, false, 1, 2, 3, 6,
+       {120, 1, 1, -1, false}, {{100, 0}, {10, 9}}, {120, 0, 1, -1, true},
+       93, -171, 46, -84, 6},
+      {"a draw of 96 hands over at once", 175, -321, 12, false, 1, 2, 3, 6,
+       {120, -40, 1, -1, true}, {{100, 96}}, {120, -41, 1, -1, false},
+       93, -171, 52, -95, 6},
+      {"a draw of 95 does not", 175, -321, 12, false, 1, 2, 3, 6,
+       {120, -40, 1, -1, true}, {{100, 95}}, {121, -40, 1, -1, true},
+       93, -171, 52, -95, 6},
+      {"two colours, fx < fy", 175, -321, 7, false, 3, 1, 1, 8,
+       {120, -40, 1, -1, true}, {{100, 10}}, {121, -40, 1, -1, true},
+       58, -107, 166, -304, 5},
+      {"two colours, fx > fy", 175, -321, 12, false, 1, 2, 1, 8,
+       {120, -40, 1, -1, true}, {{100, 10}}, {121, -40, 1, -1, true},
+       93, -171, 52, -95, 6},
+      {"two colours, fx = fy: no pixel, pen 6", 0, -366, 12, false, 1, 1, 1, 5,
+       {76, 0, 1, -1, true}, {{100, 0}}, {77, 0, 1, -1, true},
+       0, 0, 0, 0, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartWorld();
+    auto clock = CentredClock();
+    ASSERT_EQ(clock->CentreX, 640);
+    ASSERT_EQ(clock->CentreY, 393);
+    clock->TipX = c.tipX;
+    clock->TipY = c.tipY;
+    clock->PrevAngle = 0.5;
+    clock->Angle = 0.5003;
+    clock->BiasDivisor = c.divisor;
+    clock->Polar = c.polar;
+    clock->TermModes[1] = c.modeX;
+    clock->TermModes[2] = c.modeY;
+    clock->BiasX = c.before.biasX;
+    clock->BiasY = c.before.biasY;
+    clock->BiasStepX = c.before.stepX;
+    clock->BiasStepY = c.before.stepY;
+    clock->MovingX = c.before.movingX;
+    CycleSpan = c.span;
+    CycleLast = int16_t(c.span + 5);
+    CycleColour = c.colour;
+
+    // The hand as the clock drew it.
+    clock->DrawSecondHand(dc_, c.tipX, c.tipY);
+    Surface expected = TheDisplay().screen;
+    DrawExpectedLine(expected, 640, 393, 640 + c.tipX, 393 + c.tipY, 0);
+    DrawExpectedLine(expected, 640 + c.x1, 393 + c.y1, 640 + c.x2, 393 + c.y2, uint8_t(c.pen));
+
+    SetRandomSeed(SeedForDraws(c.draws));
+    RecordDraws();
+    clock->Step(dc_);
+    EXPECT_EQ(draws_, c.draws);
+    EXPECT_TRUE(SameScreen(expected, TheDisplay().screen));
+    EXPECT_EQ(AsPen(CurrentPen)->colour, PALETTEINDEX(WORD(c.pen)));
+    EXPECT_EQ(clock->BiasX, c.after.biasX);
+    EXPECT_EQ(clock->BiasY, c.after.biasY);
+    EXPECT_EQ(clock->BiasStepX, c.after.stepX);
+    EXPECT_EQ(clock->BiasStepY, c.after.stepY);
+    EXPECT_EQ(clock->MovingX, c.after.movingX);
+  }
+}
+
+// A turn or a hand-over takes effect from the next step: every step moves
+// exactly one bias by one.
+TEST_F(SohcahtoaTest, OneBiasMovesEachStep) {
+  auto clock = CentredClock();
+  clock->BiasX = 2998;
+  clock->BiasY = 1;
+  clock->BiasStepX = 1;
+  clock->BiasStepY = -1;
+  clock->MovingX = true;
+  clock->TipX = 175;
+  clock->TipY = -321;
+  // Draws of 0 and then 9 for the zero test: no toggles, and a hand-over at 0.
+  struct Expect {
+    int16_t biasX, biasY;
+    bool movingX;
+  } steps[] = {
+      {2999, 1, true}, {3000, 1, true}, {2999, 1, false},  // turns, still moves x
+      {2999, 0, true},                                     // y at 0 hands back
+      {2998, 0, true}, {2997, 0, true},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    const bool zeroDraw = i == 3;
+    SetRandomSeed(SeedForDraws(zeroDraw ? std::vector<RandomDraw>{{100, 0}, {10, 9}}
+                                        : std::vector<RandomDraw>{{100, 0}}));
+    RecordDraws();
+    clock->Step(dc_);
+    SCOPED_TRACE(testing::Message() << "step " << i);
+    EXPECT_EQ(draws_.size(), zeroDraw ? 2u : 1u);
+    EXPECT_EQ(clock->BiasX, steps[i].biasX);
+    EXPECT_EQ(clock->BiasY, steps[i].biasY);
+    EXPECT_EQ(clock->MovingX, steps[i].movingX);
+  }
+}
+
+TEST_F(SohcahtoaTest, AMinuteAt1024x768) {
+  // Seeds whose SOHCAHTOA is polar with five colours, and plain with three.
+  for (bool polar : {true, false}) {
+    uint32_t seed = 1;
+    for (;; ++seed) {
+      StartWorld(1024, 768, 24, {12, 0, 0, 0}, seed);
+      SohcahtoaClock probe(0, 18, 1024, 768);
+      if (probe.Polar == polar && CycleSpan == (polar ? 4 : 2)) break;
+    }
+    StartWorld(1024, 768, 24, {12, 0, 0, 0}, seed);
+    SohcahtoaClock clock(0, 18, 1024, 768);
+    RunClockFrames(clock, *clock_, 6000);
+    EXPECT_GT(clock.StepCount, 7 * clock.SecondLength);  // a whole turn
+    const std::string path = std::string("build/sohcahtoa-") + (polar ? "polar" : "plain") + ".png";
+    EXPECT_TRUE(WritePng(path, TheDisplay()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+#include "patterns/threads.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "patterns/figure_checks.h"
+#include "platform/kernel/runtime.h"
+
+namespace {
+
+class ThreadsTest : public PatternFixture {};
+
+TEST_F(ThreadsTest, ConstructorDrawsInOrderAndFollowsTheColourDepth) {
+  bool sawExtraColours = false, sawPlainColours = false;
+  for (int depth : {24, 16, 8}) {
+    for (bool sweep : {false, true}) {
+      for (uint32_t seed = 1; seed <= 25; ++seed) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth << ", sweep " << sweep << ", seed " << seed);
+        Restart(depth, seed);
+        RecordDrawsMarking(draws_, mark_, 4000);
+        ThreadsClock clock(0, 18, 1024, 768, sweep);
+        SetRandomObserver(nullptr);
+
+        DrawReader rd(draws_);
+        int count = rd.Next(8) + 4;
+        if (sweep && count > 8) count = 8;
+        if (depth < 16) count = 12;
+        EXPECT_EQ(clock.AnchorCount, count);
+        if (depth < 16) {
+          EXPECT_EQ(clock.AnchorCount, 12);
+        } else {
+          EXPECT_LE(clock.AnchorCount, sweep ? 8 : 11);
+        }
+
+        int colours = count;
+        if (rd.Next(10) > 7) {
+          colours = count + rd.Next(uint16_t(count));
+          sawExtraColours = true;
+        } else {
+          sawPlainColours = true;
+        }
+        ReadSetUpCycling(rd, colours, depth);
+        ReadClockInit(rd, clock);
+
+        const double r = double((rd.Next(5) + 3) * clock.SecondLength) / 10.0;
+        for (int i = 1; i <= count; ++i) {
+          const double a = double(i - 1) / count * 2.0 * std::numbers::pi;
+          EXPECT_EQ(clock.Anchor(i).x, Round(clock.CentreX + std::sin(a) * r)) << "anchor " << i;
+          EXPECT_EQ(clock.Anchor(i).y, Round(clock.CentreY - std::cos(a) * r)) << "anchor " << i;
+        }
+        // Anchor 1 stands straight above the centre.
+        EXPECT_EQ(clock.Anchor(1).x, clock.CentreX);
+        EXPECT_EQ(clock.NextAnchor, 1);
+        EXPECT_EQ(clock.AllAnchors, sweep);
+        if (!sweep) {
+          EXPECT_EQ(clock.StartRatio, double(rd.Next(3) + 8) / 10.0);
+          EXPECT_EQ(clock.Name, "THREADS");
+        } else {
+          EXPECT_EQ(clock.StartRatio, 1.0);
+          EXPECT_EQ(clock.Name, "SWEEP");
+        }
+        const int threshold = (count + rd.Next(uint16_t(count))) / 2;
+        EXPECT_EQ(clock.DriftThreshold, depth < 16 ? 32767 : threshold);
+
+        const int k = rd.Next(4000) + 1000;
+        ExpectDriftTail(mark_, k);
+      }
+    }
+  }
+  EXPECT_TRUE(sawExtraColours && sawPlainColours);
+}
+
+TEST_F(ThreadsTest, ThreadsJoinsTheAnchorsInTurnWithNoRandomDraws) {
+  ThreadsClock clock(0, 18, 1024, 768, false);
+  clock.CentreX = 640;
+  clock.CentreY = 393;
+  clock.AnchorCount = 5;
+  const POINT anchors[] = {{640, 300}, {700, 360}, {680, 450}, {600, 450}, {580, 360}};
+  for (int i = 1; i <= 5; ++i) clock.Anchor(i) = anchors[i - 1];
+  clock.StartRatio = 0.8;
+  clock.NextAnchor = 1;
+  PrepareStep();
+  ModelScreen model(Screen());
+
+  // Hands of length 100; the start point lies 80 pixels out along each.
+  struct Case {
+    int16_t tipX, tipY;
+    int startX, startY;
+    int anchor, next;
+  } cases[] = {
+      {0, -100, 640, 313, 1, 2}, {100, 0, 720, 393, 2, 3},  {0, 100, 640, 473, 3, 4},
+      {-100, 0, 560, 393, 4, 5}, {60, -80, 688, 329, 5, 1}, {-60, 80, 592, 457, 1, 2},
+      {80, 60, 704, 441, 2, 3},
+  };
+  const uint32_t seed = GetRandomSeed();
+  int16_t colour = 5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "tip (" << c.tipX << ", " << c.tipY << ")");
+    clock.TipX = c.tipX;
+    clock.TipY = c.tipY;
+    CycleColour = colour;
+    clock.Step(dc_);
+    model.Line(640, 393, 640 + c.tipX, 393 + c.tipY, 0);
+    model.Line(c.startX, c.startY, anchors[c.anchor - 1].x, anchors[c.anchor - 1].y, uint8_t(colour));
+    EXPECT_EQ(model.Diff(Screen()), "");
+    EXPECT_EQ(PixelIndex(c.startX, c.startY), colour);
+    EXPECT_EQ(clock.NextAnchor, c.next);
+    colour = int16_t(colour == 7 ? 5 : colour + 1);
+  }
+  EXPECT_EQ(GetRandomSeed(), seed) << "THREADS draws no random numbers in Step";
+}
+
+TEST_F(ThreadsTest, StartPointRoundsTheWholeSum) {
+  ThreadsClock clock(0, 18, 1024, 768, false);
+  clock.CentreX = 641;
+  clock.CentreY = 393;
+  clock.StartRatio = 0.9;
+  clock.TipX = 5;
+  clock.TipY = -5;
+  clock.NextAnchor = 1;
+  clock.Anchor(1) = {700, 200};
+  PrepareStep();
+  ModelScreen model(Screen());
+  CycleColour = 6;
+  clock.Step(dc_);
+  // 641 + 4.5 and 393 - 4.5 go to the even neighbours 646 and 388; rounding the
+  // products first would start at (645, 389).
+  model.Line(641, 393, 646, 388, 0);
+  model.Line(646, 388, 700, 200, 6);
+  EXPECT_EQ(model.Diff(Screen()), "");
+}
+
+TEST_F(ThreadsTest, SweepDrawsEveryAnchorWithOneDrawPerLine) {
+  bool sawDrift = false, sawNoDrift = false;
+  for (int16_t threshold : {int16_t(4), int16_t(32767)}) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(testing::Message() << "threshold " << threshold << ", seed " << seed);
+      Restart(24, seed);
+      ThreadsClock clock(0, 18, 1024, 768, true);
+      clock.CentreX = 640;
+      clock.CentreY = 393;
+      clock.AnchorCount = 3;
+      const POINT anchors[] = {{640, 330}, {700, 430}, {580, 430}};
+      for (int i = 1; i <= 3; ++i) clock.Anchor(i) = anchors[i - 1];
+      clock.DriftThreshold = threshold;
+      clock.TipX = 30;
+      clock.TipY = -80;
+      PrepareStep();
+      ModelScreen model(Screen());
+      model.Line(640, 393, 670, 313, 0);
+      for (int i = 1; i <= 3; ++i) model.Line(670, 313, anchors[i - 1].x, anchors[i - 1].y, uint8_t(i + 4));
+
+      const DriftState before = TakeDriftState();
+      RecordDraws();
+      clock.Step(dc_);
+      SetRandomObserver(nullptr);
+      EXPECT_EQ(model.Diff(Screen()), "");
+      // Every line starts at the old tip, so the tip shows the last anchor's index.
+      EXPECT_EQ(PixelIndex(670, 313), 7);
+
+      std::vector<uint16_t> lineDraws;
+      for (const RandomDraw& d : draws_)
+        if (d.n == 10) lineDraws.push_back(d.result);
+      ASSERT_EQ(lineDraws.size(), 3u);
+      if (threshold == 32767) {
+        EXPECT_EQ(draws_.size(), 3u) << "no drift below the threshold";
+      }
+
+      // One drift step after each line whose draw is above the threshold.
+      const DriftState after = TakeDriftState();
+      RestoreDriftState(before);
+      for (uint16_t r : lineDraws) {
+        EXPECT_EQ(Random(10), r);
+        if (threshold < r) {
+          DriftStep();
+          sawDrift = true;
+        } else {
+          sawNoDrift = true;
+        }
+      }
+      EXPECT_EQ(DriftStateDiff(TakeDriftState(), after), "");
+    }
+  }
+  EXPECT_TRUE(sawDrift && sawNoDrift);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ThreadsTest, AMinuteOfThreadsAndSweepStaysInsideTheFace) {
+  for (bool sweep : {false, true}) {
+    Restart(24, 777);
+    ThreadsClock clock(0, 18, 1024, 768, sweep);
+    RunMinuteInsideFace(clock, *clock_, 20000);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ModeChoice, FirstWordContainingCConfigures) {
+  struct Case {
+    const char* line;
+    RunMode mode;
+  } cases[] = {
+      {"/c", RunMode::Configure},       {"/C", RunMode::Configure},
+      {"-c", RunMode::Configure},       {"c", RunMode::Configure},
+      {"/c:1234", RunMode::Configure},  {"/config", RunMode::Configure},
+      {"/screensaver", RunMode::Configure}, {"  \t/c", RunMode::Configure},
+      {"/s", RunMode::Saver},           {"/S", RunMode::Saver},
+      {"/a", RunMode::Saver},           {"", RunMode::Saver},
+      {"/s /c", RunMode::Saver},        {"   ", RunMode::Saver},
+      {"/p 1234", RunMode::Saver},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ChooseMode(c.line), c.mode) << '"' << c.line << '"';
+  EXPECT_EQ(FirstParameter("\x01\x20/s\x1f/c"), "/s") << "codes of 32 or less end the word";
+}
+
+TEST(Options, PortOptionsComeOutBeforeTheModeWord) {
+  struct Case {
+    std::vector<std::string> args;
+    RunMode mode;
+  } cases[] = {
+      {{"--windowed", "/c"}, RunMode::Configure},
+      {{"/c", "--windowed"}, RunMode::Configure},
+      {{"--size=800x600", "/s", "--pattern=4"}, RunMode::Saver},
+      {{"--windowed", "/s", "/c"}, RunMode::Saver},
+      {{"--backend=headless"}, RunMode::Saver},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    ASSERT_EQ(ParseOptions(c.args, o), "");
+    EXPECT_EQ(ChooseMode(o.rest), c.mode) << o.rest;
+  }
+  Options o;
+  ASSERT_EQ(ParseOptions({"--size=800x600", "--pattern=spirals", "--depth=8", "--ini=/tmp/x.ini"}, o), "");
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+  EXPECT_EQ(o.pattern, 4);
+  EXPECT_EQ(o.depth, 8);
+  EXPECT_EQ(o.ini, "/tmp/x.ini");
+}
+
+TEST(Options, HeadlessRunOptions) {
+  Options o;
+  ASSERT_EQ(ParseOptions({"--backend=headless", "--start=2026-12-22T23:59:58.50", "--frame-step=3",
+                          "--frames=42", "--input=in.txt", "--png=a.png", "--dump-state=a.json"},
+                         o),
+            "");
+  ASSERT_TRUE(o.startTime.has_value());
+  EXPECT_EQ(o.startDate->year, 2026);
+  EXPECT_EQ(o.startTime->hour, 23);
+  EXPECT_EQ(o.startTime->second, 58);
+  EXPECT_EQ(o.startTime->hundredths, 50);
+  EXPECT_EQ(o.frameStep, 3);
+  EXPECT_EQ(*o.frames, 42);
+  EXPECT_EQ(o.png, "a.png");
+}
+
+TEST(Options, MistakesNameTheOption) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* named;
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--size=800"}, "--size=800"},
+      {{"--size=0x600"}, "--size=0x600"},
+      {{"--depth=abc"}, "--depth=abc"},
+      {{"--pattern=NOSUCH"}, "--pattern=NOSUCH"},
+      {{"--pattern=0"}, "--pattern=0"},
+      {{"--backend=x11"}, "--backend=x11"},
+      {{"--backend=headless", "--start=2026-13-01T00:00:00.00"}, "--start"},
+      {{"--backend=headless", "--frames=-1"}, "--frames=-1"},
+      {{"--windowed=yes"}, "--windowed=yes"},
+      {{"--png=a.png"}, "--png"},  // headless only
+  };
+  for (const Case& c : cases) {
+    Options o;
+    const std::string error = ParseOptions(c.args, o);
+    EXPECT_NE(error.find(c.named), std::string::npos) << "error: " << error;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The program run as a process on the headless backend: exit codes, the state
+// dump, scripted input, repeatability and the single instance.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "platform/backend/headless/png.h"
+#include "support/program.h"
+
+namespace {
+
+std::vector<std::string> Headless(std::vector<std::string> more) {
+  std::vector<std::string> args = {"--backend=headless", "--start=2026-12-22T12:00:30.00"};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The numbers of the clocks the dump lists, in order.
+std::vector<int> ClockNumbers(const std::string& json) {
+  std::vector<int> numbers;
+  const std::string key = "{\"number\": ";
+  for (size_t at = json.find(key); at != std::string::npos; at = json.find(key, at + 1))
+    numbers.push_back(std::stoi(json.substr(at + key.size())));
+  return numbers;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(HeadlessRun, HelpVersionAndBadOptions) {
+  TempDir dir;
+  ProgramRun help = RunTempora(dir, {"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(Contains(help.output, "--backend=sdl|headless"));
+  ProgramRun version = RunTempora(dir, {"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_TRUE(Contains(version.output, "tempora "));
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;
+  } cases[] = {{{"--frobnicate", "/s"}, "--frobnicate"},
+               {{"/s", "--size=12"}, "--size=12"},
+               {{"--backend=headless", "--pattern=LOOPS"}, "--pattern=LOOPS"}};
+  for (const Case& c : cases) {
+    ProgramRun run = RunTempora(dir, c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.named;
+    EXPECT_TRUE(Contains(run.output, c.named)) << run.output;
+  }
+  WriteFile(dir / "bad.txt", "# fine\n3 move 1 2\n4 wiggle\n");
+  ProgramRun bad = RunTempora(dir, Headless({"--input=" + dir / "bad.txt"}));
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_TRUE(Contains(bad.output, "3")) << bad.output;
+}
+
+TEST(HeadlessRun, FewerThanEightBitsShowsTheColourMessage) {
+  for (const char* depth : {"1", "4", "7"}) {
+    TempDir dir;
+    ProgramRun run = RunTempora(dir, Headless({std::string("--depth=") + depth, "--frames=100",
+                                               "--dump-state=" + dir / "d.json"}));
+    EXPECT_EQ(run.exitCode, 0) << depth;
+    const std::string json = ReadFile(dir / "d.json");
+    EXPECT_TRUE(Contains(json, "\"caption\": \"Tempora: Windows Colour Support error!\"")) << json;
+    EXPECT_TRUE(Contains(json, "Palette.\\u000d Try adjusting you Windows settings.")) << json;
+    EXPECT_TRUE(Contains(json, "\"frames\": 0")) << "no frame was drawn";
+    EXPECT_TRUE(ClockNumbers(json).empty());
+  }
+  for (const char* depth : {"8", "15", "16", "24", "32"}) {
+    TempDir dir;
+    ProgramRun run = RunTempora(dir, Headless({std::string("--depth=") + depth, "--frames=10",
+                                               "--dump-state=" + dir / "d.json"}));
+    EXPECT_EQ(run.exitCode, 0);
+    const std::string json = ReadFile(dir / "d.json");
+    EXPECT_TRUE(Contains(json, "\"message_boxes\": []")) << depth;
+    EXPECT_EQ(ClockNumbers(json).size(), 1u) << depth;
+  }
+}
+
+TEST(HeadlessRun, TenMinutesRepeatExactlyAndNeverRepeatAPattern) {
+  TempDir dir;
+  std::string dumps[2];
+  std::vector<RGBColour> pixels[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string json = dir / ("run" + std::to_string(k) + ".json");
+    const std::string png = dir / ("run" + std::to_string(k) + ".png");
+    ProgramRun run = RunTempora(dir, Headless({"--size=800x600", "--duration=600",
+                                               "--dump-state=" + json, "--png=" + png}));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    dumps[k] = ReadFile(json);
+    int w, h;
+    ASSERT_TRUE(ReadPng(png, w, h, pixels[k]));
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+  }
+  EXPECT_EQ(dumps[0], dumps[1]);
+  EXPECT_TRUE(pixels[0] == pixels[1]);
+  const std::string& json = dumps[0];
+  EXPECT_TRUE(Contains(json, "\"frames\": 60000, \"time\": \"12:10:29.99\"")) << json.substr(0, 200);
+  EXPECT_TRUE(Contains(json, "\"ended\": \"frames\""));
+  const std::vector<int> numbers = ClockNumbers(json);
+  ASSERT_GE(numbers.size(), 2u);
+  for (size_t i = 1; i < numbers.size(); ++i) EXPECT_NE(numbers[i], numbers[i - 1]);
+  // A clock lasts at least from its minute start to three minute changes later.
+  EXPECT_LE(numbers.size(), 1u + 8u);
+  EXPECT_TRUE(Contains(json, "\"palette\": [\n    [0, 0, 0], [239, 207, 63], [191, 159, 63], [176, 128, 64], "));
+}
+
+TEST(HeadlessRun, InputRulesEndTheSaver) {
+  struct Case {
+    const char* script;
+    bool closes;
+  } cases[] = {
+      {"5 move 0 0\n", false},  // the start position
+      {"5 move 1 0\n", true},
+      {"5 move 0 1\n", true},
+      {"5 down left\n", true},
+      {"5 down right\n", true},
+      {"5 down middle\n", true},
+      {"5 up left\n", false},
+      {"5 key Escape\n", true},
+      {"5 keydown Left Shift\n", true},
+      {"5 keyup A\n", false},
+      {"5 text hello\n", false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    WriteFile(dir / "in.txt", c.script);
+    ProgramRun run = RunTempora(dir, Headless({"--frames=50", "--input=" + dir / "in.txt",
+                                               "--dump-state=" + dir / "d.json"}));
+    EXPECT_EQ(run.exitCode, 0) << c.script;
+    const std::string json = ReadFile(dir / "d.json");
+    if (c.closes) {
+      EXPECT_TRUE(Contains(json, "\"ended\": \"closed\"")) << c.script;
+      EXPECT_TRUE(Contains(json, "\"frames\": 6,")) << c.script << json.substr(0, 200);
+    } else {
+      EXPECT_TRUE(Contains(json, "\"ended\": \"frames\"")) << c.script;
+      EXPECT_TRUE(Contains(json, "\"frames\": 50,")) << c.script;
+    }
+  }
+}
+
+TEST(HeadlessRun, ASecondInstanceEndsAtOnce) {
+  for (const char* mode : {"/s", "/c"}) {
+    TempDir dir;
+    const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path(), "XDG_CONFIG_HOME=" + dir.path()};
+    Program first(Headless({"--frames=100000000", "/s"}), env, dir / "first.txt");
+    // Wait until the first holds its lock.
+    for (int i = 0; i < 500 && !std::filesystem::exists(dir / "tempora.lock"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(first.Running());
+    Program second(Headless({"--frames=100000000", "--dump-state=" + dir / "second.json", mode}), env,
+                   dir / "second.txt");
+    EXPECT_EQ(second.Wait(10), 0) << mode;
+    EXPECT_TRUE(first.Running()) << "the first instance is undisturbed";
+    EXPECT_FALSE(std::filesystem::exists(dir / "second.json")) << "nothing of the second run is written";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The saver for real: a full-screen SDL window on a private X server, ended
+// by the mouse, a key or a signal.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "support/program.h"
+#include "support/xvfb.h"
+
+namespace {
+
+class SdlRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!XvfbServer::ProgramExists("Xvfb") || !XvfbServer::ProgramExists("xdotool") ||
+        !XvfbServer::ProgramExists("import"))
+      GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is missing";
+    const std::string error = xvfb_.Start(800, 600);
+    if (!error.empty()) GTEST_SKIP() << error;
+    xvfb_.Run("xdotool mousemove 400 300");
+  }
+  std::unique_ptr<Program> Start(const std::vector<std::string>& args) {
+    return std::make_unique<Program>(
+        args,
+        std::vector<std::string>{"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(),
+                                 "XDG_CONFIG_HOME=" + dir_.path()},
+        dir_ / "output.txt");
+  }
+  static void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+  // Processor seconds the process has used.
+  static double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    for (int i = 1; i <= 13 && stat >> field; ++i) {
+    }
+    long utime = 0, stime = 0;
+    stat >> utime >> stime;
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+  }
+  XvfbServer xvfb_;
+  TempDir dir_;
+};
+
+TEST_F(SdlRun, CoversTheScreenWithTheClockAndEndsOnAMouseMove) {
+  auto saver = Start({"/s"});
+  Sleep(3);
+  ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
+  int w = 0, h = 0;
+  std::vector<RGBColour> pixels;
+  ASSERT_TRUE(xvfb_.Screenshot(dir_ / "screen.png", w, h, pixels));
+  ASSERT_EQ(w, 800);
+  ASSERT_EQ(h, 600);
+  // The face's rings in the text and hand colours, the rest mostly black.
+  int ring = 0, black = 0;
+  for (const RGBColour& p : pixels) {
+    ring += p == RGBColour{239, 207, 63} || p == RGBColour{191, 159, 63};
+    black += p == RGBColour{0, 0, 0};
+  }
+  EXPECT_GT(ring, 2000);
+  EXPECT_GT(black, int(pixels.size()) / 3);
+  // Left of the clock area only the panel is drawn: the top-left corner is black.
+  EXPECT_EQ(pixels[0], (RGBColour{0, 0, 0}));
+
+  // Pacing keeps the process well below a whole core.
+  const double before = CpuSeconds(saver->pid());
+  Sleep(10);
+  const double used = CpuSeconds(saver->pid()) - before;
+  EXPECT_LT(used, 6.0) << "processor seconds in ten seconds of running";
+  RecordProperty("cpu_seconds_in_10s", std::to_string(used));
+
+  xvfb_.Run("xdotool mousemove 420 310");
+  EXPECT_EQ(saver->Wait(5), 0) << ReadFile(dir_ / "output.txt");
+}
+
+TEST_F(SdlRun, KeyAndSignalEndTheRunInOrder) {
+  auto saver = Start({"/s"});
+  Sleep(2);
+  ASSERT_TRUE(saver->Running());
+  xvfb_.Run("xdotool key shift");
+  EXPECT_EQ(saver->Wait(5), 0);
+
+  for (int sig : {SIGTERM, SIGINT}) {
+    auto again = Start({"--windowed", "--size=640x480", "/s"});
+    Sleep(2);
+    ASSERT_TRUE(again->Running());
+    again->Signal(sig);
+    EXPECT_EQ(again->Wait(5), 0) << "signal " << sig;
+  }
+}
+
+}  // namespace

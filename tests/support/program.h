@@ -1,0 +1,125 @@
+#pragma once
+// Runs the tempora program as a process: its exit code, what it printed, and
+// the files a test gives it.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+inline std::string TemporaBinary() {
+  if (const char* p = std::getenv("TEMPORA_BINARY"); p && *p) return p;
+  return "build/tempora";
+}
+
+// A private directory for one test's files, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tempora-test-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct ProgramRun {
+  int exitCode = -1;  // -1: killed by a signal or timed out
+  std::string output;  // stdout and stderr
+};
+
+class Program {
+ public:
+  // Starts the program with these arguments; extra environment as NAME=VALUE.
+  Program(const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& outputFile) {
+    pid_ = fork();
+    if (pid_ == 0) {
+      for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+      const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(out, 1);
+      dup2(out, 2);
+      const int null = open("/dev/null", O_RDONLY);
+      dup2(null, 0);
+      std::vector<char*> argv;
+      std::string binary = TemporaBinary();
+      argv.push_back(binary.data());
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
+      _exit(127);
+    }
+  }
+  ~Program() {
+    if (pid_ > 0 && !done_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // The exit code, or -1 when it did not end within the time (it is then killed).
+  int Wait(double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        done_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    done_ = true;
+    return -1;
+  }
+  bool Running() {
+    int status = 0;
+    return !done_ && waitpid(pid_, &status, WNOHANG) == 0;
+  }
+  void Signal(int sig) { kill(pid_, sig); }
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool done_ = false;
+};
+
+// Runs to the end (at most `seconds`) in its own runtime directory, so
+// parallel tests never meet each other's instance lock.
+inline ProgramRun RunTempora(const TempDir& dir, const std::vector<std::string>& args,
+                             double seconds = 120, std::vector<std::string> env = {}) {
+  env.push_back("XDG_RUNTIME_DIR=" + dir.path());
+  env.push_back("XDG_CONFIG_HOME=" + dir.path());
+  const std::string out = dir / "output.txt";
+  Program p(args, env, out);
+  ProgramRun run;
+  run.exitCode = p.Wait(seconds);
+  run.output = ReadFile(out);
+  return run;
+}
