@@ -9,6 +9,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps xdotool imagemagick
+  xfonts-base  # the core font of SDL's native message box
 )
 
 missing=()

@@ -30,8 +30,9 @@ struct InputEvent {
 };
 
 struct BackendOptions {
-  int width = 0, height = 0;  // 0: the whole display (headless: 640 x 480)
-  bool fullscreen = true;     // false: a desktop window of width x height
+  int width = 0, height = 0;  // windowed or headless; 0: the whole display (headless: 640 x 480)
+  bool fullscreen = true;     // the desktop's own size, whatever width and height say;
+                              // false: a desktop window of width x height
   int depth = 0;              // bits per pixel the saver measures; 0: the display's own (headless: 24)
   std::string title;
 };

@@ -15,6 +15,7 @@
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/gdi/display.h"
+#include "platform/user/messagebox.h"
 #include "platform/user/vkeys.h"
 #include "support/xvfb.h"
 
@@ -265,4 +266,56 @@ TEST_F(SdlBackendTest, SignalsEndTheRunThroughAQuitEvent) {
   sender.join();
   ASSERT_TRUE(got);
   EXPECT_EQ(e.kind, InputEvent::Quit);
+}
+
+TEST_F(SdlBackendTest, NativeMessageBoxesAnswerTheButtonPressed) {
+  // SDL draws its X11 box with a core font.
+  if (!server_->Run("xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-*-*' >/dev/null 2>&1"))
+    GTEST_SKIP() << "the X server has no core fonts (xfonts-base)";
+  auto backend = Open(true);
+  struct Case {
+    UINT flags;
+    const char* key;
+    int answer;
+  };
+  const Case cases[] = {
+      {MB_OK | MB_ICONHAND, "Return", IDOK},
+      {MB_OKCANCEL | MB_ICONEXCLAMATION, "Escape", IDCANCEL},
+      {MB_OKCANCEL, "Return", IDOK},
+      {MB_YESNO | MB_ICONQUESTION, "Return", IDYES},
+      {MB_YESNO | MB_DEFBUTTON2, "Return", IDNO},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string caption = "Tempora box " + std::to_string(++n);
+    std::atomic<bool> answered{false};
+    // Without a window manager nothing gives the box the focus: the test does,
+    // then presses the key. Should the key go astray, the box is killed.
+    std::thread presser([&] {
+      const std::string find = "xwininfo -root -tree | grep -m1 '\"" + caption + "\"' | awk '{print $1}'";
+      std::string id;
+      for (int i = 0; i < 100 && id.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        FILE* p = popen(("DISPLAY=" + server_->Display() + " " + find).c_str(), "r");
+        char buffer[64] = {};
+        if (p && fgets(buffer, sizeof buffer, p)) id = buffer;
+        if (p) pclose(p);
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+      }
+      if (id.empty()) return;
+      if (n == 1) {
+        int w, h;
+        std::vector<RGBColour> shot;
+        server_->Screenshot((std::filesystem::temp_directory_path() / "tempora_sdl_box.png").string(),
+                            w, h, shot);
+      }
+      server_->Run("xdotool windowfocus --sync " + id + " key " + c.key);
+      for (int i = 0; i < 300 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!answered) server_->Run("xdotool windowkill " + id);
+    });
+    const int answer = backend->MessageBoxNative("Sorry.\r Try again.", caption, c.flags);
+    answered = true;
+    presser.join();
+    EXPECT_EQ(answer, c.answer) << caption << ", flags 0x" << std::hex << c.flags << ", " << c.key;
+  }
 }

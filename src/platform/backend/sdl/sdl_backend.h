@@ -31,6 +31,8 @@ class SdlBackend : public Backend {
   int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
   void GrabInput(bool grab) override;
 
+  // Shows the display now, whatever the pacing (benchmarks).
+  void PresentNow();
   // Presentations made so far (tests, benchmarks).
   int64_t Presentations() const { return presentations_; }
   // Milliseconds between presentations: one display refresh.
@@ -38,7 +40,6 @@ class SdlBackend : public Backend {
 
  private:
   using Clock = std::chrono::steady_clock;
-  void PresentNow();
   // Makes a pending presentation whose time has come.
   void PresentIfDue();
   // Turns one SDL event into ours; false for events that are not input.
