@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/message_box_buttons.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/dialog.h"
@@ -18,32 +19,31 @@ namespace {
 
 struct Button {
   int id;
-  const char* label;
+  std::string label;
 };
 
+// The type's buttons, left to right; all but OK and Cancel underline their
+// first letter, as on Windows.
 std::vector<Button> ButtonsFor(UINT type) {
-  switch (type & 0x0F) {
-    case 1: return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
-    case 2: return {{3, "&Abort"}, {4, "&Retry"}, {5, "&Ignore"}};
-    case 3: return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
-    case 4: return {{IDYES, "&Yes"}, {IDNO, "&No"}};
-    case 5: return {{4, "&Retry"}, {IDCANCEL, "Cancel"}};
-    default: return {{IDOK, "OK"}};
-  }
+  std::vector<Button> buttons;
+  for (const MessageBoxButton& b : MessageBoxButtons(type))
+    buttons.push_back({b.id, b.id == IDOK || b.id == IDCANCEL ? b.label : "&" + b.label});
+  return buttons;
 }
 
-// MB_DEFBUTTON1..3; one past the last button means the first.
-size_t DefaultIndex(UINT type, size_t count) {
-  const size_t i = (type >> 8) & 0x0F;
-  return i < count ? i : 0;
+size_t DefaultIndex(UINT type, const std::vector<Button>& buttons) {
+  const int id = MessageBoxDefaultButton(type);
+  for (size_t i = 0; i < buttons.size(); ++i)
+    if (buttons[i].id == id) return i;
+  return 0;
 }
 
 const char* IconFor(UINT type) {
-  switch (type & 0xF0) {
-    case 0x10: return "IDI_HAND";
-    case 0x20: return "IDI_QUESTION";
-    case 0x30: return "IDI_EXCLAMATION";
-    case 0x40: return "IDI_ASTERISK";
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return "IDI_HAND";
+    case MB_ICONQUESTION: return "IDI_QUESTION";
+    case MB_ICONEXCLAMATION: return "IDI_EXCLAMATION";
+    case MB_ICONASTERISK: return "IDI_ASTERISK";
     default: return nullptr;
   }
 }
@@ -52,7 +52,7 @@ const char* IconFor(UINT type) {
 
 int DrawnMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   const std::vector<Button> buttons = ButtonsFor(type);
-  const size_t defaultIndex = DefaultIndex(type, buttons.size());
+  const size_t defaultIndex = DefaultIndex(type, buttons);
   const char* icon = IconFor(type);
 
   // Laid out in pixels from the system font's dialog units.
@@ -163,7 +163,6 @@ void UseDrawnMessageBoxes() {
     }
     if (HasBackend()) return TheBackend().MessageBoxNative(text, caption, type);
     std::fprintf(stderr, "%s: %s\n", caption, text);
-    const std::vector<Button> buttons = ButtonsFor(type);
-    return buttons[DefaultIndex(type, buttons.size())].id;
+    return MessageBoxDefaultButton(type);
   });
 }

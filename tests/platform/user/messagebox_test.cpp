@@ -71,7 +71,7 @@ TEST_F(DrawnMessageBoxTest, KeysAndClicksAnswerAsTheButtonsSay) {
          DeliverKey(VK_RETURN, true, false);
        },
        IDCANCEL},
-      {"the second button as default", MB_YESNO | 0x100,
+      {"the second button as default", MB_YESNO | MB_DEFBUTTON2,
        [] { DeliverKey(VK_RETURN, true, false); }, IDNO},
       {"Alt+N", MB_YESNO, [] { DeliverKey('N', true, true); }, IDNO},
       {"the letter alone", MB_YESNO, [] { DeliverChar('y'); }, IDYES},
@@ -106,7 +106,7 @@ TEST_F(DrawnMessageBoxTest, BoxesWithAnOwnerAreDrawnTheOthersAreNot) {
   EXPECT_TRUE(drawn);
   // Without an owner and without a backend: answered with the default at once.
   Script({});
-  EXPECT_EQ(MessageBox(nullptr, "Sorry.", "Error", MB_YESNO | 0x100), IDNO);
+  EXPECT_EQ(MessageBox(nullptr, "Sorry.", "Error", MB_YESNO | MB_DEFBUTTON2), IDNO);
   EXPECT_EQ(TurnsRun(), 0u);
   ASSERT_EQ(MessageBoxesShown().size(), 2u);
   EXPECT_EQ(MessageBoxesShown()[0].caption, "Alert");
