@@ -35,6 +35,10 @@ bool keysDown[256] = {};
 // then Enter) reaches the window each key finds, with the key state of its time.
 HWND const KeyboardTarget = reinterpret_cast<HWND>(intptr_t(-2));
 HWND ActiveTopLevel();
+// A character typed by a key goes where that key went, as TranslateMessage
+// sends it: the key that wakes the saver does not type into the dialog it opens.
+HWND charTarget = nullptr;
+WPARAM charKey = 0;
 
 bool Contains(const RECT& r, int x, int y) {
   return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
@@ -329,10 +333,18 @@ BOOL PeekMessage(MSG& msg, HWND, UINT, UINT, UINT remove) {
     MSG m = queue.front();
     if (m.hwnd == KeyboardTarget) {
       HWND target = focus && AcceptsInput(focus) ? focus : ActiveTopLevel();
+      if (m.message == WM_CHAR && charTarget && IsWindow(charTarget)) target = charTarget;
       if (!target || (remove & PM_REMOVE)) {
         queue.pop_front();
-        if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) keysDown[m.wParam & 0xFF] = true;
-        if (m.message == WM_KEYUP || m.message == WM_SYSKEYUP) keysDown[m.wParam & 0xFF] = false;
+        const bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
+        const bool up = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
+        if (down || up) keysDown[m.wParam & 0xFF] = down;
+        if (down) {
+          charTarget = target;
+          charKey = m.wParam;
+        } else if (up && m.wParam == charKey) {
+          charTarget = nullptr;
+        }
       }
       if (!target) continue;  // nobody takes keys now
       m.hwnd = target;
@@ -561,6 +573,7 @@ void ResetUser() {
   cursorKnown = false;
   hooks = {};
   messageFilter = {};
+  charTarget = nullptr;
   std::fill(std::begin(keysDown), std::end(keysDown), false);
   currentCursor = reinterpret_cast<HCURSOR>(1);
 }

@@ -359,6 +359,36 @@ TEST_F(DialogTest, AModalDialogHoldsTheInputUntilItEnds) {
   EXPECT_EQ(DialogBoxParam("NO_SUCH_DLG", owner, Ending()), -1);
 }
 
+TEST_F(DialogTest, TheKeyThatOpensADialogDoesNotTypeIntoIt) {
+  // As the saver does: a key opens the password dialog from its own handler.
+  WNDCLASS wc;
+  std::string typed;
+  wc.lpfnWndProc = [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m != WM_KEYDOWN) return DefWindowProc(h, m, w, l);
+    Script({[] {}, [&] {
+              typed = Text(GetParent(GetFocus()), IdEdit, 40);
+              for (char c : std::string("xy")) DeliverChar(uint8_t(c));
+            },
+            [&] {
+              typed += "|" + Text(GetParent(GetFocus()), IdEdit, 40);
+              DeliverKey(VK_ESCAPE, true, false);
+            }});
+    DialogBoxParam("PASSCHECK_DLG", h, Ending());
+    return 0;
+  };
+  wc.hbrBackground = GetStockObject(BLACK_BRUSH);
+  wc.lpszClassName = "Waking";
+  RegisterClass(wc);
+  CreateWindow("Waking", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr);
+  Pump();
+  // The backend reports the key, the character it types and its release together.
+  DeliverKey('A', true, false);
+  DeliverChar('a');
+  DeliverKey('A', false, false);
+  Pump();
+  EXPECT_EQ(typed, "|xy");
+}
+
 TEST_F(DialogTest, TheWindowSystemsCloseCancelsTheModalDialogFirst) {
   HWND owner = MakeOwner();
   std::vector<int> ids;
