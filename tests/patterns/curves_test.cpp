@@ -14,11 +14,7 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-class CurvesTest : public PatternFixture {
- protected:
-  // A clock in the middle of the 1024 x 768 clock area: centre (640, 393), hand 366.
-  std::unique_ptr<CurvesClock> CentredClock() { return MakeCentred<CurvesClock>(0, 18, 1024, 768); }
-};
+class CurvesTest : public PatternFixture {};
 
 TEST_F(CurvesTest, ConstructorDrawsInOrder) {
   std::set<int> colours, functions;
@@ -108,7 +104,7 @@ TEST_F(CurvesTest, PeakIsTheLargestValueOfTheTurn) {
 }
 
 TEST_F(CurvesTest, CurveValueWrapsOnceAndFolds) {
-  auto clock = CentredClock();
+  auto clock = MakeCentred<CurvesClock>(0, 18, 1024, 768);
   clock->CurveFunction[1] = 1;  // x, so the value is the folded argument
   clock->Phase[1] = 0.5;
   struct Case {
@@ -167,7 +163,7 @@ TEST_F(CurvesTest, StepErasesTheHandAndDrawsOneSegment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartWorld();
-    auto clock = CentredClock();
+    auto clock = MakeCentred<CurvesClock>(0, 18, 1024, 768);
     ASSERT_EQ(clock->CentreX, 640);
     ASSERT_EQ(clock->CentreY, 393);
     const Curve* curves[] = {nullptr, &c.c1, &c.c2};

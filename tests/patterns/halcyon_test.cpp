@@ -25,6 +25,7 @@ TEST_F(HalcyonTest, PaletteComesBeforeTheClock) {
   EXPECT_EQ(clock.OffsetX, draws_.at(19).result - 35);
   EXPECT_EQ(clock.Margin, draws_.at(20).result);
   EXPECT_EQ(clock.Name, "HALCYON");
+  EXPECT_TRUE(ReplaysAsRecorded({1, span + 1}));
 }
 
 // One step with the line on screen pointing straight up from (400, 300), the

@@ -37,6 +37,7 @@ TEST_F(SilkTest, ConstructorDrawsInOrder) {
   EXPECT_EQ(std::vector<uint16_t>(ns.begin(), ns.begin() + 4), (std::vector<uint16_t>{70, 70, 10, 3}));
   EXPECT_EQ(CycleSpan, draws_[3].result + 1);
   EXPECT_EQ(silk.Name, "SILK");
+  EXPECT_TRUE(ReplaysAsRecorded({4, draws_[3].result + 2}));
 }
 
 TEST_F(SilkTest, LinesTakeTheCyclingIndicesInTurn) {

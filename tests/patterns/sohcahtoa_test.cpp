@@ -12,11 +12,7 @@
 
 namespace {
 
-class SohcahtoaTest : public PatternFixture {
- protected:
-  // A clock in the middle of the 1024 x 768 clock area: centre (640, 393), hand 366.
-  std::unique_ptr<SohcahtoaClock> CentredClock() { return MakeCentred<SohcahtoaClock>(0, 18, 1024, 768); }
-};
+class SohcahtoaTest : public PatternFixture {};
 
 TEST_F(SohcahtoaTest, ConstructorDrawsInOrder) {
   std::set<int> ns, divisors;
@@ -77,7 +73,7 @@ TEST_F(SohcahtoaTest, ConstructorDrawsInOrder) {
 }
 
 TEST_F(SohcahtoaTest, TermsAtAZeroDenominatorAreTheFunctionsAtZero) {
-  auto clock = CentredClock();
+  auto clock = MakeCentred<SohcahtoaClock>(0, 18, 1024, 768);
   struct Case {
     uint8_t mode;
     double num, den, value;
@@ -163,7 +159,7 @@ TEST_F(SohcahtoaTest, StepErasesTheHandAndDrawsOneSegment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartWorld();
-    auto clock = CentredClock();
+    auto clock = MakeCentred<SohcahtoaClock>(0, 18, 1024, 768);
     ASSERT_EQ(clock->CentreX, 640);
     ASSERT_EQ(clock->CentreY, 393);
     clock->TipX = c.tipX;
@@ -203,7 +199,7 @@ TEST_F(SohcahtoaTest, StepErasesTheHandAndDrawsOneSegment) {
 // A turn or a hand-over takes effect from the next step: every step moves
 // exactly one bias by one.
 TEST_F(SohcahtoaTest, OneBiasMovesEachStep) {
-  auto clock = CentredClock();
+  auto clock = MakeCentred<SohcahtoaClock>(0, 18, 1024, 768);
   clock->BiasX = 2998;
   clock->BiasY = 1;
   clock->BiasStepX = 1;

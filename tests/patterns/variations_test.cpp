@@ -50,6 +50,8 @@ TEST_F(VariationsTest, ConstructorDrawsPaletteFirstThenProfileSettings) {
     EXPECT_EQ(c.ProfileSide, draws_[k + 3].result);
     EXPECT_EQ(c.Name, "VARIATIONS");
     EXPECT_EQ(c.OffsetY, draws_[k - 3].result - 35);
+    // SetUpCycling(Random(5) + 1), then nothing that touches the palette.
+    EXPECT_TRUE(ReplaysAsRecorded({1, draws_[0].result + 1})) << "seed " << seed;
   }
 }
 

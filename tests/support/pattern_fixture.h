@@ -41,7 +41,8 @@ class PatternFixture : public SaverFixture {
     dc_ = nullptr;
     StartWorld(width, height, depth, {12, 0, 30, 0}, seed);
   }
-  // A pattern whose clock draws first, forced to the middle of its area.
+  // A pattern whose clock draws first, forced to the middle of its area without
+  // margin: in (0, 18, 1024, 768), centre (640, 393) and second hand 366.
   template <class Pattern, class... Args>
   std::unique_ptr<Pattern> MakeCentred(Args... args) {
     SetRandomSeed(SeedForDraws(CentredClockDraws()));
