@@ -109,8 +109,9 @@ inline ::testing::AssertionResult SamePixels(const std::vector<int>& expected, c
   return ::testing::AssertionSuccess();
 }
 
-// Writes what the display shows to TMPDIR/tempora-pictures/name.png (the name
-// in lower case) for a person to look at; never into the sources.
+// Writes what the display shows to tempora-pictures/name.png (the name in lower
+// case) under the test temporary directory, usually /tmp, for a person to look
+// at; never into the sources.
 inline void WritePicture(std::string name) {
   for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
   const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "tempora-pictures";
