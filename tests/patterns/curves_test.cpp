@@ -7,23 +7,14 @@
 #include <set>
 #include <vector>
 
-#include "platform/backend/headless/png.h"
 #include "platform/gdi/object.h"
-#include "support/expected_screen.h"
-#include "support/saver_fixture.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-class CurvesTest : public SaverFixture {
- protected:
-  // A clock in the middle of the 1024 x 768 clock area: centre (640, 393), hand 366.
-  std::unique_ptr<CurvesClock> CentredClock() {
-    SetRandomSeed(SeedForDraws({{70, 35}, {70, 35}, {10, 0}}));
-    return std::make_unique<CurvesClock>(0, 18, 1024, 768);
-  }
-};
+class CurvesTest : public PatternFixture {};
 
 TEST_F(CurvesTest, ConstructorDrawsInOrder) {
   std::set<int> colours, functions;
@@ -32,41 +23,25 @@ TEST_F(CurvesTest, ConstructorDrawsInOrder) {
     StartWorld(1024, 768, 24, {12, 0, 30, 0}, seed);
     RecordDraws();
     CurvesClock clock(0, 18, 1024, 768);
-    const std::vector<RandomDraw> all = draws_;
+    SetRandomObserver(nullptr);
     SCOPED_TRACE(testing::Message() << "seed " << seed);
 
-    ASSERT_GE(all.size(), 4u);
-    EXPECT_EQ(all[0].n, 70);
-    EXPECT_EQ(all[1].n, 70);
-    EXPECT_EQ(all[2].n, 10);
-    ASSERT_EQ(all[3].n, 3);
-    const int c = all[3].result + 2;
-
-    // Then exactly the draws of SetUpCycling(c), replayed from the same seed.
-    StartWorld(1024, 768, 24, {12, 0, 30, 0}, seed);
-    for (int i = 0; i < 4; ++i) Random(all[i].n);
-    RecordDraws();
-    SetUpCycling(c);
-    const std::vector<RandomDraw> setUp = draws_;
-    ASSERT_GE(all.size(), 4 + setUp.size());
-    ASSERT_EQ(std::vector<RandomDraw>(all.begin() + 4, all.begin() + 4 + setUp.size()), setUp);
+    DrawReader rd(draws_);
+    ReadClockInit(rd, clock);
+    const int c = rd.Next(3) + 2;
+    // Then exactly the draws of SetUpCycling(c), replayed below.
+    const SetUpCall setUp = ReadSetUpCycling(rd, c, 24);
     EXPECT_EQ(CycleSpan, c - 1);
 
     // The pattern's own draws; the 10000 samples draw nothing.
-    size_t at = 4 + setUp.size();
-    auto next = [&](uint16_t n) {
-      EXPECT_LT(at, all.size());
-      if (at >= all.size()) return 0;
-      EXPECT_EQ(all[at].n, n) << "draw " << at;
-      return int(all[at++].result);
-    };
-    const int f1 = next(12), f2 = next(12);
+    const int f1 = rd.Next(12), f2 = rd.Next(12);
     double step1 = 0.0005, step2 = -0.0005;
-    if (next(10) > 3) step1 = (next(8) + 3) * 0.001;
-    if (next(10) > 0) step2 = (next(6) + 1) * (-0.001);
-    const int p1 = next(100), p2 = next(100);
-    const bool inv1 = next(10) > 5, inv2 = next(10) > 7;
-    EXPECT_EQ(at, all.size());
+    if (rd.Next(10) > 3) step1 = (rd.Next(8) + 3) * 0.001;
+    if (rd.Next(10) > 0) step2 = (rd.Next(6) + 1) * (-0.001);
+    const int p1 = rd.Next(100), p2 = rd.Next(100);
+    const bool inv1 = rd.Next(10) > 5, inv2 = rd.Next(10) > 7;
+    EXPECT_EQ(rd.Position(), draws_.size());
+    EXPECT_TRUE(ReplaysAsRecorded(setUp));
 
     EXPECT_EQ(clock.CurveFunction[1], f1 + 1);
     EXPECT_EQ(clock.CurveFunction[2], f2 + 1);
@@ -129,7 +104,7 @@ TEST_F(CurvesTest, PeakIsTheLargestValueOfTheTurn) {
 }
 
 TEST_F(CurvesTest, CurveValueWrapsOnceAndFolds) {
-  auto clock = CentredClock();
+  auto clock = MakeCentred<CurvesClock>(0, 18, 1024, 768);
   clock->CurveFunction[1] = 1;  // x, so the value is the folded argument
   clock->Phase[1] = 0.5;
   struct Case {
@@ -188,7 +163,7 @@ TEST_F(CurvesTest, StepErasesTheHandAndDrawsOneSegment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartWorld();
-    auto clock = CentredClock();
+    auto clock = MakeCentred<CurvesClock>(0, 18, 1024, 768);
     ASSERT_EQ(clock->CentreX, 640);
     ASSERT_EQ(clock->CentreY, 393);
     const Curve* curves[] = {nullptr, &c.c1, &c.c2};
@@ -208,14 +183,14 @@ TEST_F(CurvesTest, StepErasesTheHandAndDrawsOneSegment) {
     CycleColour = c.colour;
 
     clock->DrawSecondHand(dc_, 175, -321);
-    Surface expected = TheDisplay().screen;
-    DrawExpectedLine(expected, 640, 393, 640 + 175, 393 - 321, 0);
-    DrawExpectedLine(expected, 640 + c.x1, 393 + c.y1, 640 + c.x2, 393 + c.y2, uint8_t(c.pen));
+    ExpectedScreen expected(Screen());
+    expected.Line(640, 393, 640 + 175, 393 - 321, 0);
+    expected.Line(640 + c.x1, 393 + c.y1, 640 + c.x2, 393 + c.y2, uint8_t(c.pen));
 
     RecordDraws();
     clock->Step(dc_);
     EXPECT_TRUE(draws_.empty());
-    EXPECT_TRUE(SameScreen(expected, TheDisplay().screen));
+    EXPECT_TRUE(SameScreen(expected, Screen()));
     EXPECT_EQ(AsPen(CurrentPen)->colour, PALETTEINDEX(WORD(c.pen)));
     EXPECT_NEAR(clock->Phase[1], c.phase1, 1e-12);
     EXPECT_DOUBLE_EQ(clock->PhaseStep[1], c.step1);
@@ -229,7 +204,7 @@ TEST_F(CurvesTest, AMinuteAt1024x768) {
   CurvesClock clock(0, 18, 1024, 768);
   RunClockFrames(clock, *clock_, 6000);
   EXPECT_GT(clock.StepCount, 7 * clock.SecondLength);  // a whole turn
-  EXPECT_TRUE(WritePng("build/curves.png", TheDisplay()));
+  WritePicture("curves");
 }
 
 }  // namespace

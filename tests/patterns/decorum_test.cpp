@@ -1,26 +1,20 @@
 #include "patterns/decorum.h"
 
-#include "patterns/pattern_checks.h"
-#include "support/saver_fixture.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-class DecorumTest : public SaverFixture {
+class DecorumTest : public PatternFixture {
  protected:
   std::unique_ptr<DecorumClock> KnownClock(int16_t cy, int16_t tipY, double reach) {
     auto c = std::make_unique<DecorumClock>(0, 18, 1024, 768);
-    SelectSaverPalette(dc_);
-    TheDisplay().screen.Fill(0);
+    PrepareStep(0);
     c->CentreX = 512;
     c->CentreY = cy;
     c->SecondLength = 300;
-    c->TipX = 0;
-    c->TipY = tipY;
     c->Reach = reach;
     CycleColour = 8;  // the disc is index 5 whatever the cycling colour
-    SelectPen(dc_, TextColour);
-    MoveTo(dc_, 512, cy);
-    LineTo(dc_, 512, cy + tipY);
+    PutHand(*c, 0, tipY);
     return c;
   }
 };
@@ -28,20 +22,7 @@ class DecorumTest : public SaverFixture {
 TEST_F(DecorumTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
   for (uint32_t seed : {1u, 5u, 12345u}) {
     SetRandomSeed(seed);
-    draws_.clear();
-    uint32_t seedAtCount = 0;
-    auto stateAtCount = ColourState;
-    uint8_t entryAtCount = 0;
-    int16_t directionAtCount = 0;
-    SetRandomObserver([&](uint16_t n, uint16_t r) {
-      draws_.push_back({n, r});
-      if (n == 5000 && seedAtCount == 0) {
-        seedAtCount = GetRandomSeed();
-        stateAtCount = ColourState;
-        entryAtCount = CurrentEntry;
-        directionAtCount = WalkDirection;
-      }
-    });
+    RecordDraws(5000);
     DecorumClock c(0, 18, 1024, 768);
     SetRandomObserver(nullptr);
 
@@ -62,17 +43,8 @@ TEST_F(DecorumTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
     EXPECT_GE(c.Reach, 0.6);
     EXPECT_LT(c.Reach, 0.895);
 
-    const uint32_t seedAfter = GetRandomSeed();
-    const auto stateAfter = ColourState;
-    SetRandomSeed(seedAtCount);
-    ColourState = stateAtCount;
-    CurrentEntry = entryAtCount;
-    WalkDirection = directionAtCount;
-    for (int i = 0; i < draws_[k].result; ++i) DriftStep();
-    EXPECT_EQ(GetRandomSeed(), seedAfter) << "seed " << seed << ": not " << draws_[k].result
-                                          << " drift steps";
-    for (int i = 5; i <= CycleLast; ++i)
-      EXPECT_EQ(ColourState[i].Red, stateAfter[i].Red) << "entry " << i;
+    // SetUpCycling(Random(4) + 1) first, then as many drift steps as the count.
+    EXPECT_TRUE(ReplaysAsRecorded({1, draws_[0].result + 1}, k, draws_[k].result)) << "seed " << seed;
   }
 }
 
@@ -101,10 +73,10 @@ TEST_F(DecorumTest, BoundaryIsTakenBeforeReachChanges) {
     ASSERT_EQ(draws_.size(), 1u);
     EXPECT_EQ(draws_[0].n, 3);
     EXPECT_DOUBLE_EQ(c->Reach, t.wantReach) << "from " << t.reach;
-    Picture want;  // index 5 from the centre out to P, background from P to the tip
+    ExpectedScreen want;  // index 5 from the centre out to P, background from P to the tip
     want.Line(512, 384, 512, 84, 5);
     want.Line(512, t.boundaryY, 512, 84, 0);
-    EXPECT_TRUE(want.Matches(TheDisplay().screen)) << "from " << t.reach;
+    EXPECT_TRUE(SameScreen(want, Screen())) << "from " << t.reach;
   }
 }
 
@@ -112,10 +84,10 @@ TEST_F(DecorumTest, ProductIsRoundedBeforeTheCentreIsAdded) {
   // -5 x 0.5 = -2.5 rounds to -2, so P is 383 - 2 = 381; rounding 380.5 would give 380.
   auto c = KnownClock(383, -5, 0.5);
   c->Step(dc_);
-  Picture want;
+  ExpectedScreen want;
   want.Line(512, 383, 512, 378, 5);
   want.Line(512, 381, 512, 378, 0);
-  EXPECT_TRUE(want.Matches(TheDisplay().screen));
+  EXPECT_TRUE(SameScreen(want, Screen()));
 }
 
 TEST_F(DecorumTest, TinyReachLeavesTheWholeLineInBackground) {
@@ -123,16 +95,16 @@ TEST_F(DecorumTest, TinyReachLeavesTheWholeLineInBackground) {
   SelectPen(dc_, TextColour);
   SetPixel(dc_, 512, 84, PALETTEINDEX(1));  // the tip is not part of the line: left alone
   c->Step(dc_);
-  Picture want;
+  ExpectedScreen want;
   want.Pixel(512, 84, 1);
-  EXPECT_TRUE(want.Matches(TheDisplay().screen));  // the centre pixel too is background
+  EXPECT_TRUE(SameScreen(want, Screen()));  // the centre pixel too is background
   EXPECT_GT(c->Reach, 0.0);
 }
 
 TEST_F(DecorumTest, AMinuteAt1024x768) {
   auto c = std::make_unique<DecorumClock>(0, 18, 1024, 768);
   RunClockFrames(*c, *clock_, 6000);
-  WritePatternPicture("decorum");
+  WritePicture("decorum");
 }
 
 }  // namespace

@@ -5,31 +5,21 @@
 #include <memory>
 #include <vector>
 
-#include "patterns/step_checks.h"
-#include "support/saver_fixture.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-using step_checks::DrawnBounds;
-using step_checks::DrawsDifference;
-using step_checks::SurfaceDifference;
-
-class FluctuationTest : public SaverFixture {};
+class FluctuationTest : public PatternFixture {};
 
 // A centred clock without margin on 1024 x 768: SecondLength 366.
-uint32_t CentredSeed() { return SeedForDraws({{70, 35}, {70, 35}, {10, 0}}); }
+uint32_t CentredSeed() { return SeedForDraws(CentredClockDraws()); }
 
 TEST_F(FluctuationTest, ConstructorDrawsInOrder) {
-  const uint32_t seed = CentredSeed();
-  SetRandomSeed(seed);
+  SetRandomSeed(CentredSeed());
   RecordDraws();
   FluctuationClock clock(0, 18, 1024, 768);
+  SetRandomObserver(nullptr);
   const std::vector<RandomDraw> built = draws_;
-  const std::array<PALETTEENTRY, SaverPaletteSize> builtPalette = [] {
-    std::array<PALETTEENTRY, SaverPaletteSize> p;
-    std::copy(PaletteRecord->Entries, PaletteRecord->Entries + SaverPaletteSize, p.begin());
-    return p;
-  }();
 
   ASSERT_EQ(clock.SecondLength, 366);
   const std::vector<uint16_t> ns = DrawnBounds(built);
@@ -51,24 +41,18 @@ TEST_F(FluctuationTest, ConstructorDrawsInOrder) {
   EXPECT_EQ(clock.Name, "FLUCTUATION");
 
   // The same seed through the steps one by one: exactly Count + 1 drift steps.
-  SetRandomSeed(seed);
-  RecordDraws();
-  Random(70);
-  Random(70);
-  Random(10);
-  SetUpCycling(Random(8) + 2);
-  const int count = Random(9000) + CycleSpan * 500;
-  for (int i = 0; i < count + 1; ++i) DriftStep();
-  Random(21);
-  Random(91);
-  Random(7);
-  Random(6);
-  EXPECT_EQ(DrawsDifference(draws_, built), "");
-  for (int i = 0; i < SaverPaletteSize; ++i) {
-    const PALETTEENTRY& a = builtPalette[i];
-    const PALETTEENTRY& b = PaletteRecord->Entries[i];
-    EXPECT_TRUE(a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue) << "entry " << i;
-  }
+  EXPECT_TRUE(SameAsHandReplay(drawsStart_, built, [] {
+    Random(70);
+    Random(70);
+    Random(10);
+    SetUpCycling(Random(8) + 2);
+    const int count = Random(9000) + CycleSpan * 500;
+    for (int i = 0; i < count + 1; ++i) DriftStep();
+    Random(21);
+    Random(91);
+    Random(7);
+    Random(6);
+  }));
 }
 
 TEST_F(FluctuationTest, TinyClockDrawsRandomZeroForMinDistance) {
@@ -110,55 +94,34 @@ TEST_F(FluctuationTest, StepPaintsTheLineThenTheDots) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TheDisplay().screen.Fill(0);
     auto clock = std::make_unique<FluctuationClock>(0, 18, 1024, 768);
-    SelectSaverPalette(dc_);
+    PrepareStep(0);
     clock->CentreX = 200;
     clock->CentreY = 300;
     clock->SecondLength = 100;
-    clock->TipX = 60;
-    clock->TipY = 80;
     clock->MinDistance = 10;
     clock->DotLimit = 10;
     clock->Period = c.period;
     clock->Second = c.second;
     CycleSpan = 3;
     CycleLast = 8;
-    // The second hand as the clock left it.
-    SelectPen(dc_, TextColour);
-    MoveTo(dc_, 200, 300);
-    LineTo(dc_, 260, 380);
+    PutHand(*clock, 60, 80);
 
-    SetRandomSeed(SeedForDraws(c.draws));
-    RecordDraws();
-    clock->Step(dc_);
-    SetRandomObserver(nullptr);
-    EXPECT_EQ(DrawsDifference(c.draws, draws_), "");
-    const Surface actual = TheDisplay().screen;
-
-    TheDisplay().screen.Fill(0);
-    SelectPen(dc_, 31);
-    MoveTo(dc_, 200, 300);
-    LineTo(dc_, 260, 380);
-    Surface expected = TheDisplay().screen;
-    for (const Block& b : c.dots)
-      for (int x = b.x - b.sx; x <= b.x + b.sx; ++x)
-        for (int y = b.y - b.sy; y <= b.y + b.sy; ++y) expected.Set(x, y, b.index);
-    EXPECT_EQ(SurfaceDifference(expected, actual), "");
+    StepForcing(*clock, c.draws);
+    ExpectedScreen expected;
+    expected.Line(200, 300, 260, 380, 31);
+    for (const Block& b : c.dots) expected.Block(b.x, b.y, b.sx, b.sy, b.index);
+    EXPECT_TRUE(SameScreen(expected, Screen()));
     RestorePalette(dc_);
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(FluctuationTest, AMinuteShowsLinesAndSprinkledDots) {
   FluctuationClock clock(0, 18, 1024, 768);
-  const auto counts = step_checks::RunMinuteAndPicture(clock, *clock_);
+  const auto counts = RunMinuteCounting(clock, *clock_);
   // The disc is filled with lines of the accent colour, dots in the cycling colours on it.
   EXPECT_GT(counts[31], 100000);
-  EXPECT_GT(step_checks::CyclingPixels(counts), 1000);
+  EXPECT_GT(CyclingPixels(counts), 1000);
 }
 
 }  // namespace

@@ -5,17 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "patterns/step_checks.h"
-#include "support/saver_fixture.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-using step_checks::DrawnBounds;
-using step_checks::DrawsDifference;
-using step_checks::ScreenWith;
-using step_checks::SurfaceDifference;
-
-class HalcyonTest : public SaverFixture {};
+class HalcyonTest : public PatternFixture {};
 
 TEST_F(HalcyonTest, PaletteComesBeforeTheClock) {
   RecordDraws();
@@ -31,6 +25,7 @@ TEST_F(HalcyonTest, PaletteComesBeforeTheClock) {
   EXPECT_EQ(clock.OffsetX, draws_.at(19).result - 35);
   EXPECT_EQ(clock.Margin, draws_.at(20).result);
   EXPECT_EQ(clock.Name, "HALCYON");
+  EXPECT_TRUE(ReplaysAsRecorded({1, span + 1}));
 }
 
 // One step with the line on screen pointing straight up from (400, 300), the
@@ -61,45 +56,32 @@ TEST_F(HalcyonTest, StepWipesTheLineThenDrawsArcs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TheDisplay().screen.Fill(0);
     auto clock = std::make_unique<HalcyonClock>(0, 18, 1024, 768);
-    SelectSaverPalette(dc_);
+    PrepareStep(0);
     clock->CentreX = 400;
     clock->CentreY = 300;
     clock->SecondLength = c.secondLength;
-    clock->TipX = 0;
-    clock->TipY = int16_t(-c.secondLength);
     clock->Angle = 0.0045;
     CycleColour = 6;
-    SelectPen(dc_, TextColour);
-    MoveTo(dc_, 400, 300);
-    LineTo(dc_, 400, 300 - c.secondLength);
+    PutHand(*clock, 0, int16_t(-c.secondLength));
 
-    SetRandomSeed(SeedForDraws(c.draws));
-    RecordDraws();
-    clock->Step(dc_);
-    SetRandomObserver(nullptr);
-    EXPECT_EQ(DrawsDifference(c.draws, draws_), "");
-    const Surface actual = TheDisplay().screen;
+    StepForcing(*clock, c.draws);
+    const Surface actual = Screen();
 
     // The wiped line leaves black; the arcs are drawn alone on black.
-    TheDisplay().screen = ScreenWith({});
+    Screen().Fill(0);
     SelectPen(dc_, 6);
     for (const ArcCall& a : c.arcs)
       Arc(dc_, a.left, a.top, a.right, a.bottom, a.xs, a.ys, a.xe, a.ye);
-    EXPECT_EQ(SurfaceDifference(TheDisplay().screen, actual), "");
+    EXPECT_TRUE(SameScreen(Screen(), actual));
     RestorePalette(dc_);
   }
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(HalcyonTest, AMinuteShowsATrailOfArcs) {
   HalcyonClock clock(0, 18, 1024, 768);
-  const auto counts = step_checks::RunMinuteAndPicture(clock, *clock_);
-  EXPECT_GT(step_checks::CyclingPixels(counts), 5000);
+  const auto counts = RunMinuteCounting(clock, *clock_);
+  EXPECT_GT(CyclingPixels(counts), 5000);
 }
 
 }  // namespace

@@ -2,31 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include "pattern_support.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-using namespace pattern_support;
-
-class MarvelTest : public SaverFixture {
+class MarvelTest : public PatternFixture {
  protected:
   // A clock area on 640 x 480 that gives a centred clock with SecondLength 200.
   std::unique_ptr<MarvelClock> MakeMarvel(bool variant, int segments) {
     StartWorld(640, 480);
-    SetRandomSeed(SeedForDrawPattern(
+    SetRandomSeed(SeedForDraws(
         Concat({{{2, uint16_t(segments - 3)}}, AnySetUpCyclingDraws(uint16_t(segments)), CentredClockDraws()})));
     auto clock = std::make_unique<MarvelClock>(0, 0, 640, 418, variant);
     EXPECT_EQ(clock->SecondLength, 200);
     return clock;
-  }
-  // The second hand on screen from the centre to (tipX, tipY), as Step finds it.
-  void PutHand(MarvelClock& clock, int16_t tipX, int16_t tipY) {
-    SelectSaverPalette(dc_);
-    clock.TipX = tipX;
-    clock.TipY = tipY;
-    SelectPen(dc_, TextColour);
-    MoveTo(dc_, clock.CentreX, clock.CentreY);
-    LineTo(dc_, clock.CentreX + tipX, clock.CentreY + tipY);
   }
 };
 
@@ -42,10 +31,10 @@ TEST_F(MarvelTest, ConstructorDrawsInOrder) {
     StartWorld();
     const std::vector<RandomDraw> forced =
         Concat({{{2, c.segmentDraw}}, AnySetUpCyclingDraws(uint16_t(c.segmentDraw + 3)), CentredClockDraws()});
-    const uint32_t seed = SeedForDrawPattern(forced);
-    SetRandomSeed(seed);
+    SetRandomSeed(SeedForDraws(forced));
     RecordDraws();
     MarvelClock clock(0, 18, 1024, 768, c.variant);
+    SetRandomObserver(nullptr);
 
     EXPECT_EQ(clock.Name, c.name);
     EXPECT_EQ(clock.RandomStart, c.variant);
@@ -58,8 +47,7 @@ TEST_F(MarvelTest, ConstructorDrawsInOrder) {
     const size_t at = forced.size();
     ASSERT_EQ(draws_[at].n, 2000);
     for (size_t j = at + 1; j < draws_.size(); ++j) ASSERT_EQ(draws_[j].n, 1000) << "draw " << j;
-    ExpectSameDrift(seed, std::vector<RandomDraw>(draws_.begin(), draws_.begin() + at + 1), 1,
-                    clock.SegmentCount, draws_[at].result);
+    EXPECT_TRUE(ReplaysAsRecorded({1, clock.SegmentCount}, at, draws_[at].result));
   }
 }
 
@@ -76,13 +64,14 @@ TEST_F(MarvelTest, DarvelSegmentsStartAtAQuarterSegment) {
     SCOPED_TRACE(testing::Message() << c.segments << " segments");
     auto clock = MakeMarvel(false, c.segments);
     EXPECT_EQ(clock->SegmentLength, c.segments == 3 ? 66 : 50);
+    SelectSaverPalette(dc_);
     PutHand(*clock, c.tipX, c.tipY);
     RecordDraws();
     clock->Step(dc_);
     EXPECT_TRUE(draws_.empty());
     const std::vector<int> line =
         PixelsAlong(clock->CentreX, clock->CentreY, c.tipX / 200, c.tipY / 200, 201);
-    EXPECT_EQ(line, c.line) << FirstDifference(c.line, line);
+    EXPECT_TRUE(SamePixels(c.line, line));
     RestorePalette(dc_);
   }
 }
@@ -100,13 +89,11 @@ TEST_F(MarvelTest, MarvelDrawsItsStartOncePerStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "start " << c.start);
     auto clock = MakeMarvel(true, 3);
+    SelectSaverPalette(dc_);
     PutHand(*clock, 200, 0);
-    SetRandomSeed(SeedForDraws({{66, c.start}}));
-    RecordDraws();
-    clock->Step(dc_);
-    EXPECT_EQ(draws_, (std::vector<RandomDraw>{{66, c.start}}));
+    StepForcing(*clock, {{66, c.start}});
     const std::vector<int> line = PixelsAlong(clock->CentreX, clock->CentreY, 1, 0, 201);
-    EXPECT_EQ(line, c.line) << FirstDifference(c.line, line);
+    EXPECT_TRUE(SamePixels(c.line, line));
     RestorePalette(dc_);
   }
 }
@@ -117,7 +104,7 @@ TEST_F(MarvelTest, MarvelDrawsItsStartOncePerStep) {
 TEST_F(MarvelTest, MinutePictures) {
   for (bool variant : {false, true}) {
     StartWorld();
-    SetRandomSeed(SeedForDrawPattern(Concat({{{2, 0}}, AnySetUpCyclingDraws(3), CentredClockDraws()})));
+    SetRandomSeed(SeedForDraws(Concat({{{2, 0}}, AnySetUpCyclingDraws(3), CentredClockDraws()})));
     MarvelClock clock(0, 18, 1024, 768, variant);
     RunMinute(clock, *clock_);
     if (!variant) {
@@ -131,7 +118,7 @@ TEST_F(MarvelTest, MinutePictures) {
       }
       EXPECT_GT(coloured, 300);
     }
-    EXPECT_TRUE(WritePng(PicturePath(variant ? "marvel" : "darvel"), TheDisplay()));
+    WritePicture(variant ? "marvel" : "darvel");
   }
 }
 

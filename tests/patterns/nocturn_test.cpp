@@ -5,8 +5,8 @@
 #include <numbers>
 #include <set>
 
-#include "patterns/figure_checks.h"
 #include "platform/kernel/runtime.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST_F(NocturnTest, ConstructorDrawsInOrder) {
       for (uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(testing::Message() << "depth " << depth << ", nocturn " << nocturn << ", seed " << seed);
         Restart(depth, seed);
-        RecordDrawsMarking(draws_, mark_, 3000);
+        RecordDraws(3000);
         NocturnClock clock(0, 18, 1024, 768, nocturn);
         SetRandomObserver(nullptr);
 
@@ -61,9 +61,10 @@ TEST_F(NocturnTest, ConstructorDrawsInOrder) {
           EXPECT_LE(clock.LagRatioAt(i), 0.98);
           EXPECT_EQ(clock.SkipLevelAt(i), rd.Next(9));
         }
-        ReadSetUpCycling(rd, colours, depth);
+        const SetUpCall setUp = ReadSetUpCycling(rd, colours, depth);
+        const size_t countAt = rd.Position();
         const int k = rd.Next(3000) + 3000;
-        ExpectDriftTail(mark_, k);
+        EXPECT_TRUE(ReplaysAsRecorded(setUp, countAt, k));
       }
     }
   }
@@ -113,7 +114,7 @@ TEST_F(NocturnTest, SkippedThreadsDrawNothingAndKeepTheirParameters) {
     }
     clock.Angle = 0.7;
     PrepareStep();
-    ModelScreen model(Screen());
+    ExpectedScreen model(Screen());
     model.Line(640, 393, 640, 27, 0);
     RecordDraws();
     clock.Step(dc_);
@@ -139,7 +140,7 @@ TEST_F(NocturnTest, SkippedThreadsDrawNothingAndKeepTheirParameters) {
       ReadChange(rd, was, now);
     }
     EXPECT_EQ(rd.Position(), draws_.size());
-    EXPECT_EQ(model.Diff(Screen()), "");
+    EXPECT_TRUE(SameScreen(model, Screen()));
   }
   EXPECT_TRUE(sawSkip);
   EXPECT_TRUE(sawDrawn[1] && sawDrawn[2] && sawDrawn[3] && sawDrawn[4]);
@@ -160,19 +161,17 @@ TEST_F(NocturnTest, MedusaDotsStartAtTheOldTipAndEndOnTheTrailingRadius) {
     clock.HandRatioAt(2) = 0.75;  // -274.5 goes to -274
     clock.LagRatioAt(2) = 0.125;  // 45.75 goes to 46
     PrepareStep();
-    ModelScreen model(Screen());
+    ExpectedScreen model(Screen());
     model.Line(640, 393, 640, 27, 0);
     const int dots[][4] = {{640, 301, 823, 393}, {640, 119, 686, 393}};
-    for (int i = 0; i < 2; ++i)
-      for (int u = -radius; u <= radius; ++u)
-        for (int v = -radius; v <= radius; ++v) {
-          model.Pixel(dots[i][0] + u, dots[i][1] + v, uint8_t(i + 5));
-          model.Pixel(dots[i][2] + u, dots[i][3] + v, uint8_t(i + 5));
-        }
+    for (int i = 0; i < 2; ++i) {
+      model.Block(dots[i][0], dots[i][1], radius, radius, uint8_t(i + 5));
+      model.Block(dots[i][2], dots[i][3], radius, radius, uint8_t(i + 5));
+    }
     RecordDraws();
     clock.Step(dc_);
     SetRandomObserver(nullptr);
-    EXPECT_EQ(model.Diff(Screen()), "");
+    EXPECT_TRUE(SameScreen(model, Screen()));
 
     // No skip draws: each thread's draws are its parameter change alone.
     DrawReader rd(draws_);

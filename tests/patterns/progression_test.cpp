@@ -2,21 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <utility>
-
-#include "pattern_support.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-using namespace pattern_support;
-
-class ProgressionTest : public SaverFixture {
+class ProgressionTest : public PatternFixture {
  protected:
   // Six cycling colours (CycleLast 10) and a centred clock: Radius 375,
   // SecondLength 366, centre (640, 393).
   std::unique_ptr<ProgressionClock> MakeProgression() {
-    SetRandomSeed(SeedForDrawPattern(
+    SetRandomSeed(SeedForDraws(
         Concat({{{4, 2}}, AnySetUpCyclingDraws(6), {{6, AnyResult}}, CentredClockDraws()})));
     auto clock = std::make_unique<ProgressionClock>(0, 18, 1024, 768);
     EXPECT_EQ(clock->Radius, 375);
@@ -35,10 +30,10 @@ TEST_F(ProgressionTest, ConstructorDrawsInOrder) {
     const std::vector<RandomDraw> forced = Concat(
         {{{4, c.colours}}, AnySetUpCyclingDraws(uint16_t(c.colours + 4)), {{6, c.halfWidth}}, CentredClockDraws(),
          {{5, c.probes}}});
-    const uint32_t seed = SeedForDrawPattern(forced);
-    SetRandomSeed(seed);
+    SetRandomSeed(SeedForDraws(forced));
     RecordDraws();
     ProgressionClock clock(0, 18, 1024, 768);
+    SetRandomObserver(nullptr);
 
     EXPECT_EQ(clock.Name, "PROGRESSION");
     EXPECT_EQ(CycleSpan, c.colours + 3);
@@ -51,8 +46,7 @@ TEST_F(ProgressionTest, ConstructorDrawsInOrder) {
     const size_t at = forced.size();
     ASSERT_EQ(draws_[at].n, 3000);
     for (size_t j = at + 1; j < draws_.size(); ++j) ASSERT_EQ(draws_[j].n, 1000) << "draw " << j;
-    ExpectSameDrift(seed, std::vector<RandomDraw>(draws_.begin(), draws_.begin() + at + 1), 1,
-                    c.colours + 4, draws_[at].result + 1000);
+    EXPECT_TRUE(ReplaysAsRecorded({1, c.colours + 4}, at, draws_[at].result + 1000));
   }
 }
 
@@ -97,35 +91,19 @@ TEST_F(ProgressionTest, ProbeCountsDecideTheBlock) {
     CycleColour = 8;
     SelectSaverPalette(dc_);
     // The second hand on screen to (366, 0); the probe lands at distance 100.
-    clock->TipX = 366;
-    clock->TipY = 0;
+    PutHand(*clock, 366, 0);
     const int cx = clock->CentreX, cy = clock->CentreY, px = cx + 100, py = cy;
-    SelectPen(dc_, TextColour);
-    MoveTo(dc_, cx, cy);
-    LineTo(dc_, cx + 366, cy);
     for (const Offset& o : c.lit) SetPixel(dc_, px + o.u, py + o.v, PALETTEINDEX(6));
     for (const Offset& o : c.named) SetPixel(dc_, px + o.u, py + o.v, PatternNameColour);
 
     // What the screen should show: as set up, the hand erased, the block planted.
-    std::map<std::pair<int, int>, int> expected;
-    for (int x = px - 6; x <= px + 6; ++x)
-      for (int y = py - 6; y <= py + 6; ++y)
-        if (TheDisplay().screen.Contains(x, y))
-          expected[{x, y}] = y == cy ? 0 : TheDisplay().screen.At(x, y);
-    if (c.colour >= 0)
-      for (int x = px - c.hx; x <= px + c.hx; ++x)
-        for (int y = py - c.hy; y <= py + c.hy; ++y)
-          if (TheDisplay().screen.Contains(x, y)) expected[{x, y}] = c.colour;
+    ExpectedScreen expected(Screen());
+    expected.Line(cx, cy, cx + 366, cy, 0);
+    if (c.colour >= 0) expected.Block(px, py, c.hx, c.hy, uint8_t(c.colour));
 
     // m = 20 and d = 20 + 80.
-    const std::vector<RandomDraw> draws = Concat({{{177, 0}, {346, 80}}, c.blockDraws});
-    SetRandomSeed(SeedForDraws(draws));
-    RecordDraws();
-    clock->Step(dc_);
-    EXPECT_EQ(draws_, draws);
-    for (const auto& [at, index] : expected)
-      ASSERT_EQ(PixelIndex(at.first, at.second), index)
-          << "pixel (" << at.first << ", " << at.second << ")";
+    StepForcing(*clock, Concat({{{177, 0}, {346, 80}}, c.blockDraws}));
+    EXPECT_TRUE(SameScreen(expected, Screen()));
     RestorePalette(dc_);
   }
 }
@@ -145,19 +123,15 @@ TEST_F(ProgressionTest, ProbesSeeWhatEarlierProbesPlanted) {
   SelectSaverPalette(dc_);
   const int px = clock->CentreX + 20, py = clock->CentreY;
   SetPixel(dc_, px, py - 2, PALETTEINDEX(6));
-  const std::vector<RandomDraw> draws = {{1, 0}, {1, 0}, {2, 1}, {3, 2}, {1, 0}};
-  SetRandomSeed(SeedForDraws(draws));
-  RecordDraws();
-  clock->Step(dc_);
-  EXPECT_EQ(draws_, draws);
-  EXPECT_EQ(PixelsAlong(px - 3, py, 1, 0, 7), Runs({{0, 1}, {5, 5}, {0, 1}}));
+  StepForcing(*clock, {{1, 0}, {1, 0}, {2, 1}, {3, 2}, {1, 0}});
+  EXPECT_TRUE(SamePixels(Runs({{0, 1}, {5, 5}, {0, 1}}), PixelsAlong(px - 3, py, 1, 0, 7)));
   RestorePalette(dc_);
 }
 
 TEST_F(ProgressionTest, MinutePicture) {
   ProgressionClock clock(0, 18, 1024, 768);
   RunMinute(clock, *clock_);
-  EXPECT_TRUE(WritePng(PicturePath("progression"), TheDisplay()));
+  WritePicture("progression");
 }
 
 }  // namespace

@@ -3,11 +3,26 @@
 #include <algorithm>
 #include <cmath>
 
-#include "patterns/figure_checks.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-class RibbonsTest : public PatternFixture {};
+class RibbonsTest : public PatternFixture {
+ protected:
+  // A box figure 40 x 20 whose centre lies `ratio` of the way out along the hand.
+  std::unique_ptr<RibbonsClock> BoxClock(uint8_t kind, int16_t cx, double ratio, int16_t tipX, int16_t tipY) {
+    auto clock = std::make_unique<RibbonsClock>(0, 18, 1024, 768, kind);
+    clock->CentreX = cx;
+    clock->CentreY = 393;
+    clock->BoxHalfWidth = 20;
+    clock->BoxHalfHeight = 10;
+    clock->CentreRatio = ratio;
+    clock->TipX = tipX;
+    clock->TipY = tipY;
+    PrepareStep();
+    return clock;
+  }
+};
 
 TEST_F(RibbonsTest, ConstructorDrawsInOrder) {
   bool sawSingleTube = false, sawWideTube = false;
@@ -16,7 +31,7 @@ TEST_F(RibbonsTest, ConstructorDrawsInOrder) {
       for (uint32_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(testing::Message() << "depth " << depth << ", kind " << int(kind) << ", seed " << seed);
         Restart(depth, seed);
-        RecordDrawsMarking(draws_, mark_, 3500);
+        RecordDraws(3500);
         RibbonsClock clock(0, 18, 1024, 768, kind);
         SetRandomObserver(nullptr);
 
@@ -59,7 +74,7 @@ TEST_F(RibbonsTest, ConstructorDrawsInOrder) {
           EXPECT_EQ(clock.Name, "RIBBONS");
         }
         EXPECT_EQ(clock.CentreRatio, double(clock.SecondLength - e) / clock.SecondLength);
-        ReadSetUpCycling(rd, c, depth);
+        const SetUpCall setUp = ReadSetUpCycling(rd, c, depth);
         if (kind == 1 && c == 1) {
           // A single tube colour is widened to two on a palette display.
           EXPECT_EQ(CycleLast, depth == 8 ? 6 : 5);
@@ -67,8 +82,9 @@ TEST_F(RibbonsTest, ConstructorDrawsInOrder) {
         } else if (kind == 1) {
           sawWideTube = true;
         }
+        const size_t countAt = rd.Position();
         const int k = rd.Next(3500) + 500;
-        ExpectDriftTail(mark_, k);
+        EXPECT_TRUE(ReplaysAsRecorded(setUp, countAt, k));
       }
     }
   }
@@ -103,19 +119,11 @@ TEST_F(RibbonsTest, OffsetRangeGrowsAtSecondLength264) {
 }
 
 TEST_F(RibbonsTest, LociDrawsEveryCornerOnceAndDriftsTwice) {
-  RibbonsClock clock(0, 18, 1024, 768, 0);
-  clock.CentreX = 640;
-  clock.CentreY = 393;
-  clock.BoxHalfWidth = 20;
-  clock.BoxHalfHeight = 10;
-  clock.CentreRatio = 0.5;
-  clock.TipX = 0;
-  clock.TipY = -100;
-  PrepareStep();
-  ModelScreen model(Screen());
-  const DriftState before = TakeDriftState();
-  clock.Step(dc_);
-  const DriftState after = TakeDriftState();
+  auto clock = BoxClock(0, 640, 0.5, 0, -100);
+  ExpectedScreen model(Screen());
+  RecordDraws();
+  clock->Step(dc_);
+  SetRandomObserver(nullptr);
 
   // Centre (640, 343): the box runs from (620, 333) to (660, 353).
   model.Line(640, 393, 640, 293, 0);
@@ -123,26 +131,21 @@ TEST_F(RibbonsTest, LociDrawsEveryCornerOnceAndDriftsTwice) {
   model.Line(620, 353, 660, 353, 6);
   model.Line(660, 353, 660, 333, 7);
   model.Line(660, 333, 620, 333, 8);
-  EXPECT_EQ(model.Diff(Screen()), "");
+  EXPECT_TRUE(SameScreen(model, Screen()));
   // Each corner belongs to the side that starts there.
   EXPECT_EQ(PixelIndex(620, 333), 5);
   EXPECT_EQ(PixelIndex(620, 353), 6);
   EXPECT_EQ(PixelIndex(660, 353), 7);
   EXPECT_EQ(PixelIndex(660, 333), 8);
-  EXPECT_EQ(DriftStateDiff(AfterDriftSteps(before, 2), after), "");
+  EXPECT_TRUE(SameAsHandReplay(drawsStart_, draws_, [] {
+    DriftStep();
+    DriftStep();
+  }));
 }
 
 TEST_F(RibbonsTest, FigureCentreRoundsTheProductAlone) {
-  RibbonsClock clock(0, 18, 1024, 768, 0);
-  clock.CentreX = 641;
-  clock.CentreY = 393;
-  clock.BoxHalfWidth = 20;
-  clock.BoxHalfHeight = 10;
-  clock.CentreRatio = 0.9;
-  clock.TipX = 5;
-  clock.TipY = -5;
-  PrepareStep();
-  clock.Step(dc_);
+  auto clock = BoxClock(0, 641, 0.9, 5, -5);
+  clock->Step(dc_);
   // 4.5 and -4.5 round to 4 and -4 before the centre is added: centre (645, 389).
   EXPECT_EQ(PixelIndex(625, 379), 5);
   EXPECT_EQ(PixelIndex(625, 399), 6);
@@ -151,20 +154,12 @@ TEST_F(RibbonsTest, FigureCentreRoundsTheProductAlone) {
 }
 
 TEST_F(RibbonsTest, TubeDrawsAnOutlineAndPutsTheBrushBack) {
-  RibbonsClock clock(0, 18, 1024, 768, 1);
-  clock.CentreX = 640;
-  clock.CentreY = 393;
-  clock.BoxHalfWidth = 20;
-  clock.BoxHalfHeight = 10;
-  clock.CentreRatio = 0.5;
-  clock.TipX = -100;
-  clock.TipY = 0;
-  PrepareStep();
+  auto clock = BoxClock(1, 640, 0.5, -100, 0);
   const HBRUSH brush = CreateSolidBrush(PALETTEINDEX(9));
   SelectObject(dc_, brush);
   CycleColour = 5;
   const uint32_t seed = GetRandomSeed();
-  clock.Step(dc_);
+  clock->Step(dc_);
   EXPECT_EQ(SelectObject(dc_, GetStockObject(BLACK_BRUSH)), brush);
   DeleteObject(brush);
   EXPECT_EQ(GetRandomSeed(), seed);
@@ -203,7 +198,7 @@ TEST_F(RibbonsTest, RibbonsPlaceTheirPointsFirstThenDrawElevenLineBands) {
     clock.LastXAt(i) = NoRibbon;
   }
   PrepareStep();
-  ModelScreen model(Screen());
+  ExpectedScreen model(Screen());
   const uint32_t seed = GetRandomSeed();
 
   // First step: centre (640, 343); only the hand is erased.
@@ -211,7 +206,7 @@ TEST_F(RibbonsTest, RibbonsPlaceTheirPointsFirstThenDrawElevenLineBands) {
   clock.TipY = -100;
   clock.Step(dc_);
   model.Line(640, 393, 640, 293, 0);
-  EXPECT_EQ(model.Diff(Screen()), "");
+  EXPECT_TRUE(SameScreen(model, Screen()));
   for (int i = 1; i <= 22; ++i) {
     EXPECT_EQ(clock.LastXAt(i), clock.RibbonXAt(i) + 640);
     EXPECT_EQ(clock.LastYAt(i), clock.RibbonYAt(i) + 343);
@@ -229,7 +224,7 @@ TEST_F(RibbonsTest, RibbonsPlaceTheirPointsFirstThenDrawElevenLineBands) {
     EXPECT_EQ(PixelIndex(x0 + 13, y0 + 10), i % 5 + 5) << "ribbon " << i;
     EXPECT_EQ(clock.LastXAt(i), x0 + 4);
   }
-  EXPECT_EQ(model.Diff(Screen()), "");
+  EXPECT_TRUE(SameScreen(model, Screen()));
   EXPECT_EQ(PixelIndex(clock.RibbonXAt(5) + 640, -60 + 343), 5);
   EXPECT_EQ(GetRandomSeed(), seed);
 }

@@ -2,24 +2,22 @@
 
 #include <gtest/gtest.h>
 
-#include "pattern_support.h"
 #include "platform/kernel/runtime.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-using namespace pattern_support;
-
-class SamarraTest : public SaverFixture {};
+class SamarraTest : public PatternFixture {};
 
 TEST_F(SamarraTest, ConstructorDrawsInOrder) {
   // Three bands, a centred clock, and a first band starting at 0.89, too far out
   // for a width draw.
   const std::vector<RandomDraw> forced =
       Concat({{{3, 0}}, AnySetUpCyclingDraws(3), CentredClockDraws(), {{80, 79}}});
-  const uint32_t seed = SeedForDrawPattern(forced);
-  SetRandomSeed(seed);
+  SetRandomSeed(SeedForDraws(forced));
   RecordDraws();
   SamarraClock clock(0, 18, 1024, 768);
+  SetRandomObserver(nullptr);
 
   EXPECT_EQ(clock.Name, "SAMARRA");
   EXPECT_EQ(CycleSpan, 2);
@@ -56,31 +54,23 @@ TEST_F(SamarraTest, ConstructorDrawsInOrder) {
   ASSERT_EQ(draws_[at].n, 5000);
   const int drifts = draws_[at].result;
   for (size_t j = at + 1; j < draws_.size(); ++j) ASSERT_EQ(draws_[j].n, 1000) << "draw " << j;
-  ExpectSameDrift(seed, std::vector<RandomDraw>(draws_.begin(), draws_.begin() + at + 1), 1, 3,
-                  drifts);
+  EXPECT_TRUE(ReplaysAsRecorded({1, 3}, at, drifts));
 }
 
 TEST_F(SamarraTest, StepClampsThenDrawsTheBands) {
-  SetRandomSeed(SeedForDrawPattern({{3, 0}}));
+  SetRandomSeed(SeedForDraws({{3, 0}}));
   SamarraClock clock(0, 18, 1024, 768);
   ASSERT_EQ(clock.BandCount, 3);
   SelectSaverPalette(dc_);
   // The second hand on screen, horizontal, 100 pixels long.
-  clock.TipX = 100;
-  clock.TipY = 0;
-  SelectPen(dc_, TextColour);
-  MoveTo(dc_, clock.CentreX, clock.CentreY);
-  LineTo(dc_, clock.CentreX + 100, clock.CentreY);
+  PutHand(clock, 100, 0);
   // Band 1 is past 0.85 and too wide; band 2 shrinks below the least width;
   // band 3 grows freely.
   clock.BandInner = {0.86, 0.2, 0.5};
   clock.BandWidth = {0.15, 0.1, 0.3};
   const std::vector<RandomDraw> factors = {{3, 1}, {3, 1}, {3, 0}, {3, 0}, {3, 2}, {3, 2}};
-  SetRandomSeed(SeedForDraws(factors));
-  RecordDraws();
-  clock.Step(dc_);
+  StepForcing(clock, factors);  // inner then width, band after band
 
-  EXPECT_EQ(draws_, factors);  // inner then width, band after band
   // The inner end drops back to 0.84 first, and the 0.97 limit works from there.
   EXPECT_EQ(clock.BandInner[0], 0.84);
   EXPECT_DOUBLE_EQ(clock.BandWidth[0], 0.13);
@@ -93,9 +83,9 @@ TEST_F(SamarraTest, StepClampsThenDrawsTheBands) {
   const std::vector<int> expected =
       Runs({{0, 20}, {6, 10}, {0, 20}, {7, 30}, {0, 4}, {5, 13}, {0, 4}});
   const std::vector<int> row = PixelsAlong(clock.CentreX, clock.CentreY, 1, 0, 101);
-  EXPECT_EQ(row, expected) << FirstDifference(expected, row);
+  EXPECT_TRUE(SamePixels(expected, row));
   for (int dy : {-1, 1})
-    EXPECT_EQ(PixelsAlong(clock.CentreX, clock.CentreY + dy, 1, 0, 101), Runs({{0, 101}}));
+    EXPECT_TRUE(SamePixels(Runs({{0, 101}}), PixelsAlong(clock.CentreX, clock.CentreY + dy, 1, 0, 101)));
   RestorePalette(dc_);
 }
 
@@ -107,7 +97,7 @@ TEST_F(SamarraTest, MinutePicture) {
     EXPECT_GE(clock.BandWidth[i], 0.1);
     EXPECT_LE(clock.BandInner[i] + clock.BandWidth[i], 0.97 + 1e-12);
   }
-  EXPECT_TRUE(WritePng(PicturePath("samarra"), TheDisplay()));
+  WritePicture("samarra");
 }
 
 }  // namespace

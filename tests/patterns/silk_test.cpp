@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "support/saver_fixture.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
@@ -17,29 +17,27 @@ class WatchedSilk : public SilkClock {
     SilkClock::Step(dc);
     colours.push_back(CycleColour);
     // The line's last pixel before the tip is now in the cycling colour.
-    const int adx = std::abs(TipX), ady = std::abs(TipY);
-    if (adx >= ady && adx > 0) {
-      const int i = adx - 1;
-      const int x = CentreX + i * (TipX > 0 ? 1 : -1);
-      const int y = CentreY + (2 * i * ady + adx) / (2 * adx) * (TipY > 0 ? 1 : TipY < 0 ? -1 : 0);
-      lineOk &= TheDisplay().screen.At(x, y) == CycleColour;
+    const auto line = LinePixels(CentreX, CentreY, CentreX + TipX, CentreY + TipY);
+    if (!line.empty()) {
+      const auto [x, y] = line.back();
+      lineOk &= Screen().Contains(x, y) && Screen().At(x, y) == CycleColour;
     }
   }
   std::vector<int16_t> colours;
   bool lineOk = true;
 };
 
-class SilkTest : public SaverFixture {};
+class SilkTest : public PatternFixture {};
 
 TEST_F(SilkTest, ConstructorDrawsInOrder) {
   RecordDraws();
   SilkClock silk(0, 18, 1024, 768, 0);
-  std::vector<uint16_t> ns;
-  for (const RandomDraw& d : draws_) ns.push_back(d.n);
+  const std::vector<uint16_t> ns = DrawnBounds(draws_);
   ASSERT_GE(ns.size(), 5u);
   EXPECT_EQ(std::vector<uint16_t>(ns.begin(), ns.begin() + 4), (std::vector<uint16_t>{70, 70, 10, 3}));
   EXPECT_EQ(CycleSpan, draws_[3].result + 1);
   EXPECT_EQ(silk.Name, "SILK");
+  EXPECT_TRUE(ReplaysAsRecorded({4, draws_[3].result + 2}));
 }
 
 TEST_F(SilkTest, LinesTakeTheCyclingIndicesInTurn) {
@@ -50,7 +48,7 @@ TEST_F(SilkTest, LinesTakeTheCyclingIndicesInTurn) {
   } cases[] = {{0, 0, {5, 6}}, {0, 1, {5, 6, 7}}, {1, 0, {5}}};
   for (const Case& c : cases) {
     StartWorld();
-    SetRandomSeed(SeedForDraws({{70, 35}, {70, 35}, {10, 0}, {3, c.silkDraw}}));
+    SetRandomSeed(SeedForDraws(Concat({CentredClockDraws(), {{3, c.silkDraw}}})));
     WatchedSilk silk(0, 18, 1024, 768, c.variant);
     RunClockFrames(silk, *clock_, 300);
     ASSERT_GT(silk.colours.size(), 20u);

@@ -7,21 +7,12 @@
 #include <set>
 #include <vector>
 
-#include "platform/backend/headless/png.h"
 #include "platform/gdi/object.h"
-#include "support/expected_screen.h"
-#include "support/saver_fixture.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-class SohcahtoaTest : public SaverFixture {
- protected:
-  // A clock in the middle of the 1024 x 768 clock area: centre (640, 393), hand 366.
-  std::unique_ptr<SohcahtoaClock> CentredClock() {
-    SetRandomSeed(SeedForDraws({{70, 35}, {70, 35}, {10, 0}}));
-    return std::make_unique<SohcahtoaClock>(0, 18, 1024, 768);
-  }
-};
+class SohcahtoaTest : public PatternFixture {};
 
 TEST_F(SohcahtoaTest, ConstructorDrawsInOrder) {
   std::set<int> ns, divisors;
@@ -31,39 +22,27 @@ TEST_F(SohcahtoaTest, ConstructorDrawsInOrder) {
       StartWorld(1024, 768, depth, {12, 0, 30, 0}, seed);
       RecordDraws();
       SohcahtoaClock clock(0, 18, 1024, 768);
-      const std::vector<RandomDraw> all = draws_;
+      SetRandomObserver(nullptr);
       SCOPED_TRACE(testing::Message() << "depth " << depth << ", seed " << seed);
 
       // The clock's own three draws, then the colour count.
-      ASSERT_GE(all.size(), 5u);
-      EXPECT_EQ(all[0].n, 70);
-      EXPECT_EQ(all[1].n, 70);
-      EXPECT_EQ(all[2].n, 10);
-      ASSERT_EQ(all[3].n, 5);
-      const int n = all[3].result + 1;
+      DrawReader rd(draws_);
+      ReadClockInit(rd, clock);
+      const int n = rd.Next(5) + 1;
 
-      // Then exactly the draws of SetUpCycling(n), replayed from the same seed.
-      StartWorld(1024, 768, depth, {12, 0, 30, 0}, seed);
-      for (int i = 0; i < 4; ++i) Random(all[i].n);
-      RecordDraws();
-      SetUpCycling(n);
-      const std::vector<RandomDraw> setUp = draws_;
-      ASSERT_GE(all.size(), 4 + setUp.size());
-      ASSERT_EQ(std::vector<RandomDraw>(all.begin() + 4, all.begin() + 4 + setUp.size()), setUp);
+      // Then exactly the draws of SetUpCycling(n), replayed below.
+      const SetUpCall setUp = ReadSetUpCycling(rd, n, depth);
       EXPECT_EQ(CycleSpan, depth == 8 && n == 1 ? 1 : n - 1);
       EXPECT_EQ(CycleLast, CycleSpan + 5);
 
       // The pattern's own draws.
-      size_t at = 4 + setUp.size();
       bool polar = false;
-      if (n > 2) {
-        ASSERT_EQ(all[at].n, 10);
-        polar = all[at++].result > 3;
-      }
-      const std::vector<uint16_t> rest = {500, 500, 100, 100, 3, 3, 3, 3};
-      ASSERT_EQ(all.size(), at + rest.size());
-      for (size_t i = 0; i < rest.size(); ++i) ASSERT_EQ(all[at + i].n, rest[i]) << "draw " << at + i;
-      const RandomDraw* d = &all[at];
+      if (n > 2) polar = rd.Next(10) > 3;
+      RandomDraw d[8];
+      const uint16_t rest[] = {500, 500, 100, 100, 3, 3, 3, 3};
+      for (size_t i = 0; i < std::size(rest); ++i) d[i] = {rest[i], rd.Next(rest[i])};
+      EXPECT_EQ(rd.Position(), draws_.size());
+      EXPECT_TRUE(ReplaysAsRecorded(setUp));
 
       EXPECT_EQ(clock.Polar, polar);
       EXPECT_EQ(clock.BiasX, d[1].result - d[0].result);
@@ -94,7 +73,7 @@ TEST_F(SohcahtoaTest, ConstructorDrawsInOrder) {
 }
 
 TEST_F(SohcahtoaTest, TermsAtAZeroDenominatorAreTheFunctionsAtZero) {
-  auto clock = CentredClock();
+  auto clock = MakeCentred<SohcahtoaClock>(0, 18, 1024, 768);
   struct Case {
     uint8_t mode;
     double num, den, value;
@@ -180,7 +159,7 @@ TEST_F(SohcahtoaTest, StepErasesTheHandAndDrawsOneSegment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     StartWorld();
-    auto clock = CentredClock();
+    auto clock = MakeCentred<SohcahtoaClock>(0, 18, 1024, 768);
     ASSERT_EQ(clock->CentreX, 640);
     ASSERT_EQ(clock->CentreY, 393);
     clock->TipX = c.tipX;
@@ -202,15 +181,12 @@ TEST_F(SohcahtoaTest, StepErasesTheHandAndDrawsOneSegment) {
 
     // The hand as the clock drew it.
     clock->DrawSecondHand(dc_, c.tipX, c.tipY);
-    Surface expected = TheDisplay().screen;
-    DrawExpectedLine(expected, 640, 393, 640 + c.tipX, 393 + c.tipY, 0);
-    DrawExpectedLine(expected, 640 + c.x1, 393 + c.y1, 640 + c.x2, 393 + c.y2, uint8_t(c.pen));
+    ExpectedScreen expected(Screen());
+    expected.Line(640, 393, 640 + c.tipX, 393 + c.tipY, 0);
+    expected.Line(640 + c.x1, 393 + c.y1, 640 + c.x2, 393 + c.y2, uint8_t(c.pen));
 
-    SetRandomSeed(SeedForDraws(c.draws));
-    RecordDraws();
-    clock->Step(dc_);
-    EXPECT_EQ(draws_, c.draws);
-    EXPECT_TRUE(SameScreen(expected, TheDisplay().screen));
+    StepForcing(*clock, c.draws);
+    EXPECT_TRUE(SameScreen(expected, Screen()));
     EXPECT_EQ(AsPen(CurrentPen)->colour, PALETTEINDEX(WORD(c.pen)));
     EXPECT_EQ(clock->BiasX, c.after.biasX);
     EXPECT_EQ(clock->BiasY, c.after.biasY);
@@ -223,7 +199,7 @@ TEST_F(SohcahtoaTest, StepErasesTheHandAndDrawsOneSegment) {
 // A turn or a hand-over takes effect from the next step: every step moves
 // exactly one bias by one.
 TEST_F(SohcahtoaTest, OneBiasMovesEachStep) {
-  auto clock = CentredClock();
+  auto clock = MakeCentred<SohcahtoaClock>(0, 18, 1024, 768);
   clock->BiasX = 2998;
   clock->BiasY = 1;
   clock->BiasStepX = 1;
@@ -242,11 +218,9 @@ TEST_F(SohcahtoaTest, OneBiasMovesEachStep) {
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     const bool zeroDraw = i == 3;
-    SetRandomSeed(SeedForDraws(zeroDraw ? std::vector<RandomDraw>{{100, 0}, {10, 9}}
-                                        : std::vector<RandomDraw>{{100, 0}}));
-    RecordDraws();
-    clock->Step(dc_);
     SCOPED_TRACE(testing::Message() << "step " << i);
+    StepForcing(*clock, zeroDraw ? std::vector<RandomDraw>{{100, 0}, {10, 9}}
+                                 : std::vector<RandomDraw>{{100, 0}});
     EXPECT_EQ(draws_.size(), zeroDraw ? 2u : 1u);
     EXPECT_EQ(clock->BiasX, steps[i].biasX);
     EXPECT_EQ(clock->BiasY, steps[i].biasY);
@@ -267,8 +241,7 @@ TEST_F(SohcahtoaTest, AMinuteAt1024x768) {
     SohcahtoaClock clock(0, 18, 1024, 768);
     RunClockFrames(clock, *clock_, 6000);
     EXPECT_GT(clock.StepCount, 7 * clock.SecondLength);  // a whole turn
-    const std::string path = std::string("build/sohcahtoa-") + (polar ? "polar" : "plain") + ".png";
-    EXPECT_TRUE(WritePng(path, TheDisplay()));
+    WritePicture(std::string("sohcahtoa-") + (polar ? "polar" : "plain"));
   }
 }
 

@@ -5,40 +5,28 @@
 #include <memory>
 #include <vector>
 
-#include "patterns/step_checks.h"
-#include "support/saver_fixture.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-using step_checks::Dot;
-using step_checks::DrawnBounds;
-using step_checks::DrawsDifference;
-using step_checks::ScreenWith;
-using step_checks::SurfaceDifference;
-
-class SpiralsTest : public SaverFixture {
+class SpiralsTest : public PatternFixture {
  protected:
   // Six strands and rows (cycling range 5..10), growth 2 s + 10, the line on
   // screen running right from (300, 200) to (460, 200): a dot at position v lies
   // at x = 300 + v / 10.
   std::unique_ptr<SpiralsClock> KnownSpirals(bool swirl, int16_t scatter) {
-    SetRandomSeed(SeedForDraws({{70, 35}, {70, 35}, {10, 0}, {8, 0}}));
+    SetRandomSeed(SeedForDraws(Concat({CentredClockDraws(), {{8, 0}}})));
     auto clock = std::make_unique<SpiralsClock>(0, 18, 1024, 768, swirl);
     EXPECT_EQ(clock->SpiralCount, 6);
     EXPECT_EQ(CycleLast, 10);
-    SelectSaverPalette(dc_);
+    PrepareStep(0);
     clock->CentreX = 300;
     clock->CentreY = 200;
-    clock->TipX = 160;
-    clock->TipY = 0;
     clock->GrowthStep = 2;
     clock->BaseGrowth = 10;
     clock->Scatter = scatter;
     for (auto& row : clock->Distance) row.fill(0);
-    TheDisplay().screen.Fill(0);
-    SelectPen(dc_, TextColour);
-    MoveTo(dc_, 300, 200);
-    LineTo(dc_, 460, 200);
+    PutHand(*clock, 160, 0);
     return clock;
   }
   void StepRecorded(SpiralsClock& clock) {
@@ -74,18 +62,17 @@ TEST_F(SpiralsTest, ConstructorDrawsInOrder) {
       for (int s = 1; s <= 14; ++s) ASSERT_EQ(clock.At(r, s), r * 10) << "row " << r << " strand " << s;
 
     // The same seed step by step: exactly n drift steps after the count.
-    SetRandomSeed(seed);
-    RecordDraws();
-    Random(70);
-    Random(70);
-    Random(10);
-    SetUpCycling(Random(8) + 6);
-    Random(35);
-    Random(4);
-    const int n = Random(3000) + 2000;
-    for (int i = 0; i < n; ++i) DriftStep();
-    EXPECT_EQ(DrawsDifference(draws_, built), "");
     SetRandomObserver(nullptr);
+    EXPECT_TRUE(SameAsHandReplay(drawsStart_, built, [] {
+      Random(70);
+      Random(70);
+      Random(10);
+      SetUpCycling(Random(8) + 6);
+      Random(35);
+      Random(4);
+      const int n = Random(3000) + 2000;
+      for (int i = 0; i < n; ++i) DriftStep();
+    }));
   }
 }
 
@@ -121,7 +108,7 @@ TEST_F(SpiralsTest, StepPlotsEveryRowOfEveryStrand) {
     for (int s = 1; s <= 6; ++s) EXPECT_EQ(clock->At(6, s), 2 * s + 10) << "strand " << s;
     EXPECT_EQ(clock->At(5, 1), 0);
     EXPECT_EQ(clock->Scatter, c.swirl ? 4 : 0);
-    EXPECT_EQ(SurfaceDifference(ScreenWith(c.dots), TheDisplay().screen), "");
+    EXPECT_TRUE(SameScreen(ExpectedScreen().Dots(c.dots), Screen()));
   }
 }
 
@@ -143,10 +130,9 @@ TEST_F(SpiralsTest, RowFiveStrandOneRestartsTheTableInMidStep) {
   EXPECT_EQ(DrawnBounds(draws_), std::vector<uint16_t>(36, 0));
   // Every dot of the step used the restarted values: rows 5..10 at x 305..310
   // (row 5 of the later strands at 306 and 307 lies under rows 6 and 7).
-  EXPECT_EQ(SurfaceDifference(ScreenWith({{305, 200, 5}, {306, 200, 6}, {307, 200, 7},
-                                          {308, 200, 8}, {309, 200, 9}, {310, 200, 10}}),
-                              TheDisplay().screen),
-            "");
+  EXPECT_TRUE(SameScreen(ExpectedScreen().Dots({{305, 200, 5}, {306, 200, 6}, {307, 200, 7},
+                                                {308, 200, 8}, {309, 200, 9}, {310, 200, 10}}),
+                         Screen()));
 }
 
 TEST_F(SpiralsTest, SwirlRestartPutsScatterBackBeforeTheDots) {
@@ -181,16 +167,12 @@ TEST_F(SpiralsTest, CappedEntryIsCappedAgain) {
   EXPECT_EQ(clock->At(8, 4), 18);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(SpiralsTest, AMinuteShowsSpiralTrails) {
   for (bool swirl : {false, true}) {
     StartWorld();
     SpiralsClock clock(0, 18, 1024, 768, swirl);
-    const auto counts = step_checks::RunMinuteAndPicture(clock, *clock_);
-    EXPECT_GT(step_checks::CyclingPixels(counts), 5000) << clock.Name;
+    const auto counts = RunMinuteCounting(clock, *clock_);
+    EXPECT_GT(CyclingPixels(counts), 5000) << clock.Name;
   }
 }
 

@@ -1,52 +1,27 @@
 #include "patterns/strokes.h"
 
-#include "patterns/pattern_checks.h"
-#include "support/saver_fixture.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-class StrokesTest : public SaverFixture {
+class StrokesTest : public PatternFixture {
  protected:
   std::unique_ptr<StrokesClock> KnownClock(int16_t cx, int16_t cy, int16_t tipX, int16_t tipY) {
     auto c = std::make_unique<StrokesClock>(0, 18, 1024, 768);
-    SelectSaverPalette(dc_);
-    TheDisplay().screen.Fill(0);
+    PrepareStep(0);
     c->CentreX = cx;
     c->CentreY = cy;
     c->SecondLength = 300;
-    c->TipX = tipX;
-    c->TipY = tipY;
     c->MaxStrokes = 1;
-    SelectPen(dc_, TextColour);
-    MoveTo(dc_, cx, cy);
-    LineTo(dc_, cx + tipX, cy + tipY);
+    PutHand(*c, tipX, tipY);
     return c;
-  }
-  std::vector<uint16_t> DrawnNs() const {
-    std::vector<uint16_t> ns;
-    for (auto d : draws_) ns.push_back(d.n);
-    return ns;
   }
 };
 
 TEST_F(StrokesTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
   for (uint32_t seed : {1u, 77u, 12345u}) {
     SetRandomSeed(seed);
-    draws_.clear();
-    // The drift state right after the draw of its count, to replay the drift from.
-    uint32_t seedAtCount = 0;
-    auto stateAtCount = ColourState;
-    uint8_t entryAtCount = 0;
-    int16_t directionAtCount = 0;
-    SetRandomObserver([&](uint16_t n, uint16_t r) {
-      draws_.push_back({n, r});
-      if (n == 5000 && seedAtCount == 0) {
-        seedAtCount = GetRandomSeed();
-        stateAtCount = ColourState;
-        entryAtCount = CurrentEntry;
-        directionAtCount = WalkDirection;
-      }
-    });
+    RecordDraws(5000);
     StrokesClock c(0, 18, 1024, 768);
     SetRandomObserver(nullptr);
 
@@ -65,20 +40,8 @@ TEST_F(StrokesTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
     EXPECT_EQ(c.MaxStrokes, draws_[20].result + 1);
     EXPECT_EQ(c.StrokeColouring, draws_[21].result);
 
-    const uint32_t seedAfter = GetRandomSeed();
-    const auto stateAfter = ColourState;
-    SetRandomSeed(seedAtCount);
-    ColourState = stateAtCount;
-    CurrentEntry = entryAtCount;
-    WalkDirection = directionAtCount;
-    for (int i = 0; i < draws_[22].result; ++i) DriftStep();
-    EXPECT_EQ(GetRandomSeed(), seedAfter) << "seed " << seed << ": not " << draws_[22].result
-                                          << " drift steps";
-    for (int i = 5; i <= 9; ++i) {
-      EXPECT_EQ(ColourState[i].Red, stateAfter[i].Red) << "entry " << i;
-      EXPECT_EQ(ColourState[i].Green, stateAfter[i].Green) << "entry " << i;
-      EXPECT_EQ(ColourState[i].Blue, stateAfter[i].Blue) << "entry " << i;
-    }
+    // SetUpCycling(5) first, then as many drift steps as the count.
+    EXPECT_TRUE(ReplaysAsRecorded({0, 5}, 22, draws_[22].result)) << "seed " << seed;
   }
 }
 
@@ -96,14 +59,14 @@ TEST_F(StrokesTest, OneStrokeAlongTheErasedHand) {
     RecordDraws();
     c->Step(dc_);
 
-    EXPECT_EQ(DrawnNs(), (std::vector<uint16_t>{300, 1, 172, 10, 100})) << "thick " << thick;
-    Picture want;
+    EXPECT_EQ(DrawnBounds(draws_), (std::vector<uint16_t>{300, 1, 172, 10, 100})) << "thick " << thick;
+    ExpectedScreen want;
     want.Line(640, 384, 712, 384, 7);
     if (thick) {  // back to just above P, then on to just below Q
       want.Line(712, 384, 641, 383, 7);
       want.Line(641, 383, 711, 385, 7);
     }
-    EXPECT_TRUE(want.Matches(TheDisplay().screen)) << "thick " << thick;
+    EXPECT_TRUE(SameScreen(want, Screen())) << "thick " << thick;
   }
 }
 
@@ -160,7 +123,7 @@ TEST_F(StrokesTest, StrokesRunOutwardInDrawOrder) {
   EXPECT_EQ(draws_[0].n, 300);
   EXPECT_EQ(draws_[1].n, 4);
   int d = draws_[0].result;
-  Picture want;
+  ExpectedScreen want;
   int x = 512, y = 384;
   for (int s = 0; s < 4; ++s) {
     const auto& eDraw = draws_[2 + 3 * s];
@@ -183,13 +146,13 @@ TEST_F(StrokesTest, StrokesRunOutwardInDrawOrder) {
     }
     d = e + nextDraw.result;
   }
-  EXPECT_TRUE(want.Matches(TheDisplay().screen));
+  EXPECT_TRUE(SameScreen(want, Screen()));
 }
 
 TEST_F(StrokesTest, AMinuteAt1024x768) {
   auto c = std::make_unique<StrokesClock>(0, 18, 1024, 768);
   RunClockFrames(*c, *clock_, 6000);
-  WritePatternPicture("strokes");
+  WritePicture("strokes");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "patterns/figure_checks.h"
 #include "platform/kernel/runtime.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ TEST_F(ThreadsTest, ConstructorDrawsInOrderAndFollowsTheColourDepth) {
       for (uint32_t seed = 1; seed <= 25; ++seed) {
         SCOPED_TRACE(testing::Message() << "depth " << depth << ", sweep " << sweep << ", seed " << seed);
         Restart(depth, seed);
-        RecordDrawsMarking(draws_, mark_, 4000);
+        RecordDraws(4000);
         ThreadsClock clock(0, 18, 1024, 768, sweep);
         SetRandomObserver(nullptr);
 
@@ -39,7 +39,7 @@ TEST_F(ThreadsTest, ConstructorDrawsInOrderAndFollowsTheColourDepth) {
         } else {
           sawPlainColours = true;
         }
-        ReadSetUpCycling(rd, colours, depth);
+        const SetUpCall setUp = ReadSetUpCycling(rd, colours, depth);
         ReadClockInit(rd, clock);
 
         const double r = double((rd.Next(5) + 3) * clock.SecondLength) / 10.0;
@@ -62,8 +62,9 @@ TEST_F(ThreadsTest, ConstructorDrawsInOrderAndFollowsTheColourDepth) {
         const int threshold = (count + rd.Next(uint16_t(count))) / 2;
         EXPECT_EQ(clock.DriftThreshold, depth < 16 ? 32767 : threshold);
 
+        const size_t countAt = rd.Position();
         const int k = rd.Next(4000) + 1000;
-        ExpectDriftTail(mark_, k);
+        EXPECT_TRUE(ReplaysAsRecorded(setUp, countAt, k));
       }
     }
   }
@@ -80,7 +81,7 @@ TEST_F(ThreadsTest, ThreadsJoinsTheAnchorsInTurnWithNoRandomDraws) {
   clock.StartRatio = 0.8;
   clock.NextAnchor = 1;
   PrepareStep();
-  ModelScreen model(Screen());
+  ExpectedScreen model(Screen());
 
   // Hands of length 100; the start point lies 80 pixels out along each.
   struct Case {
@@ -102,7 +103,7 @@ TEST_F(ThreadsTest, ThreadsJoinsTheAnchorsInTurnWithNoRandomDraws) {
     clock.Step(dc_);
     model.Line(640, 393, 640 + c.tipX, 393 + c.tipY, 0);
     model.Line(c.startX, c.startY, anchors[c.anchor - 1].x, anchors[c.anchor - 1].y, uint8_t(colour));
-    EXPECT_EQ(model.Diff(Screen()), "");
+    EXPECT_TRUE(SameScreen(model, Screen()));
     EXPECT_EQ(PixelIndex(c.startX, c.startY), colour);
     EXPECT_EQ(clock.NextAnchor, c.next);
     colour = int16_t(colour == 7 ? 5 : colour + 1);
@@ -120,14 +121,14 @@ TEST_F(ThreadsTest, StartPointRoundsTheWholeSum) {
   clock.NextAnchor = 1;
   clock.Anchor(1) = {700, 200};
   PrepareStep();
-  ModelScreen model(Screen());
+  ExpectedScreen model(Screen());
   CycleColour = 6;
   clock.Step(dc_);
   // 641 + 4.5 and 393 - 4.5 go to the even neighbours 646 and 388; rounding the
   // products first would start at (645, 389).
   model.Line(641, 393, 646, 388, 0);
   model.Line(646, 388, 700, 200, 6);
-  EXPECT_EQ(model.Diff(Screen()), "");
+  EXPECT_TRUE(SameScreen(model, Screen()));
 }
 
 TEST_F(ThreadsTest, SweepDrawsEveryAnchorWithOneDrawPerLine) {
@@ -146,15 +147,14 @@ TEST_F(ThreadsTest, SweepDrawsEveryAnchorWithOneDrawPerLine) {
       clock.TipX = 30;
       clock.TipY = -80;
       PrepareStep();
-      ModelScreen model(Screen());
+      ExpectedScreen model(Screen());
       model.Line(640, 393, 670, 313, 0);
       for (int i = 1; i <= 3; ++i) model.Line(670, 313, anchors[i - 1].x, anchors[i - 1].y, uint8_t(i + 4));
 
-      const DriftState before = TakeDriftState();
       RecordDraws();
       clock.Step(dc_);
       SetRandomObserver(nullptr);
-      EXPECT_EQ(model.Diff(Screen()), "");
+      EXPECT_TRUE(SameScreen(model, Screen()));
       // Every line starts at the old tip, so the tip shows the last anchor's index.
       EXPECT_EQ(PixelIndex(670, 313), 7);
 
@@ -167,26 +167,21 @@ TEST_F(ThreadsTest, SweepDrawsEveryAnchorWithOneDrawPerLine) {
       }
 
       // One drift step after each line whose draw is above the threshold.
-      const DriftState after = TakeDriftState();
-      RestoreDriftState(before);
-      for (uint16_t r : lineDraws) {
-        EXPECT_EQ(Random(10), r);
-        if (threshold < r) {
-          DriftStep();
-          sawDrift = true;
-        } else {
-          sawNoDrift = true;
+      EXPECT_TRUE(SameAsHandReplay(drawsStart_, draws_, [&] {
+        for (uint16_t r : lineDraws) {
+          EXPECT_EQ(Random(10), r);
+          if (threshold < r) {
+            DriftStep();
+            sawDrift = true;
+          } else {
+            sawNoDrift = true;
+          }
         }
-      }
-      EXPECT_EQ(DriftStateDiff(TakeDriftState(), after), "");
+      }));
     }
   }
   EXPECT_TRUE(sawDrift && sawNoDrift);
 }
-
-}  // namespace
-
-namespace {
 
 TEST_F(ThreadsTest, AMinuteOfThreadsAndSweepStaysInsideTheFace) {
   for (bool sweep : {false, true}) {

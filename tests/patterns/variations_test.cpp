@@ -3,30 +3,24 @@
 #include <cmath>
 #include <numbers>
 
-#include "patterns/pattern_checks.h"
-#include "support/saver_fixture.h"
+#include "support/pattern_fixture.h"
 
 namespace {
 
-class VariationsTest : public SaverFixture {
+class VariationsTest : public PatternFixture {
  protected:
   // A clock in a known state: hand straight up from (512, 384), still on screen.
   std::unique_ptr<VariationsClock> KnownClock() {
     auto c = std::make_unique<VariationsClock>(0, 18, 1024, 768);
-    SelectSaverPalette(dc_);
-    TheDisplay().screen.Fill(0);
+    PrepareStep(0);
     c->CentreX = 512;
     c->CentreY = 384;
     c->SecondLength = 366;
-    c->TipX = 0;
-    c->TipY = -366;
     c->PrevAngle = std::numbers::pi / 2 + 0.02;  // polar segments then lie along 3 o'clock
     c->ProfileIndex = 1;
     c->ProfileDivisor = 100;
     CycleColour = 7;
-    SelectPen(dc_, TextColour);
-    MoveTo(dc_, 512, 384);
-    LineTo(dc_, 512, 18);
+    PutHand(*c, 0, -366);
     return c;
   }
 };
@@ -56,6 +50,8 @@ TEST_F(VariationsTest, ConstructorDrawsPaletteFirstThenProfileSettings) {
     EXPECT_EQ(c.ProfileSide, draws_[k + 3].result);
     EXPECT_EQ(c.Name, "VARIATIONS");
     EXPECT_EQ(c.OffsetY, draws_[k - 3].result - 35);
+    // SetUpCycling(Random(5) + 1), then nothing that touches the palette.
+    EXPECT_TRUE(ReplaysAsRecorded({1, draws_[0].result + 1})) << "seed " << seed;
   }
 }
 
@@ -103,9 +99,7 @@ TEST_F(VariationsTest, IndexWalksAndDivisorWanders) {
     if (t.wander != Wander::None) expected.push_back(11);
     expected.push_back(10);
     expected.push_back(100);  // made even when the index cannot go back
-    std::vector<uint16_t> got;
-    for (auto d : draws_) got.push_back(d.n);
-    EXPECT_EQ(got, expected) << "from row " << t.index << ", divisor " << t.divisor;
+    EXPECT_EQ(DrawnBounds(draws_), expected) << "from row " << t.index << ", divisor " << t.divisor;
     EXPECT_EQ(c->ProfileIndex, t.wantIndex) << "from row " << t.index;
     EXPECT_EQ(c->ProfileDivisor, t.wantDivisor) << "from divisor " << t.divisor;
   }
@@ -137,9 +131,9 @@ TEST_F(VariationsTest, ErasesTheHandAndDrawsOneSegment) {
     SetRandomSeed(seed);
     c->Step(dc_);
 
-    Picture want;  // the erased hand is all background; only the segment shows
+    ExpectedScreen want;  // the erased hand is all background; only the segment shows
     want.Line(t.x0, t.y0, t.x1, t.y1, 7);
-    EXPECT_TRUE(want.Matches(TheDisplay().screen))
+    EXPECT_TRUE(SameScreen(want, Screen()))
         << "polar " << t.polar << ", both ends " << t.bothEnds << ", side " << int(t.side);
   }
 }
@@ -155,15 +149,15 @@ TEST_F(VariationsTest, PolarSegmentLiesBehindTheErasedHand) {
   SetRandomSeed(FindSeed([] { return Random(11) <= 8 && Random(10) >= 5 && Random(100) >= 5; }));
   c->Step(dc_);
   // R = 3.66 and 358.68 at -0.02 rad: (-0.07, -3.66) and (-7.17, -358.61).
-  Picture want;
+  ExpectedScreen want;
   want.Line(512, 380, 505, 25, 7);
-  EXPECT_TRUE(want.Matches(TheDisplay().screen));
+  EXPECT_TRUE(SameScreen(want, Screen()));
 }
 
 TEST_F(VariationsTest, AMinuteAt1024x768) {
   auto c = std::make_unique<VariationsClock>(0, 18, 1024, 768);
   RunClockFrames(*c, *clock_, 6000);
-  WritePatternPicture("variations");
+  WritePicture("variations");
 }
 
 }  // namespace

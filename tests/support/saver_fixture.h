@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "clock/clock.h"
@@ -14,26 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/random.h"
 #include "platform/kernel/systime.h"
-
-struct RandomDraw {
-  uint16_t n, result;
-  bool operator==(const RandomDraw&) const = default;
-};
-
-// The first seed from which the generator answers the given draws in order,
-// so a test can force a constructor's choices (offsets, margin, variants).
-inline uint32_t SeedForDraws(const std::vector<RandomDraw>& wanted, uint32_t from = 1) {
-  for (uint32_t seed = from;; ++seed) {
-    SetRandomSeed(seed);
-    bool ok = true;
-    for (const RandomDraw& d : wanted)
-      if (Random(d.n) != d.result) {
-        ok = false;
-        break;
-      }
-    if (ok) return seed;
-  }
-}
+#include "support/draw_checks.h"
 
 // A time source a test sets by hand, for jumps the scripted clock cannot make.
 class ManualTime : public TimeSource {
@@ -68,16 +50,24 @@ class SaverFixture : public ::testing::Test {
     CurrentClock.reset();
     SetTimeSource(nullptr);
   }
-  // Records every Random call from now on.
-  void RecordDraws() {
+  // Records every Random call from now on, and the state they start from; with
+  // a mark, also the state right after the first draw of Random(mark).
+  void RecordDraws(std::optional<uint16_t> mark = std::nullopt) {
     draws_.clear();
-    SetRandomObserver([this](uint16_t n, uint16_t r) { draws_.push_back({n, r}); });
+    drawsStart_ = PaletteState::Take();
+    atMark_.reset();
+    SetRandomObserver([this, mark](uint16_t n, uint16_t r) {
+      draws_.push_back({n, r});
+      if (mark && n == *mark && !atMark_) atMark_ = PaletteState::Take();
+    });
   }
   uint8_t PixelIndex(int x, int y) const { return TheDisplay().screen.At(x, y); }
 
   std::shared_ptr<ScriptedClock> clock_;
   HDC dc_ = nullptr;
   std::vector<RandomDraw> draws_;
+  PaletteState drawsStart_{};
+  std::optional<PaletteState> atMark_;
 };
 
 // Draws a clock the way the frame driver does: the face and hands on a black
