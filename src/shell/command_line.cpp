@@ -159,7 +159,9 @@ Headless runs (--backend=headless), exactly repeatable:
   --start=YYYY-MM-DDTHH:MM:SS.hh  the scripted local time at start-up
   --frame-step=N          hundredths of a second per frame (default 1)
   --frames=N | --duration=SECONDS  how long the run lasts
-  --input=FILE            scripted input, one event a line: FRAME EVENT ARGS
+  --input=FILE            scripted input, one event a line: FRAME EVENT ARGS, with
+                          EVENT one of move X Y, click X Y, down|up left|right|middle,
+                          key|keydown|keyup NAME (SDL key names), text STRING, close
   --png=FILE              the screen at the end
   --dump-state=FILE       the state at the end, as JSON
 

@@ -66,7 +66,12 @@ void ConnectLoop() {
         case InputEvent::Text:
           for (char c : e.text) DeliverChar(uint8_t(c));
           break;
-        case InputEvent::Quit: DeliverClose(); break;
+        case InputEvent::Quit:
+          if (e.windowClose)
+            DeliverWindowClose();
+          else
+            DeliverClose();
+          break;
       }
     }
   };

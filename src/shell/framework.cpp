@@ -35,10 +35,14 @@ int Application::RunModal(std::unique_ptr<DialogObject> dialog) {
 
 void Application::Run(int showCommand) {
   MakeMainWindow();
-  while (mainWindow_ && !mainWindow_->Create()) {
+  if (mainWindow_ && !mainWindow_->Create()) {
+    constexpr int code = 1;  // the window could not be made
     char text[64];
-    std::snprintf(text, sizeof text, "Error code = %d. Continue?", -1);
-    if (MessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO) Halt(-1 & 0xFF);
+    std::snprintf(text, sizeof text, "Error code = %d. Continue?", code);
+    if (MessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO) Halt(code);
+    // Going on without a main window leaves nothing to run: the run ends, not hangs.
+    mainWindow_.reset();
+    return;
   }
   if (mainWindow_) ShowWindow(mainWindow_->Handle(), showCommand);
   RunMessageLoop([this] { return IdleHook(); });

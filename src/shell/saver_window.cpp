@@ -34,6 +34,14 @@ ScreenSaverWindow::ScreenSaverWindow(WindowObject* parent, const std::string& ti
     }
     return DefaultProcessing(WM_MOUSEMOVE, w, l);
   });
+  // Closing from the window system is a request like any input: the password first.
+  On(WM_SYSCOMMAND, [this](WPARAM w, LPARAM l) -> LRESULT {
+    if ((w & 0xFFF0) == SC_CLOSE) {
+      RequestClose(WM_SYSCOMMAND);
+      return 0;
+    }
+    return DefaultProcessing(WM_SYSCOMMAND, w, l);
+  });
   for (UINT message : {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN, WM_SYSKEYDOWN, WM_KEYDOWN})
     On(message, [this, message](WPARAM, LPARAM) -> LRESULT {
       RequestClose(message);

@@ -117,6 +117,23 @@ TEST_F(PasswordFlow, TheSaverAsksAndClosesOnTheRightPassword) {
   EXPECT_TRUE(Has(longer.dump, "\"ended\": \"closed\"")) << longer.dump;
 }
 
+TEST_F(PasswordFlow, AWindowCloseAsksForThePasswordToo) {
+  const std::string ini = Stored("Kestrel") + Protection(true);
+  FlowRun refused = Run({"/s"}, ini, "5 close\n7 text falcon\n8 key Return\n10 key Return\n");
+  EXPECT_TRUE(Has(refused.dump, "\"ended\": \"frames\"")) << refused.dump;
+  EXPECT_TRUE(Has(refused.dump, "\"dialogs\": [\"PASSCHECK_DLG\"]")) << refused.dump;
+  FlowRun right = Run({"/s"}, ini, "5 close\n7 text kestrel\n8 key Return\n");
+  EXPECT_TRUE(Has(right.dump, "\"ended\": \"closed\"")) << right.dump;
+  // Without protection it closes at once; configure mode's close is its Cancel.
+  FlowRun open = Run({"/s"}, Stored("Kestrel") + Protection(false), "5 close\n");
+  EXPECT_TRUE(Has(open.dump, "\"ended\": \"closed\"")) << open.dump;
+  EXPECT_TRUE(Has(open.dump, "\"frames\": 6,")) << open.dump;
+  FlowRun configure = Run({"/c"}, Protection(true), "5 close\n");
+  EXPECT_TRUE(Has(configure.dump, "\"ended\": \"closed\"")) << configure.dump;
+  EXPECT_TRUE(Has(configure.dump, "\"frames\": 6,")) << configure.dump;
+  EXPECT_EQ(configure.ini, Protection(true)) << "closing writes nothing";
+}
+
 TEST_F(PasswordFlow, FramesStopWhileTheDialogIsOpen) {
   const std::string ini = Stored("Kestrel") + Protection(true);
   // Open at frame 5 and never answered: the clock takes exactly the steps of five frames.

@@ -27,6 +27,7 @@ struct InputEvent {
   uint16_t virtualKey = 0;  // Windows VK_ code; 0 for a key Windows has no code for
   bool alt = false;         // Alt held without Ctrl: the key becomes WM_SYSKEYDOWN/WM_SYSKEYUP
   std::string text;         // Text: Windows-1252 bytes
+  bool windowClose = false; // Quit: the window system asked (not a signal)
 };
 
 struct BackendOptions {

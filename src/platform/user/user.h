@@ -187,9 +187,12 @@ void DeliverKey(uint16_t virtualKey, bool down, bool alt);
 void DeliverChar(uint8_t character);
 // Whether a key is down now, as the delivered keys say: the high bit (0x8000) set when it is.
 int16_t GetKeyState(int virtualKey);
-// The window system or a signal asks the program to end. An open modal
-// dialog or message box is closed first (its Cancel), then the main window.
+// A signal asks the program to end. An open modal dialog or message box is
+// closed first (its Cancel), then the main window.
 void DeliverClose();
+// The window system asks the active window to close, as its system menu's Close
+// would: a saver under password protection asks for the password first.
+void DeliverWindowClose();
 
 // How a message loop meets the outside world: each turn that finds the queue
 // empty calls Idle (or Wait when there is nothing to do), then EndTurn.

@@ -532,6 +532,13 @@ void DeliverClose() {
   PostQuitMessage(0);
 }
 
+void DeliverWindowClose() {
+  if (HWND active = ActiveTopLevel())
+    PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);
+  else
+    PostQuitMessage(0);
+}
+
 void SetMessageFilter(MessageFilter filter) { messageFilter = std::move(filter); }
 
 void SetLoopHooks(LoopHooks h) { hooks = std::move(h); }

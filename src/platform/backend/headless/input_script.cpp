@@ -137,6 +137,15 @@ std::string ParseLine(const std::string& line, int number, std::vector<ScriptedE
     if (!e.text.empty()) add(e);  // nothing Windows-1252 can show types nothing
     return "";
   }
+  if (kind == "close") {
+    // The window system's close, as from a title bar or a window manager's key.
+    if (!reader.AtEnd()) return "unexpected " + Quoted(reader.TrimmedRest()) + " after close";
+    InputEvent e;
+    e.kind = InputEvent::Quit;
+    e.windowClose = true;
+    add(e);
+    return "";
+  }
   return "unknown event " + Quoted(kind);
 }
 

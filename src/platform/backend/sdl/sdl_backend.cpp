@@ -235,6 +235,7 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
   switch (sdl.type) {
     case SDL_QUIT:
       event.kind = InputEvent::Quit;
+      event.windowClose = true;
       return true;
     case SDL_WINDOWEVENT:
       // The X server lost what the window showed: show it again.
