@@ -208,10 +208,5 @@ LRESULT ButtonProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterButtonClass() {
-  if (IsClassRegistered("Button")) return;
-  WNDCLASS wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = ButtonProc;
-  wc.lpszClassName = "Button";
-  RegisterClass(wc);
+  RegisterControlClass("Button", ButtonProc);
 }

@@ -479,3 +479,12 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
   }
   return control;
 }
+
+void RegisterControlClass(const char* name, const WNDPROC& procedure) {
+  if (IsClassRegistered(name)) return;
+  WNDCLASS wc;
+  wc.style = CS_HREDRAW | CS_VREDRAW;
+  wc.lpfnWndProc = procedure;
+  wc.lpszClassName = name;
+  RegisterClass(wc);
+}

@@ -8,6 +8,8 @@
 void FocusDialogControl(HWND control);
 
 // The control classes, registered the first time a dialog needs them.
+// Registers a control class once: redrawn on resizing, drawn by its procedure.
+void RegisterControlClass(const char* name, const WNDPROC& procedure);
 void RegisterButtonClass();
 void RegisterStaticClass();
 void RegisterEditClass();

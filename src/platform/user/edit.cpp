@@ -201,10 +201,5 @@ LRESULT EditProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterEditClass() {
-  if (IsClassRegistered("Edit")) return;
-  WNDCLASS wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = EditProc;
-  wc.lpszClassName = "Edit";
-  RegisterClass(wc);
+  RegisterControlClass("Edit", EditProc);
 }

@@ -69,10 +69,5 @@ LRESULT StaticProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterStaticClass() {
-  if (IsClassRegistered("Static")) return;
-  WNDCLASS wc;
-  wc.style = CS_HREDRAW | CS_VREDRAW;
-  wc.lpfnWndProc = StaticProc;
-  wc.lpszClassName = "Static";
-  RegisterClass(wc);
+  RegisterControlClass("Static", StaticProc);
 }
