@@ -31,11 +31,10 @@ int Field(const std::string& shell, const std::string& name) {
 class ConfigureOnX : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XvfbServer::ProgramExists("Xvfb") || !XvfbServer::ProgramExists("xdotool") ||
-        !XvfbServer::ProgramExists("import"))
-      GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is missing";
-    const std::string error = xvfb_.Start(800, 600);
-    if (!error.empty()) GTEST_SKIP() << error;
+    const std::string why = xvfb_.StartWithTools(800, 600);
+    // CI installs everything these tests need: there a missing display is a failure.
+    if (!why.empty() && std::getenv("CI")) FAIL() << why;
+    if (!why.empty()) GTEST_SKIP() << why;
   }
   static void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
   std::string X(const std::string& command) {

@@ -15,11 +15,10 @@ namespace {
 class SdlRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!XvfbServer::ProgramExists("Xvfb") || !XvfbServer::ProgramExists("xdotool") ||
-        !XvfbServer::ProgramExists("import"))
-      GTEST_SKIP() << "Xvfb, xdotool or ImageMagick is missing";
-    const std::string error = xvfb_.Start(800, 600);
-    if (!error.empty()) GTEST_SKIP() << error;
+    const std::string why = xvfb_.StartWithTools(800, 600);
+    // CI installs everything these tests need: there a missing display is a failure.
+    if (!why.empty() && std::getenv("CI")) FAIL() << why;
+    if (!why.empty()) GTEST_SKIP() << why;
     xvfb_.Run("xdotool mousemove 400 300");
   }
   std::unique_ptr<Program> Start(const std::vector<std::string>& args) {

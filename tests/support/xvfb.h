@@ -72,6 +72,14 @@ class XvfbServer {
     pid_ = -1;
   }
 
+  // Starts a server for a test that also drives it with xdotool and reads it
+  // with ImageMagick: "" when it runs, else why not.
+  std::string StartWithTools(int width, int height) {
+    for (const char* tool : {"Xvfb", "xdotool", "import"})
+      if (!ProgramExists(tool)) return std::string(tool) + " is missing";
+    return Start(width, height);
+  }
+
   const std::string& Display() const { return display_; }
 
   // Runs a command with this display; true when it succeeded.
