@@ -91,3 +91,14 @@ TEST_F(SdlRun, KeyAndSignalEndTheRunInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SdlWithoutDisplay, SaysSoInsteadOfRunningUnseen) {
+  TempDir dir;
+  ProgramRun run = RunTempora(dir, {"/s"}, 20, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+}
+
+}  // namespace

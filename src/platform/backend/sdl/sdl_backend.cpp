@@ -64,6 +64,16 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     return false;
   }
   videoStarted_ = true;
+  // Without a real display SDL falls back to drivers that show nothing: the saver
+  // would run unseen and never end. Only a driver asked for by name may do that.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
+      !(asked && std::string(asked) == driver)) {
+    error = "no display to show the saver on (is DISPLAY or WAYLAND_DISPLAY set?); "
+            "--backend=headless draws without one";
+    return false;
+  }
   SDL_EnableScreenSaver();
   InstallQuitSignalHandlers();
 
