@@ -59,8 +59,8 @@ class Clock {
   int64_t StepCount = 0;
 
  protected:
-  // A pattern's constructor runs Init where its definition runs the clock's
-  // constructor: some patterns draw random numbers and set up the palette first.
+  // A pattern's constructor calls Init where the clock itself is to be built:
+  // some patterns draw random numbers and set up the palette before it.
   Clock() = default;
   void Init(int16_t left, int16_t top, int16_t right, int16_t bottom);
 
