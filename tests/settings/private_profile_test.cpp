@@ -185,7 +185,7 @@ TEST(PrivateProfile, SurvivesFilesThatAreNoSettingsFile) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EQ(GetString("ScreenSaver", "Password", "dflt", fifo), "dflt");
   EXPECT_NE(LastProfileError(), "");
-  EXPECT_EQ(GetString("ScreenSaver", "Password", "dflt", dir.Path()), "dflt");
+  EXPECT_EQ(GetString("ScreenSaver", "Password", "dflt", dir.path()), "dflt");
 
   // Binary: read without harm, and a write keeps every byte of it.
   std::string binary = dir / "BINARY.INI";
@@ -259,7 +259,7 @@ TEST(PrivateProfile, WritesKeepEverythingElseByteForByte) {
     // The flush with three nulls answers TRUE and touches nothing.
     EXPECT_EQ(WritePrivateProfileString(nullptr, nullptr, nullptr, file), TRUE);
     EXPECT_EQ(ReadFile(file), expected);
-    EXPECT_EQ(EntriesOf(dir.Path()), std::vector<std::string>{"CONTROL.INI"});
+    EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string>{"CONTROL.INI"});
   }
 }
 
@@ -367,12 +367,12 @@ TEST(PrivateProfile, FailedWriteReportsAndKeepsTheOldFile) {
   EXPECT_EQ(written, FALSE);
   EXPECT_NE(LastProfileError().find(full), std::string::npos) << LastProfileError();
   EXPECT_EQ(ReadFile(full), old);
-  EXPECT_EQ(EntriesOf(dir.Path()), (std::vector<std::string>{"FULL.INI", "blocker"}));
+  EXPECT_EQ(EntriesOf(dir.path()), (std::vector<std::string>{"FULL.INI", "blocker"}));
 }
 
 TEST(PrivateProfile, ReadOnlyDirectoryAndFileAreReportedAsFailures) {
   TempDir dir;
-  ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);  // so that "nobody" may reach it
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);  // so that "nobody" may reach it
   std::string old = "[A]\nx=1\n";
 
   // The file may be written, the directory it lives in may not.
