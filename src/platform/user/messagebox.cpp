@@ -3,18 +3,12 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/backend/message_box_buttons.h"
 #include "platform/user/messagebox_hook.h"
 #include "platform/user/ui_record.h"
 
 namespace {
 MessageBoxHandler handler;
-
-int DefaultButton(UINT type) {
-  switch (type & 0x0F) {
-    case MB_YESNO: return IDYES;
-    default: return IDOK;
-  }
-}
 }  // namespace
 
 void SetMessageBoxHandler(MessageBoxHandler h) { handler = std::move(h); }
@@ -24,5 +18,5 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   if (handler) return handler(owner, text ? text : "", caption ? caption : "", type);
   // No display to show it on yet: the text goes to the terminal.
   std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-  return DefaultButton(type);
+  return MessageBoxDefaultButton(type);
 }

@@ -157,7 +157,6 @@ void SetWindowStyle(HWND window, DWORD style);
 bool IsWindowShown(HWND window);
 void InvalidateWindow(HWND window);
 void InvalidateScreenRect(HWND window, const RECT& screenRect);
-bool CursorHidden();
 
 LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -202,13 +201,10 @@ struct LoopHooks {
   std::function<void(bool drew)> endTurn;   // one turn done: present, advance a scripted frame
 };
 void SetLoopHooks(LoopHooks hooks);
-const LoopHooks& GetLoopHooks();
 
 // Runs until WM_QUIT (answers true) or until `done` says so (answers false).
 // Idle answers whether it drew and wants to be called again at once.
 bool RunMessageLoop(const std::function<bool()>& idle, const std::function<bool()>& done = {});
 
-// The quit code of the last WM_QUIT.
-int QuitCode();
 // Forget every window, class and message (tests).
 void ResetUser();

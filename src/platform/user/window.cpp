@@ -326,8 +326,6 @@ void PostQuitMessage(int code) {
   quitCode = code;
 }
 
-int QuitCode() { return quitCode; }
-
 BOOL PeekMessage(MSG& msg, HWND, UINT, UINT, UINT remove) {
   while (!queue.empty()) {
     MSG m = queue.front();
@@ -472,7 +470,6 @@ HCURSOR SetCursor(HCURSOR c) {
   if (HasBackend() && (old == nullptr) != (c == nullptr)) TheBackend().SetCursorVisible(c != nullptr);
   return old;
 }
-bool CursorHidden() { return currentCursor == nullptr; }
 
 namespace {
 LPARAM ClientPoint(HWND w, int x, int y) {
@@ -542,7 +539,6 @@ void DeliverWindowClose() {
 void SetMessageFilter(MessageFilter filter) { messageFilter = std::move(filter); }
 
 void SetLoopHooks(LoopHooks h) { hooks = std::move(h); }
-const LoopHooks& GetLoopHooks() { return hooks; }
 
 bool RunMessageLoop(const std::function<bool()>& idle, const std::function<bool()>& done) {
   MSG msg;
