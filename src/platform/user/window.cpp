@@ -194,10 +194,8 @@ BOOL ShowWindow(HWND w, int command) {
 
 BOOL SetWindowPos(HWND w, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
   if (!IsWindow(w)) return FALSE;
-  if (insertAfter == HWND_TOPMOST) {
-    w->topmost = true;
-    if (HasBackend() && !w->parent) TheBackend().SetTopmost();
-  }
+  // Above all other windows of the desktop: the backend's window is the one that must be.
+  if (insertAfter == HWND_TOPMOST && HasBackend() && !w->parent) TheBackend().SetTopmost();
   RECT& r = w->rect;
   if (!(flags & SWP_NOMOVE)) {
     const int dx = x - r.left, dy = y - r.top;

@@ -17,7 +17,6 @@ struct Window {
   bool needsPaint = false;
   RECT paintRect;     // screen area waiting to be painted
   RECT paintingRect;  // the area of the paint request being handled
-  bool topmost = false;
   void* data = nullptr;
   std::shared_ptr<WindowExtra> extra;  // the class's own per-window state (controls, dialogs)
 };
