@@ -32,6 +32,7 @@ class XvfbServer {
     if (pipe(fds) != 0) return "no pipe for Xvfb";
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" +
                                std::to_string(depth);
+    owner_ = getpid();
     pid_ = fork();
     if (pid_ < 0) return "cannot fork for Xvfb";
     if (pid_ == 0) {
@@ -64,8 +65,10 @@ class XvfbServer {
     return "";
   }
 
+  // Only the process that started the server ends it: a forked child leaving
+  // through exit() (as a native message box may) must not take it down.
   void Stop() {
-    if (pid_ > 0) {
+    if (pid_ > 0 && getpid() == owner_) {
       kill(pid_, SIGTERM);
       waitpid(pid_, nullptr, 0);
     }
@@ -96,5 +99,6 @@ class XvfbServer {
 
  private:
   pid_t pid_ = -1;
+  pid_t owner_ = -1;
   std::string display_;
 };

@@ -290,17 +290,21 @@ TEST_F(SdlBackendTest, NativeMessageBoxesAnswerTheButtonPressed) {
     const std::string caption = "Tempora box " + std::to_string(++n);
     std::atomic<bool> answered{false};
     // Without a window manager nothing gives the box the focus: the test does,
-    // then presses the key. Should the key go astray, the box is killed.
+    // once the box is mapped (focusing it earlier is an X error), then presses
+    // the key, and again should it go astray. Only as a last resort is the box
+    // killed, which ends its connection.
     std::thread presser([&] {
+      // xdotool cannot match the box's UTF-8 name; xwininfo can.
       const std::string find = "xwininfo -root -tree | grep -m1 '\"" + caption + "\"' | awk '{print $1}'";
       std::string id;
-      for (int i = 0; i < 100 && id.empty(); ++i) {
+      for (int i = 0; i < 200 && id.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         FILE* p = popen(("DISPLAY=" + server_->Display() + " " + find).c_str(), "r");
         char buffer[64] = {};
         if (p && fgets(buffer, sizeof buffer, p)) id = buffer;
         if (p) pclose(p);
         while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        if (!id.empty() && !server_->Run("xwininfo -id " + id + " | grep -q IsViewable")) id.clear();
       }
       if (id.empty()) return;
       if (n == 1) {
@@ -309,8 +313,10 @@ TEST_F(SdlBackendTest, NativeMessageBoxesAnswerTheButtonPressed) {
         server_->Screenshot((std::filesystem::temp_directory_path() / "tempora_sdl_box.png").string(),
                             w, h, shot);
       }
-      server_->Run("xdotool windowfocus --sync " + id + " key " + c.key);
-      for (int i = 0; i < 300 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      for (int attempt = 0; attempt < 10 && !answered; ++attempt) {
+        server_->Run("timeout 3 xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool key " + c.key);
+        for (int i = 0; i < 100 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
       if (!answered) server_->Run("xdotool windowkill " + id);
     });
     const int answer = backend->MessageBoxNative("Sorry.\r Try again.", caption, c.flags);
