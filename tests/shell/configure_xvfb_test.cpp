@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "settings/scramble.h"
@@ -12,16 +11,6 @@
 #include "support/xvfb.h"
 
 namespace {
-
-// What a command printed, or "" when it failed.
-std::string Output(const std::string& command) {
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return "";
-  std::string out;
-  char buffer[256];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  return pclose(pipe) == 0 ? out : "";
-}
 
 int Field(const std::string& shell, const std::string& name) {
   const size_t at = shell.find(name + "=");
@@ -37,9 +26,6 @@ class ConfigureOnX : public ::testing::Test {
     if (!why.empty()) GTEST_SKIP() << why;
   }
   static void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
-  std::string X(const std::string& command) {
-    return Output("DISPLAY=" + xvfb_.Display() + " " + command);
-  }
   // Moves the pointer to a point of the window's client area and clicks there.
   void ClickAt(int x, int y) {
     xvfb_.Run("xdotool mousemove " + std::to_string(left_ + x) + " " + std::to_string(top_ + y) +
@@ -68,10 +54,11 @@ TEST_F(ConfigureOnX, TheWindowShowsTheDialogAndSetsAPassword) {
                  {"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(),
                   "XDG_CONFIG_HOME=" + dir_.path()},
                  dir_ / "output.txt");
-  const std::string id = X("xdotool search --sync --onlyvisible --name '^Configure Screen Saver$'");
+  const std::string id =
+      xvfb_.Output("xdotool search --sync --onlyvisible --name '^Configure Screen Saver$'");
   ASSERT_FALSE(id.empty()) << ReadFile(dir_ / "output.txt");
   const std::string window = id.substr(0, id.find('\n'));
-  const std::string geometry = X("xdotool getwindowgeometry --shell " + window);
+  const std::string geometry = xvfb_.Output("xdotool getwindowgeometry --shell " + window);
   left_ = Field(geometry, "X");
   top_ = Field(geometry, "Y");
   EXPECT_EQ(Field(geometry, "WIDTH"), 479) << geometry;

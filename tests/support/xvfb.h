@@ -90,6 +90,16 @@ class XvfbServer {
     return std::system(("DISPLAY=" + display_ + " " + command).c_str()) == 0;
   }
 
+  // What a command run with this display printed, or "" when it failed.
+  std::string Output(const std::string& command) const {
+    FILE* pipe = popen(("DISPLAY=" + display_ + " " + command).c_str(), "r");
+    if (!pipe) return "";
+    std::string out;
+    char buffer[256];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : "";
+  }
+
   // The whole screen as the X server holds it.
   bool Screenshot(const std::string& pngPath, int& width, int& height,
                   std::vector<RGBColour>& pixels) const {

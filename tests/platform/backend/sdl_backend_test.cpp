@@ -299,10 +299,7 @@ TEST_F(SdlBackendTest, NativeMessageBoxesAnswerTheButtonPressed) {
       std::string id;
       for (int i = 0; i < 200 && id.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        FILE* p = popen(("DISPLAY=" + server_->Display() + " " + find).c_str(), "r");
-        char buffer[64] = {};
-        if (p && fgets(buffer, sizeof buffer, p)) id = buffer;
-        if (p) pclose(p);
+        id = server_->Output(find);
         while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
         if (!id.empty() && !server_->Run("xwininfo -id " + id + " | grep -q IsViewable")) id.clear();
       }
