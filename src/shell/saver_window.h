@@ -32,6 +32,8 @@ class ScreenSaverWindow : public WindowObject {
 
   std::string SectionName;  // at most 255 characters
   POINT StartCursor;
+  // The screen changed size: the saver starts over for it before the next frame.
+  bool ScreenChanged = false;
 };
 
 class ClockWindow : public ScreenSaverWindow {
@@ -49,4 +51,6 @@ class ClockWindow : public ScreenSaverWindow {
 
  private:
   void ReplaceClock(HDC dc);
+  // The clock and its palette go, with no new one: the window is made again.
+  void GiveUpClock();
 };

@@ -20,9 +20,11 @@
 #include "platform/windef.h"
 
 struct InputEvent {
-  enum Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Quit };
+  // DisplayChange: the display has a new size; TheDisplay() already has it.
+  enum Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Quit, DisplayChange };
   Kind kind = MouseMove;
-  int16_t x = 0, y = 0;     // pointer position on the display (every mouse event)
+  int16_t x = 0, y = 0;     // pointer position on the display (every mouse event);
+                            // a scripted DisplayChange: the new width and height
   int button = 0;           // 0 left, 1 right, 2 middle
   uint16_t virtualKey = 0;  // Windows VK_ code; 0 for a key Windows has no code for
   bool alt = false;         // Alt held without Ctrl: the key becomes WM_SYSKEYDOWN/WM_SYSKEYUP
@@ -36,6 +38,8 @@ struct BackendOptions {
                               // false: a desktop window of width x height
   int depth = 0;              // bits per pixel the saver measures; 0: the display's own (headless: 24)
   std::string title;
+  // The host backend: the window a screen-saver host made to draw into; 0 the root window.
+  unsigned long hostWindow = 0;
 };
 
 class Backend {
@@ -86,7 +90,7 @@ class Backend {
   virtual void GrabInput(bool grab) = 0;
 };
 
-// "sdl" or "headless"; nullptr for another name.
+// "sdl", "headless" or "host"; nullptr for another name.
 std::unique_ptr<Backend> MakeBackend(const std::string& name);
 
 // The backend of the run, set once at start-up.

@@ -527,6 +527,13 @@ void DeliverClose() {
   PostQuitMessage(0);
 }
 
+void DeliverDisplayChange() {
+  const Display& display = TheDisplay();
+  const LPARAM size = LPARAM(MAKELONG(WORD(display.screen.Width()), WORD(display.screen.Height())));
+  for (auto& w : windows)
+    if (!(w->style & WS_CHILD)) PostMessage(w.get(), WM_DISPLAYCHANGE, WPARAM(display.bitsPerPixel), size);
+}
+
 void DeliverWindowClose() {
   if (HWND active = ActiveTopLevel())
     PostMessage(active, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -38,6 +38,19 @@ std::string BoxText(const std::string& text) {
   return out;
 }
 
+// Names the display that was tried: one set but out of reach is not one unset.
+std::string NoDisplayMessage() {
+  const char* x = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string tried;
+  if (x && *x) tried = std::string("DISPLAY=") + x;
+  if (wayland && *wayland) tried += (tried.empty() ? "" : " and ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  if (tried.empty())
+    return "no display to show the saver on: neither DISPLAY nor WAYLAND_DISPLAY is set; "
+           "--backend=headless draws without one";
+  return "cannot reach the display (" + tried + ")";
+}
+
 }  // namespace
 
 SdlBackend::~SdlBackend() {
@@ -60,7 +73,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open the display: ") + SDL_GetError();
+    error = NoDisplayMessage() + " (" + SDL_GetError() + ")";
     return false;
   }
   videoStarted_ = true;
@@ -70,8 +83,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
       !(asked && std::string(asked) == driver)) {
-    error = "no display to show the saver on (is DISPLAY or WAYLAND_DISPLAY set?); "
-            "--backend=headless draws without one";
+    error = NoDisplayMessage();
     return false;
   }
   SDL_EnableScreenSaver();

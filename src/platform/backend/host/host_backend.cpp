@@ -1,0 +1,146 @@
+#include "platform/backend/host/host_backend.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+#include "platform/backend/convert.h"
+#include "platform/backend/host/host_window.h"
+#include "platform/backend/message_box_buttons.h"
+#include "platform/backend/quit_signal.h"
+#include "platform/gdi/display.h"
+#include "platform/kernel/runtime.h"
+
+namespace {
+
+// The indexed display through its colour table into the window's image.
+void ConvertToHostImage(const Display& display, HostWindow& window) {
+  const HostPixelFormat& format = window.Format();
+  const PixelLookup lookup = MakePixelLookup(
+      display.table, [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); });
+  const int width = std::min(window.Width(), display.screen.Width());
+  const int height = std::min(window.Height(), display.screen.Height());
+  ConvertIndexed(display.screen, lookup, width, height, window.Pixels(), window.Pitch(),
+                 format.bytesPerPixel);
+}
+
+}  // namespace
+
+HostBackend::HostBackend() : window_(std::make_unique<HostWindow>()) {}
+HostBackend::~HostBackend() = default;
+
+bool HostBackend::Open(const BackendOptions& options, std::string& error) {
+  error = window_->Open(options.hostWindow);
+  if (!error.empty()) return false;
+  InstallQuitSignalHandlers(/*hangUp=*/true);
+  // xsecurelock's word that its password prompt closed: nothing for us to do.
+  std::signal(SIGUSR1, SIG_IGN);
+  depth_ = options.depth > 0 ? options.depth : window_->Depth();
+  InitDisplay(window_->Width(), window_->Height(), depth_);
+  return true;
+}
+
+int HostBackend::MessageBoxNative(const std::string& text, const std::string& caption,
+                                  UINT flags) {
+  std::string body = text;
+  std::replace(body.begin(), body.end(), '\r', '\n');
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+  return MessageBoxDefaultButton(flags);
+}
+
+void HostBackend::PresentNow() {
+  pending_ = false;
+  lastPresent_ = Clock::now();
+  ConvertToHostImage(TheDisplay(), *window_);
+  window_->Put();
+  ++presentations_;
+}
+
+void HostBackend::Present() {
+  if (Clock::now() - lastPresent_ >= interval_)
+    PresentNow();
+  else
+    pending_ = true;
+}
+
+void HostBackend::PresentIfDue() {
+  if (pending_ && Clock::now() - lastPresent_ >= interval_) PresentNow();
+}
+
+bool HostBackend::ReadWindowChanges() {
+  switch (window_->Poll()) {
+    case HostWindow::Change::Destroyed:
+      std::fprintf(stderr, "tempora: the window 0x%lx it drew into was destroyed\n", window_->Id());
+      Halt(1);
+    case HostWindow::Change::Resized:
+      // Everything starts over for the new size; until then nothing is shown.
+      InitDisplay(window_->Width(), window_->Height(), depth_);
+      pending_ = false;
+      changePending_ = true;
+      break;
+    case HostWindow::Change::Same:
+      break;
+  }
+  return changePending_;
+}
+
+bool HostBackend::WaitForNews(Clock::time_point until, bool forever) {
+  for (;;) {
+    if (TakeQuitSignal()) quitPending_ = true;
+    if (quitPending_ || ReadWindowChanges()) return true;
+    int timeout = -1;
+    if (!forever) {
+      const auto left = until - Clock::now();
+      if (left <= Clock::duration::zero()) return false;
+      timeout = int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+    }
+    if (window_->EventsQueued()) continue;
+    pollfd fds[2] = {{window_->WaitFd(), POLLIN, 0}, {QuitSignalFd(), POLLIN, 0}};
+    poll(fds, QuitSignalFd() >= 0 ? 2 : 1, timeout);
+  }
+}
+
+void HostBackend::WaitEvent(int timeoutMs) {
+  const bool forever = timeoutMs < 0;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+  for (;;) {
+    PresentIfDue();
+    Clock::time_point wake = until;
+    bool open = forever;
+    if (pending_) {
+      const Clock::time_point due = lastPresent_ + interval_;
+      if (forever || due < until) {
+        wake = due;
+        open = false;
+      }
+    }
+    if (WaitForNews(wake, open)) return;
+    if (!forever && Clock::now() >= until) {
+      PresentIfDue();
+      return;
+    }
+  }
+}
+
+void HostBackend::WaitUntilPresentDue() {
+  WaitForNews(lastPresent_ + interval_, false);
+  PresentIfDue();
+}
+
+bool HostBackend::PollEvent(InputEvent& event) {
+  if (TakeQuitSignal()) quitPending_ = true;
+  event = InputEvent{};
+  if (quitPending_) {
+    quitPending_ = false;
+    event.kind = InputEvent::Quit;
+    return true;
+  }
+  if (ReadWindowChanges()) {
+    changePending_ = false;
+    event.kind = InputEvent::DisplayChange;
+    return true;
+  }
+  return false;
+}

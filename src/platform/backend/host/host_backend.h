@@ -1,0 +1,57 @@
+#pragma once
+// Host mode: the display drawn into a window a screen-saver host made (the X
+// screen-saver daemon's, xsecurelock's, a preview pane), through plain Xlib
+// with MIT-SHM where the server can read our memory. It reads no input, grabs
+// nothing, shows no window of its own; SIGTERM, SIGINT and SIGHUP end the run,
+// SIGUSR1 is ignored; the window's size changes reach the saver as display
+// changes; its destruction ends the run with code 1.
+#include <chrono>
+#include <memory>
+
+#include "platform/backend/backend.h"
+
+class HostWindow;
+
+class HostBackend : public Backend {
+ public:
+  HostBackend();
+  ~HostBackend() override;
+
+  bool Open(const BackendOptions& options, std::string& error) override;
+  void Show() override {}  // the host shows its window
+  void BeginFrame() override {}
+  bool PollEvent(InputEvent& event) override;
+  void Present() override;
+  void WaitEvent(int timeoutMs) override;
+  void WaitUntilPresentDue() override;
+  void EndFrame() override {}
+  bool Finished() const override { return false; }
+  POINT CursorPos() override { return POINT{0, 0}; }  // the pointer is the host's
+  void SetCursorVisible(bool) override {}
+  void SetTopmost() override {}
+  void SetTitle(const std::string&) override {}
+  // No box over the host's window: the message goes to stderr and the default answers.
+  int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
+  void GrabInput(bool) override {}
+
+  int64_t Presentations() const { return presentations_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  void PresentNow();
+  void PresentIfDue();
+  // Reads the server's news; true when a display change waits for PollEvent.
+  bool ReadWindowChanges();
+  // Sleeps until the server sends something, a signal comes or `until`;
+  // false when the time ran out.
+  bool WaitForNews(Clock::time_point until, bool forever);
+
+  std::unique_ptr<HostWindow> window_;
+  int depth_ = 0;  // bits per pixel the saver measures
+  Clock::duration interval_ = std::chrono::microseconds(16667);
+  Clock::time_point lastPresent_{};
+  bool pending_ = false;
+  bool quitPending_ = false;
+  bool changePending_ = false;
+  int64_t presentations_ = 0;
+};
