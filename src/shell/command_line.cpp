@@ -67,16 +67,16 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       continue;
     }
     if (arg == "-window-id" || arg == "--window-id" || arg.rfind("--window-id=", 0) == 0) {
-      std::string value;
-      if (arg.size() > 12 && arg[11] == '=') {
+      std::string value, given = arg;
+      if (arg.size() > 11 && arg[11] == '=') {
         value = arg.substr(12);
-      } else if (arg.find('=') == std::string::npos && i + 1 < args.size()) {
+      } else if (i + 1 < args.size()) {
         value = args[++i];
+        given += " " + value;
       }
       uint32_t id;
       if (!ParseWindowId(value, id))
-        return "option " + arg + (value.empty() ? "" : " " + value) +
-               ": expected a window id, hex (0x400008) or decimal (4194305)";
+        return "option " + given + ": expected a window id, hex (0x400008) or decimal (4194305)";
       windowId = id;
       continue;
     }
