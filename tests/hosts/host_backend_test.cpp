@@ -156,7 +156,7 @@ TEST_F(HostModeTest, SixteenBitVisual) {
   EXPECT_TRUE(ClockShownIn(w, FacePixel16)) << Output(0);
 }
 
-TEST_F(HostModeTest, StartUpFailuresEndWithOneNamingTheCause) {
+TEST_F(HostModeTest, StartUpEndsSayWhyOnStandardError) {
   StartServer();
   struct Case {
     std::vector<std::string> args;
@@ -170,6 +170,10 @@ TEST_F(HostModeTest, StartUpFailuresEndWithOneNamingTheCause) {
       {{"--root"}, {"XSCREENSAVER_WINDOW=zz"}, 2, "XSCREENSAVER_WINDOW=zz: expected a window id"},
       {{"--window-id=12x"}, {}, 2, "option --window-id=12x: expected a window id"},
       {{"--root"}, {"DISPLAY=:4999"}, 1, "cannot reach the display :4999"},
+      // No box over a host's window: the classic message goes to stderr, word for word.
+      {{"--root", "--depth=4"}, {}, 0,
+       "Tempora: Windows Colour Support error!: Sorry, Tempora needs at least 256 colours in the "
+       "Windows Colour Palette.\n Try adjusting you Windows settings."},
   };
   for (const Case& c : cases) {
     const int run = runs_;
