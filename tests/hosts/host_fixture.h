@@ -99,7 +99,8 @@ class ThrowawayUser {
     home_ = "/tmp/" + name_ + "-home";
     const std::string add = "useradd --create-home --home-dir " + home_ + " --shell /bin/sh " +
                             name_ + " >/dev/null 2>&1";
-    if (std::system(add.c_str()) != 0) return;
+    // Another test may hold the lock on /etc/passwd for a moment.
+    if (!WaitUntil(10, [&] { return std::system(add.c_str()) == 0; })) return;
     std::system(("echo '" + name_ + ":" + password + "' | chpasswd").c_str());
     if (passwd* p = getpwnam(name_.c_str())) {
       uid_ = p->pw_uid;
@@ -115,7 +116,8 @@ class ThrowawayUser {
       for (pid_t pid : left) kill(pid, SIGKILL);
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::system(("userdel --remove " + name_ + " >/dev/null 2>&1").c_str());
+    const std::string remove = "userdel --remove " + name_ + " >/dev/null 2>&1";
+    WaitUntil(10, [&] { return std::system(remove.c_str()) == 0 || !getpwnam(name_.c_str()); });
     std::error_code ignored;
     std::filesystem::remove_all(home_, ignored);
   }
