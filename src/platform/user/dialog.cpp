@@ -10,7 +10,7 @@
 #include "platform/user/dialog_internal.h"
 #include "platform/user/messagebox.h"
 #include "platform/user/ui_record.h"
-#include "platform/user/vkeys.h"
+#include "platform/winuser_codes.h"
 #include "platform/user/window.h"
 
 namespace {

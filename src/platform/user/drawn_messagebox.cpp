@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/message_box_buttons.h"
+#include "platform/user/message_box_buttons.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/dialog.h"
@@ -161,7 +161,7 @@ void UseDrawnMessageBoxes() {
       const int answer = DrawnMessageBox(owner, text, caption, type);
       if (answer != -1) return answer;
     }
-    if (HasBackend()) return TheBackend().MessageBoxNative(text, caption, type);
+    if (HasBackend()) return TheBackend().MessageBoxNative(MessageBoxRequestFor(text, caption, type));
     std::fprintf(stderr, "%s: %s\n", caption, text);
     return MessageBoxDefaultButton(type);
   });

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/backend/message_box_buttons.h"
+#include "platform/user/message_box_buttons.h"
 #include "platform/user/messagebox_hook.h"
 #include "platform/user/ui_record.h"
 
