@@ -1,16 +1,15 @@
 #include "platform/user/drawn_messagebox.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/user/message_box_buttons.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/message_box_buttons.h"
 #include "platform/user/messagebox.h"
 #include "platform/user/messagebox_hook.h"
 #include "platform/user/window.h"
@@ -162,7 +161,6 @@ void UseDrawnMessageBoxes() {
       if (answer != -1) return answer;
     }
     if (HasBackend()) return TheBackend().MessageBoxNative(MessageBoxRequestFor(text, caption, type));
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    return MessageBoxDefaultButton(type);
+    return TerminalMessageBox(text, caption, type);
   });
 }

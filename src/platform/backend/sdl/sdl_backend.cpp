@@ -3,13 +3,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/windows1252.h"
 #include "platform/gdi/display.h"
+#include "platform/report.h"
 #include "platform/winuser_codes.h"
 
 namespace {
@@ -133,13 +133,13 @@ void SdlBackend::PresentNow() {
   if (!window_) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) {
-    std::fprintf(stderr, "tempora: no window surface to present on: %s\n", SDL_GetError());
+    ReportFailure("Present", "no window surface to present on: %s", SDL_GetError());
     return;
   }
   const int bytes = target->format->BytesPerPixel;
   if (bytes < 2 || bytes > 4) {
     static bool told = false;
-    if (!told) std::fprintf(stderr, "tempora: cannot present on a %d-bit window surface\n", 8 * bytes);
+    if (!told) ReportFailure("Present", "cannot present on a %d-bit window surface", 8 * bytes);
     told = true;
     return;
   }
@@ -347,7 +347,7 @@ int SdlBackend::MessageBoxNative(const MessageBoxRequest& request) {
   int answer = -1;
   if (SDL_ShowMessageBox(&box, &answer) != 0) {
     // No way to show it: say it on the terminal and take the default.
-    std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), body.c_str());
+    ReportMessage(request.caption.c_str(), body.c_str());
     return defaultId;
   }
   // Closed without a button: as Escape would have answered.
