@@ -10,7 +10,8 @@ void ReportUnsupported(const char* call, const char* what) {
   // Once per kind of request: a frame loop repeating it would drown everything else.
   static std::set<std::string> reported;
   std::string line = std::string(call) + ": " + what;
-  if (reported.insert(line).second) std::fprintf(stderr, "tempora: %s (not supported)\n", line.c_str());
+  if (reported.insert(line).second)
+    std::fprintf(stderr, "tempora: %s (not supported)\n", line.c_str());
 }
 
 void ReportFailure(const char* call, const char* format, ...) {

@@ -220,7 +220,8 @@ HWND CreateDialogIndirectParam(const DialogTemplate& t, HWND owner, DLGPROC proc
   RegisterDialogClasses();
   const std::string className = t.className.empty() ? DialogClassName : t.className;
   if (!IsClassRegistered(className)) {
-    ReportFailure("CreateDialog", "%s: no window class \"%s\"", t.name.c_str(), className.c_str());
+    ReportFailure("CreateDialog", "%s: no window class \"%s\"", t.name.c_str(),
+                  className.c_str());
     return nullptr;
   }
   auto record = std::make_shared<DialogRecord>();

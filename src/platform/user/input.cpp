@@ -64,7 +64,8 @@ LPARAM ClientPoint(HWND w, int x, int y) {
 }  // namespace
 
 HWND KeyboardMessageTarget(const MSG& m) {
-  if (m.message == WM_CHAR && state.charTarget && IsWindow(state.charTarget)) return state.charTarget;
+  if (m.message == WM_CHAR && state.charTarget && IsWindow(state.charTarget))
+    return state.charTarget;
   return state.focus && AcceptsInput(state.focus) ? state.focus : ActiveTopLevel();
 }
 
