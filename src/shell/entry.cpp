@@ -21,7 +21,7 @@
 #include "shell/apps.h"
 #include "shell/command_line.h"
 #include "shell/config_size.h"
-#include "shell/saver_window.h"
+#include "shell/clock_window.h"
 #include "shell/state_dump.h"
 
 namespace {

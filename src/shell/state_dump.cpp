@@ -12,7 +12,7 @@
 #include "platform/gdi/display.h"
 #include "platform/kernel/random.h"
 #include "platform/user/ui_record.h"
-#include "shell/saver_window.h"
+#include "shell/clock_window.h"
 
 namespace {
 std::vector<ClockRecord> records;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "framework/application.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/dialog_fixture.h"
