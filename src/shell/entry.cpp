@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "clock/factory.h"
+#include "patterns/catalogue.h"
 #include "drawing/palette.h"
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/headless_backend.h"
@@ -147,7 +148,7 @@ int TemporaMain(int argc, char** argv) {
 
   // The modules start in both modes, before the instance check.
   InitPaletteModule();
-  InitClockModule();
+  InitClockModule(PatternCatalogue());
 
   InstanceLock lock;
   if (!lock.Acquire()) return 0;  // another instance runs: end at once, silently
