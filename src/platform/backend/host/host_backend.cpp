@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <csignal>
-#include <cstdio>
 
 #include "platform/backend/convert.h"
 #include "platform/backend/host/host_window.h"
-#include "platform/backend/message_box_buttons.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/gdi/display.h"
 #include "platform/kernel/runtime.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -28,11 +27,12 @@ void ConvertToHostImage(const Display& display, HostWindow& window) {
 
 }  // namespace
 
-HostBackend::HostBackend() : window_(std::make_unique<HostWindow>()) {}
+HostBackend::HostBackend(unsigned long window)
+    : window_(std::make_unique<HostWindow>()), windowId_(window) {}
 HostBackend::~HostBackend() = default;
 
 bool HostBackend::Open(const BackendOptions& options, std::string& error) {
-  error = window_->Open(options.hostWindow);
+  error = window_->Open(windowId_);
   if (!error.empty()) return false;
   InstallQuitSignalHandlers(/*hangUp=*/true);
   // xsecurelock's word that its password prompt closed: nothing for us to do.
@@ -42,12 +42,11 @@ bool HostBackend::Open(const BackendOptions& options, std::string& error) {
   return true;
 }
 
-int HostBackend::MessageBoxNative(const std::string& text, const std::string& caption,
-                                  UINT flags) {
-  std::string body = text;
+int HostBackend::MessageBoxNative(const MessageBoxRequest& box) {
+  std::string body = box.text;
   std::replace(body.begin(), body.end(), '\r', '\n');
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
-  return MessageBoxDefaultButton(flags);
+  ReportMessage(box.caption.c_str(), body.c_str());
+  return box.defaultId;
 }
 
 void HostBackend::PresentNow() {
@@ -72,7 +71,7 @@ void HostBackend::PresentIfDue() {
 bool HostBackend::ReadWindowChanges() {
   switch (window_->Poll()) {
     case HostWindow::Change::Destroyed:
-      std::fprintf(stderr, "tempora: the window 0x%lx it drew into was destroyed\n", window_->Id());
+      ReportFailure(nullptr, "the window 0x%lx it drew into was destroyed", window_->Id());
       Halt(1);
     case HostWindow::Change::Resized:
       // Everything starts over for the new size; until then nothing is shown.

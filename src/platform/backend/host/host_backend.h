@@ -14,7 +14,8 @@ class HostWindow;
 
 class HostBackend : public Backend {
  public:
-  HostBackend();
+  // Draws into `window` (0: the root window) once opened.
+  explicit HostBackend(unsigned long window);
   ~HostBackend() override;
 
   bool Open(const BackendOptions& options, std::string& error) override;
@@ -31,8 +32,9 @@ class HostBackend : public Backend {
   void SetTopmost() override {}
   void SetTitle(const std::string&) override {}
   // No box over the host's window: the message goes to stderr and the default answers.
-  int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
+  int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool) override {}
+  void EndRun(const StateDumpBuilder&) override {}
 
   int64_t Presentations() const { return presentations_; }
 
@@ -47,6 +49,7 @@ class HostBackend : public Backend {
   bool WaitForNews(Clock::time_point until, bool forever);
 
   std::unique_ptr<HostWindow> window_;
+  unsigned long windowId_ = 0;
   int depth_ = 0;  // bits per pixel the saver measures
   Clock::duration interval_ = std::chrono::microseconds(16667);
   Clock::time_point lastPresent_{};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/x11/display_lost.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -185,8 +186,8 @@ HostWindow::Change HostWindow::Poll() {
   s.width = width;
   s.height = height;
   if (!s.MakeImage()) {
-    std::fprintf(stderr, "tempora: cannot make an image of %dx%d for the window %s\n", width,
-                 height, Hex(s.window).c_str());
+    ReportFailure(nullptr, "cannot make an image of %dx%d for the window %s", width, height,
+                  Hex(s.window).c_str());
     std::exit(1);
   }
   return Change::Resized;
