@@ -1,12 +1,13 @@
 // The cost of one presentation of a full-HD display: every index through the
 // colour table into the screen's pixels, and (with a DISPLAY) SDL's window
-// surface update on top of it.
+// surface update or the host backend's shared-memory image on top of it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <vector>
 
 #include "platform/backend/convert.h"
+#include "platform/backend/host/host_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/gdi/display.h"
 
@@ -61,5 +62,24 @@ void BM_SdlPresentFullScreen(benchmark::State& state) {
   state.counters["height"] = TheDisplay().screen.Height();
 }
 BENCHMARK(BM_SdlPresentFullScreen)->Unit(benchmark::kMillisecond);
+
+// The same in host mode: into the root window, as a host's full-screen window.
+void BM_HostPresentRootWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no DISPLAY (run under Xvfb for this one)");
+    return;
+  }
+  HostBackend backend(0);
+  std::string error;
+  if (!backend.Open(BackendOptions{}, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  FillScene(TheDisplay());
+  for (auto _ : state) backend.PresentNow();
+  state.counters["width"] = TheDisplay().screen.Width();
+  state.counters["height"] = TheDisplay().screen.Height();
+}
+BENCHMARK(BM_HostPresentRootWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,11 +36,12 @@ class HostBackend : public Backend {
   void GrabInput(bool) override {}
   void EndRun(const StateDumpBuilder&) override {}
 
+  // Shows the display now, whatever the pacing (benchmarks).
+  void PresentNow();
   int64_t Presentations() const { return presentations_; }
 
  private:
   using Clock = std::chrono::steady_clock;
-  void PresentNow();
   void PresentIfDue();
   // Reads the server's news; true when a display change waits for PollEvent.
   bool ReadWindowChanges();
