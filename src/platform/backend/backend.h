@@ -16,8 +16,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/windef.h"
+#include "platform/winuser_codes.h"
 
 struct InputEvent {
   enum Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Quit };
@@ -28,6 +29,19 @@ struct InputEvent {
   bool alt = false;         // Alt held without Ctrl: the key becomes WM_SYSKEYDOWN/WM_SYSKEYUP
   std::string text;         // Text: Windows-1252 bytes
   bool windowClose = false; // Quit: the window system asked (not a signal)
+};
+
+struct MessageBoxButton {
+  int id;  // IDOK, IDCANCEL, ...
+  std::string label;
+};
+
+// A message box without an owner window, laid out by the user layer from its MB_ type.
+struct MessageBoxRequest {
+  std::string text, caption;
+  UINT flags = 0;                         // the MB_ type: its icon
+  std::vector<MessageBoxButton> buttons;  // left to right
+  int defaultId = IDOK;                   // the button Enter presses
 };
 
 struct BackendOptions {
@@ -77,11 +91,10 @@ class Backend {
   virtual void SetTopmost() = 0;
   // When the main window's title changes.
   virtual void SetTitle(const std::string& title) = 0;
-  // For a message box without an owner: shows it natively (flags are MB_ values)
-  // and answers the button pressed (IDOK, IDCANCEL, IDYES, ...). Headless records
-  // it and answers the default button at once.
-  virtual int MessageBoxNative(const std::string& text, const std::string& caption,
-                               UINT flags) = 0;
+  // For a message box without an owner: shows it natively and answers the
+  // button pressed (IDOK, IDCANCEL, IDYES, ...). Headless records it and
+  // answers the default button at once.
+  virtual int MessageBoxNative(const MessageBoxRequest& box) = 0;
   // While the password dialog is up: keyboard and pointer stay with the window.
   virtual void GrabInput(bool grab) = 0;
 };

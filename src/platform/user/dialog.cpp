@@ -2,16 +2,16 @@
 
 #include <strings.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "platform/gdi/dc.h"
+#include "platform/report.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/messagebox.h"
 #include "platform/user/ui_record.h"
-#include "platform/user/vkeys.h"
 #include "platform/user/window.h"
+#include "platform/winuser_codes.h"
 
 namespace {
 
@@ -161,7 +161,7 @@ void InstallKeyboardInterface() {
 
 const DialogTemplate* FindTemplate(const std::string& resource, const char* call) {
   const DialogTemplate* t = FindDialogResource(resource);
-  if (!t) std::fprintf(stderr, "%s: no dialog resource \"%s\"\n", call, resource.c_str());
+  if (!t) ReportFailure(call, "no dialog resource \"%s\"", resource.c_str());
   return t;
 }
 
@@ -220,8 +220,8 @@ HWND CreateDialogIndirectParam(const DialogTemplate& t, HWND owner, DLGPROC proc
   RegisterDialogClasses();
   const std::string className = t.className.empty() ? DialogClassName : t.className;
   if (!IsClassRegistered(className)) {
-    std::fprintf(stderr, "CreateDialog: %s: no window class \"%s\"\n", t.name.c_str(),
-                 className.c_str());
+    ReportFailure("CreateDialog", "%s: no window class \"%s\"", t.name.c_str(),
+                  className.c_str());
     return nullptr;
   }
   auto record = std::make_shared<DialogRecord>();
@@ -264,8 +264,8 @@ HWND CreateDialogIndirectParam(const DialogTemplate& t, HWND owner, DLGPROC proc
     HWND c = CreateWindow(item.className, item.text, item.style, px(item.x), py(item.y), px(item.cx),
                           py(item.cy), h, item.id);
     if (!c) {
-      std::fprintf(stderr, "CreateDialog: %s: cannot make a \"%s\" control\n", t.name.c_str(),
-                   item.className.c_str());
+      ReportFailure("CreateDialog", "%s: cannot make a \"%s\" control", t.name.c_str(),
+                    item.className.c_str());
       DestroyWindow(h);
       return nullptr;
     }

@@ -14,7 +14,7 @@
 #include "platform/user/messagebox.h"
 #include "platform/user/ui_record.h"
 #include "platform/user/user.h"
-#include "platform/user/vkeys.h"
+#include "platform/winuser_codes.h"
 
 class DialogFixture : public ::testing::Test {
  protected:

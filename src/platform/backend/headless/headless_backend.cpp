@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/backend/message_box_buttons.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/gdi/display.h"
-#include "platform/user/vkeys.h"
+#include "platform/winuser_codes.h"
 
 bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
   if (options.width < 0 || options.height < 0 || options.depth < 0) {
@@ -86,9 +85,7 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
   return true;
 }
 
-int HeadlessBackend::MessageBoxNative(const std::string& text, const std::string& caption,
-                                      UINT flags) {
-  const int answer = MessageBoxDefaultButton(flags);
-  boxes_.push_back({caption, text, flags, answer});
-  return answer;
+int HeadlessBackend::MessageBoxNative(const MessageBoxRequest& box) {
+  boxes_.push_back({box.caption, box.text, box.flags, box.defaultId});
+  return box.defaultId;
 }

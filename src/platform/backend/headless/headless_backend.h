@@ -49,7 +49,7 @@ class HeadlessBackend : public Backend {
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void SetTopmost() override { topmost_ = true; }
   void SetTitle(const std::string& title) override { title_ = title; }
-  int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
+  int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool grab) override { grabbed_ = grab; }
 
  private:
