@@ -14,6 +14,7 @@
 //   EndFrame();
 //   if (Finished()) end the run;
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,14 @@ struct BackendOptions {
   int depth = 0;              // bits per pixel the saver measures; 0: the display's own (headless: 24)
   std::string title;
 };
+
+// What the backend knows of a run as it ends, for the program's state dump.
+struct RunEnd {
+  int64_t frames = 0;   // frames begun
+  bool closed = false;  // the program ended by itself, not by running out of frames
+};
+// Builds the state dump (JSON) of the run: the program knows its clocks and panel.
+using StateDumpBuilder = std::function<std::string(const RunEnd&)>;
 
 class Backend {
  public:
@@ -97,10 +106,13 @@ class Backend {
   virtual int MessageBoxNative(const MessageBoxRequest& box) = 0;
   // While the password dialog is up: keyboard and pointer stay with the window.
   virtual void GrabInput(bool grab) = 0;
+  // Once, as the run ends (through Halt): what the backend owes at the end.
+  // Headless writes its picture and the state dump `stateDump` builds, when
+  // asked to; the others leave nothing.
+  virtual void EndRun(const StateDumpBuilder& stateDump) = 0;
 };
 
-// "sdl" or "headless"; nullptr for another name.
-std::unique_ptr<Backend> MakeBackend(const std::string& name);
+// Made by MakeBackend (platform/backend/make_backend.h).
 
 // The backend of the run, set once at start-up.
 void SetBackend(std::unique_ptr<Backend> backend);

@@ -152,13 +152,6 @@ void RegisterDialogClasses() {
   }
 }
 
-void InstallKeyboardInterface() {
-  SetMessageFilter([](MSG& m) {
-    HWND d = DialogOf(m.hwnd);
-    return d && IsDialogMessage(d, m) != FALSE;
-  });
-}
-
 const DialogTemplate* FindTemplate(const std::string& resource, const char* call) {
   const DialogTemplate* t = FindDialogResource(resource);
   if (!t) ReportFailure(call, "no dialog resource \"%s\"", resource.c_str());
@@ -276,7 +269,6 @@ HWND CreateDialogIndirectParam(const DialogTemplate& t, HWND owner, DLGPROC proc
       foundDefault = true;
     }
   }
-  InstallKeyboardInterface();
   HWND first = GetNextDlgTabItem(h, nullptr, FALSE);
   const LRESULT setFocus = SendMessage(h, WM_INITDIALOG, 0, param);
   if (!IsWindow(h)) return nullptr;
@@ -487,4 +479,11 @@ void RegisterControlClass(const char* name, const WNDPROC& procedure) {
   wc.lpfnWndProc = procedure;
   wc.lpszClassName = name;
   RegisterClass(wc);
+}
+
+void UseDialogKeyboardInterface() {
+  SetMessageFilter([](MSG& m) {
+    HWND d = DialogOf(m.hwnd);
+    return d && IsDialogMessage(d, m) != FALSE;
+  });
 }

@@ -19,11 +19,17 @@
 class DialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetUser();
+    StartUserLayer();
     ResetUiRecord();
     InitDisplay(640, 480, 24);
   }
   void TearDown() override { ResetUser(); }
+
+  // The user layer as the program starts it: no windows, the dialog keyboard interface on.
+  static void StartUserLayer() {
+    ResetUser();
+    UseDialogKeyboardInterface();
+  }
 
   // Dispatches every waiting message, paints included.
   static void Pump() {
