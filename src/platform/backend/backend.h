@@ -53,6 +53,14 @@ struct BackendOptions {
                               // false: a desktop window of width x height
   int depth = 0;              // bits per pixel the saver measures; 0: the display's own (headless: 24)
   std::string title;
+  // Screen pixels each way a pixel of the display takes; 0: the desktop's own
+  // (headless: 1). The display is the screen's size divided by it.
+  int scale = 0;
+  // width x height is the display's own size (a dialog's), not the window's.
+  bool logicalSize = false;
+  // The one monitor a single window goes to; -1: full screen covers every
+  // monitor, a window opens on the primary one.
+  int monitor = -1;
 };
 
 // What the backend knows of a run as it ends, for the program's state dump.

@@ -26,6 +26,17 @@ std::unique_ptr<Backend> MakeHeadless(const BackendSetup& setup, std::string& er
     if (!error.empty()) return nullptr;
   }
   backend->SetResultFiles(setup.png, setup.stateDump);
+  if (!setup.monitors.empty()) {
+    MonitorRunSetup runs;
+    if (error = ParseMonitorLayout(setup.monitors, runs.layout); !error.empty()) return nullptr;
+    runs.startDate = setup.startDate;
+    runs.startTime = setup.startTime;
+    runs.frameStep = setup.frameStep;
+    runs.options = setup.monitorOptions;
+    runs.png = setup.png;
+    runs.stateDump = setup.stateDump;
+    backend->SetMonitorRuns(std::move(runs));
+  }
   return backend;
 }
 

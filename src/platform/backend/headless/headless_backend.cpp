@@ -35,7 +35,22 @@ bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
     error = "the display size and depth must not be negative";
     return false;
   }
-  InitDisplay(options.width > 0 ? options.width : 640, options.height > 0 ? options.height : 480,
+  screenWidth_ = options.width > 0 ? options.width : 640;
+  screenHeight_ = options.height > 0 ? options.height : 480;
+  // Only saver mode covers every monitor; this run is the primary's.
+  if (monitorRuns_.layout.size() > 1 && !options.fullscreen) monitorRuns_.layout.resize(1);
+  if (!monitorRuns_.layout.empty() && !options.logicalSize) {
+    screenWidth_ = monitorRuns_.layout[0].width;
+    screenHeight_ = monitorRuns_.layout[0].height;
+  }
+  // Runs repeat exactly: the desktop's scale is never asked.
+  scale_ = options.scale > 0 ? options.scale : 1;
+  monitorRuns_.scale = scale_;
+  if (options.logicalSize) {
+    screenWidth_ *= scale_;
+    screenHeight_ *= scale_;
+  }
+  InitDisplay(LogicalLength(screenWidth_, scale_), LogicalLength(screenHeight_, scale_),
               options.depth > 0 ? options.depth : 24);
   title_ = options.title;
   InstallQuitSignalHandlers();
@@ -72,7 +87,15 @@ void HeadlessBackend::EndRun(const StateDumpBuilder& stateDump) {
   run.frames = framesRun_;
   run.closed = !Finished();
   if (clock_) clock_->SetFrame(run.frames > 0 ? run.frames - 1 : 0);
-  if (!pngFile_.empty()) WritePng(pngFile_, TheDisplay());
+  const Display& display = TheDisplay();
+  if (monitorRuns_.layout.size() > 1) {
+    const RgbPicture picture =
+        RenderPicture(display.screen, display.table, scale_, screenWidth_, screenHeight_);
+    FinishMonitorRuns(monitorRuns_, run.frames, picture, stateDump ? stateDump(run) : "");
+    return;
+  }
+  if (!pngFile_.empty())
+    WritePng(pngFile_, RenderPicture(display.screen, display.table, scale_, screenWidth_, screenHeight_));
   if (!stateDumpFile_.empty() && stateDump) WriteTextFile(stateDumpFile_, stateDump(run));
 }
 
@@ -100,6 +123,9 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
   waiting_.pop_front();
   switch (event.kind) {
     case InputEvent::MouseMove:
+      // The script names screen pixels; the saver sees display pixels.
+      event.x = int16_t(event.x / scale_);
+      event.y = int16_t(event.y / scale_);
       pointer_ = {event.x, event.y};
       break;
     case InputEvent::ButtonDown:
@@ -118,7 +144,10 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
       break;
     }
     case InputEvent::DisplayChange:
-      InitDisplay(event.x, event.y, TheDisplay().bitsPerPixel);
+      screenWidth_ = event.x;
+      screenHeight_ = event.y;
+      InitDisplay(LogicalLength(event.x, scale_), LogicalLength(event.y, scale_),
+                  TheDisplay().bitsPerPixel);
       break;
     default:
       break;
