@@ -43,7 +43,7 @@ std::unique_ptr<Backend> MakeHeadless(const BackendSetup& setup, std::string& er
 }  // namespace
 
 std::unique_ptr<Backend> MakeBackend(const BackendSetup& setup, std::string& error) {
-  if (setup.name == "sdl") return std::make_unique<SdlBackend>();
+  if (setup.name == "sdl") return std::make_unique<SdlBackend>(setup.monitorOptions);
   if (setup.name == "headless") return MakeHeadless(setup, error);
   if (setup.name == "host") return std::make_unique<HostBackend>(setup.hostWindow);
   error = "no backend \"" + setup.name + "\"";

@@ -3,9 +3,13 @@
 // showing the indexed display through its colour table in the window surface.
 #include <chrono>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/convert.h"
+#include "platform/backend/monitor_copies.h"
+#include "platform/backend/monitors.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -13,6 +17,8 @@ union SDL_Event;
 class SdlBackend : public Backend {
  public:
   SdlBackend() = default;
+  // copyOptions: what a copy on another monitor runs with besides its window and scale.
+  explicit SdlBackend(std::vector<std::string> copyOptions) : copyOptions_(std::move(copyOptions)) {}
   ~SdlBackend() override;
 
   bool Open(const BackendOptions& options, std::string& error) override;
@@ -30,7 +36,8 @@ class SdlBackend : public Backend {
   void SetTitle(const std::string& title) override;
   int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool grab) override;
-  void EndRun(const StateDumpBuilder&) override {}
+  // Ends the other monitors' copies.
+  void EndRun(const StateDumpBuilder&) override;
 
   // Shows the display now, whatever the pacing (benchmarks).
   void PresentNow();
@@ -45,10 +52,22 @@ class SdlBackend : public Backend {
   void PresentIfDue();
   // Turns one SDL event into ours; false for events that are not input.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
+  // A pointer event's position in the display: `windowId` the window it came to,
+  // (x, y) its position in that window.
+  void SetPointer(InputEvent& event, uint32_t windowId, int x, int y) const;
   // Sleeps until an SDL event waits or `until`; false when the time ran out.
   bool WaitForSdlEvent(Clock::time_point until, bool forever);
 
   SDL_Window* window_ = nullptr;
+  // The windows on the monitors the saver does not draw on itself, each with its copy.
+  struct OtherWindow {
+    SDL_Window* window;
+  };
+  std::vector<OtherWindow> others_;
+  MonitorCopies copies_;
+  std::vector<std::string> copyOptions_;
+  std::vector<MonitorRect> monitors_;
+  int scale_ = 1;
   bool videoStarted_ = false;
   bool fullscreen_ = true;
   Clock::duration interval_ = std::chrono::microseconds(16667);

@@ -31,6 +31,7 @@ bool ReadXDesktop(const char* displayName, XDesktop& desktop) {
   ::Display* x = XOpenDisplay(displayName);
   if (!x) return false;
   desktop.xftDpi = XftDpiOfResources(XResourceManagerString(x));
+  desktop.defaultVisual = XVisualIDFromVisual(DefaultVisual(x, DefaultScreen(x)));
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   if (XRRQueryExtension(x, &eventBase, &errorBase) && XRRQueryVersion(x, &major, &minor) &&
       (major > 1 || (major == 1 && minor >= 5))) {

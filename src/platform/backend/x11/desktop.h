@@ -11,6 +11,7 @@
 struct XDesktop {
   std::vector<MonitorRect> monitors;  // empty: the server has no monitor list
   std::optional<double> xftDpi;       // the Xft.dpi resource, when set
+  unsigned long defaultVisual = 0;    // the screen's default visual's id
 };
 
 // False when the display cannot be opened (null name: $DISPLAY).
