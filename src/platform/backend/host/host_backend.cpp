@@ -7,6 +7,9 @@
 
 #include "platform/backend/convert.h"
 #include "platform/backend/host/host_window.h"
+#include "platform/backend/magnify.h"
+#include "platform/backend/monitors.h"
+#include "platform/backend/x11/desktop.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/gdi/display.h"
 #include "platform/kernel/runtime.h"
@@ -14,15 +17,20 @@
 
 namespace {
 
-// The indexed display through its colour table into the window's image.
-void ConvertToHostImage(const Display& display, HostWindow& window) {
+// The indexed display through its colour table into the window's image, each
+// pixel a scale x scale block.
+void ConvertToHostImage(const Display& display, HostWindow& window, int scale) {
   const HostPixelFormat& format = window.Format();
   const PixelLookup lookup = MakePixelLookup(
       display.table, [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); });
-  const int width = std::min(window.Width(), display.screen.Width());
-  const int height = std::min(window.Height(), display.screen.Height());
-  ConvertIndexed(display.screen, lookup, width, height, window.Pixels(), window.Pitch(),
-                 format.bytesPerPixel);
+  const int width = std::min(window.Width() / scale, display.screen.Width());
+  const int height = std::min(window.Height() / scale, display.screen.Height());
+  if (scale == 1)
+    ConvertIndexed(display.screen, lookup, width, height, window.Pixels(), window.Pitch(),
+                   format.bytesPerPixel);
+  else
+    ConvertMagnified(display.screen, lookup, 0, 0, width, height, scale, window.Pixels(),
+                     window.Pitch(), format.bytesPerPixel);
 }
 
 }  // namespace
@@ -38,7 +46,8 @@ bool HostBackend::Open(const BackendOptions& options, std::string& error) {
   // xsecurelock's word that its password prompt closed: nothing for us to do.
   std::signal(SIGUSR1, SIG_IGN);
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
-  InitDisplay(window_->Width(), window_->Height(), depth_);
+  scale_ = options.scale > 0 ? options.scale : DesktopScale();
+  InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_), depth_);
   return true;
 }
 
@@ -52,7 +61,7 @@ int HostBackend::MessageBoxNative(const MessageBoxRequest& box) {
 void HostBackend::PresentNow() {
   pending_ = false;
   lastPresent_ = Clock::now();
-  ConvertToHostImage(TheDisplay(), *window_);
+  ConvertToHostImage(TheDisplay(), *window_, scale_);
   window_->Put();
   ++presentations_;
 }
@@ -75,7 +84,8 @@ bool HostBackend::ReadWindowChanges() {
       Halt(1);
     case HostWindow::Change::Resized:
       // Everything starts over for the new size; until then nothing is shown.
-      InitDisplay(window_->Width(), window_->Height(), depth_);
+      InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_),
+                  depth_);
       pending_ = false;
       changePending_ = true;
       break;

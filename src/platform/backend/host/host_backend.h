@@ -52,6 +52,7 @@ class HostBackend : public Backend {
   std::unique_ptr<HostWindow> window_;
   unsigned long windowId_ = 0;
   int depth_ = 0;  // bits per pixel the saver measures
+  int scale_ = 1;  // window pixels each way a display pixel takes
   Clock::duration interval_ = std::chrono::microseconds(16667);
   Clock::time_point lastPresent_{};
   bool pending_ = false;

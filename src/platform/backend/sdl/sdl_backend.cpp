@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "platform/backend/magnify.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/x11_window_id.h"
@@ -242,11 +243,15 @@ void SdlBackend::PresentNow() {
   const SDL_PixelFormat* format = target->format;
   const PixelLookup lookup = MakePixelLookup(
       display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
-  const int width = std::min(target->w, display.screen.Width());
-  const int height = std::min(target->h, display.screen.Height());
+  const int width = std::min(target->w / scale_, display.screen.Width()) * scale_;
+  const int height = std::min(target->h / scale_, display.screen.Height()) * scale_;
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  ConvertIndexed(display.screen, lookup, width, height, target->pixels, target->pitch, bytes);
+  if (scale_ == 1)
+    ConvertIndexed(display.screen, lookup, width, height, target->pixels, target->pitch, bytes);
+  else
+    ConvertMagnified(display.screen, lookup, 0, 0, width / scale_, height / scale_, scale_,
+                     static_cast<uint8_t*>(target->pixels), target->pitch, bytes);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   // A window larger than the display (a window manager's doing) shows black beyond it.
   const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
