@@ -1,16 +1,21 @@
 #include "platform/kernel/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -95,26 +100,25 @@ ParsedLine ParseLine(const std::string& content, bool firstLine) {
   return parsed;
 }
 
+// CR LF, LF and a bare CR each end a line, so a file from any editor reads
+// as it shows; each line keeps its own ending for writing back.
 void SplitLines(ProfileFile& profile) {
   const std::string& bytes = profile.bytes;
   size_t pos = 0;
   bool styleKnown = false;
   while (pos < bytes.size()) {
-    size_t end = bytes.find('\n', pos);
+    size_t end = bytes.find_first_of("\r\n", pos);
     Line line;
     if (end == std::string::npos) {
       line.content = bytes.substr(pos);
       pos = bytes.size();
     } else {
       line.content = bytes.substr(pos, end - pos);
-      line.ending = "\n";
-      pos = end + 1;
+      const bool crLf = bytes.compare(end, 2, "\r\n") == 0;
+      line.ending = crLf ? "\r\n" : bytes.substr(end, 1);
+      pos = end + line.ending.size();
     }
-    if (!line.content.empty() && line.content.back() == '\r') {
-      line.content.pop_back();
-      line.ending.insert(0, "\r");
-    }
-    if (!styleKnown && !line.ending.empty() && line.ending.back() == '\n') {
+    if (!styleKnown && !line.ending.empty()) {
       profile.newline = line.ending;
       styleKnown = true;
     }
@@ -325,6 +329,106 @@ bool MakeDirectories(const std::string& dir, std::string& reason) {
   return true;
 }
 
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows the links of the path to the file they lead to, but only links
+// that belong to us or to root, as the kernel does in sticky directories:
+// otherwise whoever could plant a link could turn our write onto any file of ours.
+bool ResolveLinks(const std::string& file, std::string& path, std::string& reason) {
+  path = file;
+  for (int hops = 0;; ++hops) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    if (info.st_uid != geteuid() && info.st_uid != 0) {
+      reason = "it is a symbolic link owned by another user";
+      return false;
+    }
+    char target[PATH_MAX];
+    ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (hops == 40 || length < 0 || size_t(length) == sizeof target) {
+      reason = ErrnoText(hops == 40 ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
+      return false;
+    }
+    std::string next(target, size_t(length));
+    path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+  }
+}
+
+// Writers take turns on the directory that holds the file, not on the file:
+// each write renames a new file over the old one, so a lock on the file would
+// go with the old inode while a second writer locked the new one. The
+// directory stays, and locking it leaves no lock file about.
+class DirectoryLock {
+ public:
+  enum Result { Locked, Missing, Failed };
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  ~DirectoryLock() {
+    if (fd_ >= 0) close(fd_);  // which releases the lock
+  }
+
+  // A writer holds the lock for a moment; one that holds it far longer is
+  // not waited for, so that nobody can hang us by locking a shared directory.
+  Result Take(const std::string& dir, std::string& reason) {
+    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+      if (errno == ENOENT) return Missing;
+      reason = "cannot lock the directory " + dir + ": " + ErrnoText(errno);
+      return Failed;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        reason = "cannot lock the directory " + dir + ": " + ErrnoText(errno);
+        return Failed;
+      }
+      if (std::chrono::steady_clock::now() > giveUp) {
+        reason = "another program has kept the directory " + dir + " locked for 5 seconds";
+        return Failed;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return Locked;
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A write killed midway leaves its temporary file (".NAME.XXXXXX", as
+// WriteAtomically names them). Under the lock no write of ours is under
+// way, but a minute's grace spares a writer that takes no lock.
+void RemoveStaleTemporaries(const DirectoryLock& lock, const std::string& base) {
+  const int fd = dup(lock.fd());
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return;
+  }
+  const std::string prefix = "." + base + ".";
+  const time_t staleBefore = time(nullptr) - 60;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view suffix = name.substr(prefix.size());
+    if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        }))
+      continue;
+    struct stat info {};
+    if (fstatat(lock.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_mtime < staleBefore)
+      unlinkat(lock.fd(), entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -342,11 +446,8 @@ bool WriteAll(int fd, const std::string& bytes) {
 // a file made from nothing is readable by its owner only (mkstemp's 0600).
 bool WriteAtomically(const std::string& path, const ProfileFile& old, const std::string& bytes,
                      std::string& reason) {
-  std::string dir = DirectoryOf(path);
-  if (!old.exists && !MakeDirectories(dir, reason)) return false;
-  size_t slash = path.rfind('/');
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = dir + "/." + base + ".XXXXXX";
+  const std::string dir = DirectoryOf(path);
+  std::string temp = dir + "/." + BaseName(path) + ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     reason = ErrnoText(errno);
@@ -382,7 +483,7 @@ bool WriteAtomically(const std::string& path, const ProfileFile& old, const std:
 }
 
 void EnsureEnding(Line& line, const std::string& newline) {
-  if (line.ending.empty() || line.ending.back() != '\n') line.ending = newline;
+  if (line.ending.empty()) line.ending = newline;
 }
 
 // Puts key=value into the lines: in place when the key is there, after the
@@ -500,39 +601,55 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   }
 
   // Write through a link to the file it names, not over the link.
-  std::string path = file;
-  struct stat linkInfo {};
-  if (lstat(file, &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-    if (char* real = realpath(file, nullptr)) {
-      path = real;
-      std::free(real);
+  std::string path, reason;
+  if (!ResolveLinks(file, path, reason)) {
+    Fail("save", file, reason);
+    return FALSE;
+  }
+  const std::string dir = DirectoryOf(path);
+  // Read, change and replace under the lock, so that no other writer's change
+  // is lost between our read and our rename.
+  for (bool madeDirectory = false;;) {
+    DirectoryLock lock;
+    const DirectoryLock::Result locked = lock.Take(dir, reason);
+    if (locked == DirectoryLock::Failed || (locked == DirectoryLock::Missing && madeDirectory)) {
+      Fail("save", file, reason.empty() ? ErrnoText(ENOENT) : reason);
+      return FALSE;
     }
-  }
+    ProfileFile profile;
+    if (!ReadProfile(path, profile, reason)) {
+      Fail("save", file, reason);
+      return FALSE;
+    }
+    // A read-only settings file stays unchanged, as on Windows, even though
+    // the directory would let us replace it.
+    if (profile.exists && access(path.c_str(), W_OK) != 0) {
+      Fail("save", file, ErrnoText(errno));
+      return FALSE;
+    }
 
-  ProfileFile profile;
-  std::string reason;
-  if (!ReadProfile(path, profile, reason)) {
-    Fail("save", file, reason);
-    return FALSE;
-  }
-  // A read-only settings file stays unchanged, as on Windows, even though
-  // the directory would let us replace it.
-  if (profile.exists && access(path.c_str(), W_OK) != 0) {
-    Fail("save", file, ErrnoText(errno));
-    return FALSE;
-  }
+    if (key == nullptr) DeleteSection(profile, sectionName);
+    else if (value == nullptr) DeleteKey(profile, sectionName, Trim(key));
+    else SetValue(profile, sectionName, Trim(key), value);
 
-  if (key == nullptr) DeleteSection(profile, sectionName);
-  else if (value == nullptr) DeleteKey(profile, sectionName, Trim(key));
-  else SetValue(profile, sectionName, Trim(key), value);
-
-  std::string bytes = Join(profile.lines);
-  if (bytes == profile.bytes) return TRUE;  // nothing changed, nothing to write
-  if (!WriteAtomically(path, profile, bytes, reason)) {
-    Fail("save", file, reason);
-    return FALSE;
+    std::string bytes = Join(profile.lines);
+    if (bytes == profile.bytes) return TRUE;  // nothing changed, nothing to write
+    if (locked == DirectoryLock::Missing) {
+      // Made only now that there is something to put in it; then lock and read again.
+      if (!MakeDirectories(dir, reason)) {
+        Fail("save", file, reason);
+        return FALSE;
+      }
+      madeDirectory = true;
+      continue;
+    }
+    RemoveStaleTemporaries(lock, BaseName(path));
+    if (!WriteAtomically(path, profile, bytes, reason)) {
+      Fail("save", file, reason);
+      return FALSE;
+    }
+    return TRUE;
   }
-  return TRUE;
 }
 
 const std::string& LastProfileError() { return lastError; }
