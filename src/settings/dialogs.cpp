@@ -1,5 +1,6 @@
 #include "settings/dialogs.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/kernel/profile.h"
@@ -20,6 +21,24 @@ void ReportWriteFailure(HWND owner) {
   MessageBox(owner, LastProfileError().c_str(), "Configure Screen Saver", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// Nor is a settings file that is there but cannot be read: configure mode
+// shows why in a box.
+void ReportReadFailure(HWND owner) {
+  if (!SettingsReadFailure().empty())
+    MessageBox(owner, SettingsReadFailure().c_str(), "Configure Screen Saver",
+               MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Saver mode, which holds the screen, says it on stderr: once for each new
+// cause, since it reads the file again at every key.
+void ReportReadFailureOnStderr() {
+  static std::string reported;
+  const std::string& failure = SettingsReadFailure();
+  if (failure != reported && !failure.empty())
+    std::fprintf(stderr, "tempora: %s\n", failure.c_str());
+  reported = failure;
+}
+
 }  // namespace
 
 void KeepTypedPassword(HWND dialog) {
@@ -36,7 +55,9 @@ void KeepTypedPassword(HWND dialog) {
 }
 
 bool PasswordWillBeAsked(const std::string& section) {
-  return ReadPasswordProtected(section) && !ReadStoredPassword().empty();
+  const bool asked = ReadPasswordProtected(section) && !ReadStoredPassword().empty();
+  ReportReadFailureOnStderr();
+  return asked;
 }
 
 ConfigDialog::ConfigDialog(const std::string& title, const std::string& resourceName)
@@ -49,6 +70,7 @@ ConfigDialog::ConfigDialog(const std::string& title, const std::string& resource
 void ConfigDialog::AfterCreate() {
   DialogWindow::AfterCreate();
   SendDlgItemMsg(IdPasswordProtected, BM_SETCHECK, ReadPasswordProtected(SectionName) ? 1 : 0, 0);
+  ReportReadFailure(hwnd_);
 }
 
 void ConfigDialog::SaveSettings() {
@@ -88,8 +110,9 @@ PasswordCheckDialog::PasswordCheckDialog(WindowObject* parent, const std::string
 }
 
 bool ScreenSaverWindow::CheckPassword() {
-  if (!ReadPasswordProtected(SectionName)) return true;
-  const std::string stored = ReadStoredPassword();
+  const bool on = ReadPasswordProtected(SectionName);
+  const std::string stored = on ? ReadStoredPassword() : std::string();
+  ReportReadFailureOnStderr();
   if (stored.empty()) return true;
   TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(this, "PASSCHECK_DLG"));
   if (stored == EnteredPassword) return true;

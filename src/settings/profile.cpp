@@ -11,6 +11,7 @@
 namespace {
 
 std::optional<std::string> settingsFile;
+std::string readFailure;
 
 // After every write the settings file is flushed, as Windows wants it.
 bool Flush() {
@@ -40,7 +41,9 @@ const std::string& SettingsFile() {
 }
 
 bool ReadPasswordProtected(const std::string& section) {
-  return GetPrivateProfileInt(section.c_str(), PasswordProtectedKey, 0, SettingsFile()) != 0;
+  const bool on = GetPrivateProfileInt(section.c_str(), PasswordProtectedKey, 0, SettingsFile()) != 0;
+  readFailure = LastProfileError();
+  return on;
 }
 
 bool WritePasswordProtected(const std::string& section, bool on) {
@@ -55,8 +58,11 @@ std::string ReadStoredPassword() {
   int length =
       GetPrivateProfileString(PasswordReadSection, PasswordKey, "", buffer, sizeof buffer,
                               SettingsFile());
+  readFailure = LastProfileError();
   return std::string(buffer, size_t(length));
 }
+
+const std::string& SettingsReadFailure() { return readFailure; }
 
 bool WriteStoredPassword(const std::string& scrambled) {
   if (!WritePrivateProfileString(PasswordWriteSection, PasswordKey, scrambled.c_str(),
