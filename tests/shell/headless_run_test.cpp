@@ -1,6 +1,7 @@
 // The program run as a process on the headless backend: exit codes, the state
 // dump, scripted input, repeatability and the single instance.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -43,11 +44,21 @@ TEST(HeadlessRun, HelpVersionAndBadOptions) {
     std::string named;
   } cases[] = {{{"--frobnicate", "/s"}, "--frobnicate"},
                {{"/s", "--size=12"}, "--size=12"},
-               {{"--backend=headless", "--pattern=LOOPS"}, "--pattern=LOOPS"}};
+               {{"--backend=headless", "--pattern=LOOPS"}, "--pattern=LOOPS"},
+               {{"--backend=headless", "--start=2026-02-31T00:00:00.00"},
+                "--start=2026-02-31T00:00:00.00"}};
   for (const Case& c : cases) {
     ProgramRun run = RunTempora(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.named;
     EXPECT_TRUE(Contains(run.output, c.named)) << run.output;
+  }
+  // An input that is no script file ends the run at once instead of blocking or growing.
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const std::string& input : {dir / "fifo", std::string("/dev/zero")}) {
+    ProgramRun run = RunTempora(dir, Headless({"--input=" + input}), 10);
+    EXPECT_EQ(run.exitCode, 2) << input;
+    EXPECT_TRUE(Contains(run.output, input + ": cannot read it: it is not a regular file"))
+        << run.output;
   }
   WriteFile(dir / "bad.txt", "# fine\n3 move 1 2\n4 wiggle\n");
   ProgramRun bad = RunTempora(dir, Headless({"--input=" + dir / "bad.txt"}));

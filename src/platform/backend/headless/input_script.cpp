@@ -1,9 +1,12 @@
 #include "platform/backend/headless/input_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -168,11 +171,26 @@ std::string ParseInputScript(const std::string& text, std::vector<ScriptedEvent>
 }
 
 std::string LoadInputScript(const std::string& path, std::vector<ScriptedEvent>& events) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return path + ": cannot read it: " + std::strerror(errno);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (std::string fault = ParseInputScript(text.str(), events); !fault.empty())
-    return path + ": " + fault;
+  auto fault = [&](const std::string& cause) { return path + ": cannot read it: " + cause; };
+  // Never blocks on a pipe nobody writes to; fstat sees what it is before any read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return fault(std::strerror(errno));
+  std::string text, cause;
+  struct stat info {};
+  if (fstat(fd, &info) != 0) cause = std::strerror(errno);
+  else if (!S_ISREG(info.st_mode)) cause = "it is not a regular file";
+  // Read to the end rather than trust the size, in case the file grows meanwhile.
+  char chunk[64 * 1024];
+  while (cause.empty()) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) cause = std::strerror(errno);
+    else if (got == 0) break;
+    else if (text.size() + size_t(got) > MaxInputScriptSize) cause = "it is larger than 1 MiB";
+    else text.append(chunk, size_t(got));
+  }
+  close(fd);
+  if (!cause.empty()) return fault(cause);
+  if (std::string bad = ParseInputScript(text, events); !bad.empty()) return path + ": " + bad;
   return "";
 }
