@@ -526,18 +526,20 @@ void DeleteKey(ProfileFile& profile, std::string_view section, std::string_view 
   }
 }
 
+// Every part of the section goes: with only the first, a later part of the
+// same name would take its place for readers.
 void DeleteSection(ProfileFile& profile, std::string_view section) {
-  auto range = FindSection(profile, section);
-  if (!range) return;
-  // A byte-order mark belongs to the file, not to the section that follows it.
-  std::string mark;
-  if (range->header == 0 && profile.lines[0].content.compare(0, 3, "\xEF\xBB\xBF") == 0)
-    mark = "\xEF\xBB\xBF";
-  profile.lines.erase(profile.lines.begin() + long(range->header),
-                      profile.lines.begin() + long(range->end));
-  if (!mark.empty()) {
-    if (profile.lines.empty()) profile.lines.push_back({mark, ""});
-    else profile.lines[0].content.insert(0, mark);
+  while (auto range = FindSection(profile, section)) {
+    // A byte-order mark belongs to the file, not to the section that follows it.
+    std::string mark;
+    if (range->header == 0 && profile.lines[0].content.compare(0, 3, "\xEF\xBB\xBF") == 0)
+      mark = "\xEF\xBB\xBF";
+    profile.lines.erase(profile.lines.begin() + long(range->header),
+                        profile.lines.begin() + long(range->end));
+    if (!mark.empty()) {
+      if (profile.lines.empty()) profile.lines.push_back({mark, ""});
+      else profile.lines[0].content.insert(0, mark);
+    }
   }
 }
 

@@ -55,6 +55,16 @@ TEST(ProfileLineEnds, BareCarriageReturnEndsALineAsLfAndCrLfDo) {
   EXPECT_EQ(Get("A", "w", file), "4");
 }
 
+TEST(ProfileRemoval, ASectionRemovedIsGoneThoughItCameInParts) {
+  // Found by fuzzing: a later part of the same name took the removed one's place.
+  TempDir dir;
+  std::string file = dir / "CONTROL.INI";
+  WriteFile(file, "\xEF\xBB\xBF[current]\nx=1\n[B]\ny=2\n[CURRENT]\nx=3\n");
+  ASSERT_EQ(WritePrivateProfileString("Current", nullptr, nullptr, file), TRUE);
+  EXPECT_EQ(Get("current", "x", file), "(absent)");
+  EXPECT_EQ(ReadFile(file), "\xEF\xBB\xBF[B]\ny=2\n");
+}
+
 TEST(ProfileReadFailure, AnUnreadableFileIsReportedWithItsCause) {
   TempDir dir;
   ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
