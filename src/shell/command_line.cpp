@@ -187,7 +187,8 @@ Headless runs (--backend=headless), exactly repeatable:
   --png=FILE              the screen at the end
   --dump-state=FILE       the state at the end, as JSON
 
-Exit codes: 0 ended normally, 1 no memory for the palette, 2 bad command line,
-203 run-time error.
+Exit codes: 0 ended normally; 1 no memory for the palette, no display, or a
+--png or --dump-state file that could not be written (none is left half
+written); 2 bad command line or --input file; 203 run-time error.
 )";
 }

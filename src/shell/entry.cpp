@@ -33,18 +33,20 @@ struct HeadlessRun {
 };
 HeadlessRun headless;
 
-// A headless run leaves its picture and its state however it ends.
-void WriteHeadlessResults(int exitCode) {
-  (void)exitCode;
+// A headless run leaves its picture and its state however it ends; one that
+// cannot be left fails the run, when the program itself had not.
+int WriteHeadlessResults(int exitCode) {
   RunSummary run;
   run.frames = headless.backend->FramesRun();
   run.closed = !headless.backend->Finished();
   // The time of the last frame run, or the start when none ran.
   headless.clock->SetFrame(run.frames > 0 ? run.frames - 1 : 0);
   GetTime(run.time);
-  if (!headless.options.png.empty()) WritePng(headless.options.png, TheDisplay());
+  bool written = true;
+  if (!headless.options.png.empty()) written = WritePng(headless.options.png, TheDisplay());
   if (!headless.options.dumpState.empty())
-    WriteTextFile(headless.options.dumpState, StateDumpJson(run));
+    written = WriteTextFile(headless.options.dumpState, StateDumpJson(run)) && written;
+  return exitCode == 0 && !written ? 1 : exitCode;
 }
 
 void ConnectLoop() {

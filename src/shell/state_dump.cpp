@@ -9,6 +9,7 @@
 #include "clock/factory.h"
 #include "clock/panel.h"
 #include "drawing/palette.h"
+#include "platform/backend/headless/result_file.h"
 #include "platform/gdi/display.h"
 #include "platform/kernel/random.h"
 #include "platform/user/ui_record.h"
@@ -119,15 +120,8 @@ std::string StateDumpJson(const RunSummary& run) {
 }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "tempora: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !ok) {
-    std::fprintf(stderr, "tempora: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  return true;
+  std::string error;
+  if (WriteResultFile(path, text, error)) return true;
+  std::fprintf(stderr, "tempora: cannot write %s: %s\n", path.c_str(), error.c_str());
+  return false;
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/backend/headless/result_file.h"
+
 bool WritePng(const std::string& path, const Surface& surface, const ColourTable& table) {
   std::vector<uint8_t> rgb(size_t(surface.Width()) * surface.Height() * 3);
   for (int y = 0; y < surface.Height(); ++y) {
@@ -24,11 +26,18 @@ bool WritePng(const std::string& path, const Surface& surface, const ColourTable
   image.width = png_uint_32(surface.Width());
   image.height = png_uint_32(surface.Height());
   image.format = PNG_FORMAT_RGB;
-  errno = 0;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-    std::fprintf(stderr, "WritePng: cannot write %s: %s\n", path.c_str(),
-                 errno ? std::strerror(errno) : image.message);
-    png_image_free(&image);
+  // Encoded in memory first, so that the file is written whole or not at all.
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  if (png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) {
+    bytes.resize(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr))
+      bytes.clear();
+  }
+  std::string error = image.message;
+  png_image_free(&image);
+  if (bytes.empty() || !WriteResultFile(path, bytes, error)) {
+    std::fprintf(stderr, "tempora: WritePng: cannot write %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
   return true;
