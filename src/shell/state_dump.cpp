@@ -9,7 +9,7 @@
 #include "clock/factory.h"
 #include "clock/panel.h"
 #include "drawing/palette.h"
-#include "platform/backend/headless/result_file.h"
+#include "platform/kernel/whole_file.h"
 #include "platform/gdi/display.h"
 #include "platform/kernel/random.h"
 #include "platform/user/ui_record.h"
@@ -121,7 +121,7 @@ std::string StateDumpJson(const RunSummary& run) {
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
   std::string error;
-  if (WriteResultFile(path, text, error)) return true;
+  if (ReplaceFile(path, text, GivePlainMode, error)) return true;
   std::fprintf(stderr, "tempora: cannot write %s: %s\n", path.c_str(), error.c_str());
   return false;
 }

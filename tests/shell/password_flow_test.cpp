@@ -176,7 +176,7 @@ TEST_F(PasswordFlow, ASettingsFileThatCannotBeReadIsNeverPassedOverInSilence) {
   const std::string tooLarge =
       Stored("Kestrel") + Protection(true) + "; " + std::string(1024 * 1024, '-') + "\n";
   const std::string why = "Cannot read the settings file " + dir_ / "CONTROL.INI" +
-                          ": it is larger than 1 MB.";
+                          ": it is larger than 1 MiB.";
   FlowRun saver = Run({"/s"}, tooLarge, "5 move 100 100\n");
   EXPECT_TRUE(Has(saver.output, "tempora: " + why + "\n")) << saver.output;
   EXPECT_EQ(saver.output.find(why), saver.output.rfind(why)) << saver.output;

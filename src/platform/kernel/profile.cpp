@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/whole_file.h"
+
 namespace {
 
 std::string lastError;
@@ -126,56 +128,20 @@ void SplitLines(ProfileFile& profile) {
   }
 }
 
-std::string TooLarge() {
-  return "it is larger than " + std::to_string(MaxProfileFileSize / (1024 * 1024)) + " MB";
-}
-
 // Reads the whole file. A missing file is an empty profile; anything that is
-// not a regular file of sensible size is refused rather than read, so that a
-// device, a pipe or a huge file can neither hang nor exhaust the program.
+// not a regular file of sensible size is refused rather than read.
 bool ReadProfile(const std::string& path, ProfileFile& profile, std::string& reason) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return true;
-    reason = ErrnoText(errno);
+  RegularFileRead file = ReadRegularFile(path, MaxProfileFileSize);
+  if (file.missing) return true;
+  if (!file.cause.empty()) {
+    reason = file.cause;
     return false;
   }
-  bool ok = true;
-  if (fstat(fd, &profile.info) != 0) {
-    reason = ErrnoText(errno);
-    ok = false;
-  } else if (!S_ISREG(profile.info.st_mode)) {
-    reason = "it is not a regular file";
-    ok = false;
-  } else if (profile.info.st_size > MaxProfileFileSize) {
-    reason = TooLarge();
-    ok = false;
-  }
-  // Read to the end rather than trust the size: the file may be growing.
-  std::string bytes;
-  char chunk[64 * 1024];
-  while (ok) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      reason = ErrnoText(errno);
-      ok = false;
-    } else if (got == 0) {
-      break;
-    } else if (bytes.size() + size_t(got) > size_t(MaxProfileFileSize)) {
-      reason = TooLarge();
-      ok = false;
-    } else {
-      bytes.append(chunk, size_t(got));
-    }
-  }
-  if (ok) {
-    profile.bytes = std::move(bytes);
-    profile.exists = true;
-    SplitLines(profile);
-  }
-  close(fd);
-  return ok;
+  profile.info = file.info;
+  profile.bytes = std::move(file.bytes);
+  profile.exists = true;
+  SplitLines(profile);
+  return true;
 }
 
 // The lines of the first section of that name: [header, end).
@@ -401,7 +367,7 @@ class DirectoryLock {
 };
 
 // A write killed midway leaves its temporary file (".NAME.XXXXXX", as
-// WriteAtomically names them). Under the lock no write of ours is under
+// ReplaceFile names them). Under the lock no write of ours is under
 // way, but a minute's grace spares a writer that takes no lock.
 void RemoveStaleTemporaries(const DirectoryLock& lock, const std::string& base) {
   const int fd = dup(lock.fd());
@@ -429,57 +395,24 @@ void RemoveStaleTemporaries(const DirectoryLock& lock, const std::string& base) 
   closedir(dir);
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    done += size_t(put);
-  }
-  return true;
-}
-
-// The new contents go to a file beside the old one, which is renamed over it
-// only once they are safely on disk: a failure at any point leaves the old
-// file untouched. The new file keeps the old one's permissions and owner;
-// a file made from nothing is readable by its owner only (mkstemp's 0600).
+// The new contents replace the old file only once they are safely on disk: a
+// failure at any point leaves the old file untouched. The new file keeps the
+// old one's permissions and owner; a file made from nothing is readable by its
+// owner only (0600).
 bool WriteAtomically(const std::string& path, const ProfileFile& old, const std::string& bytes,
                      std::string& reason) {
-  const std::string dir = DirectoryOf(path);
-  std::string temp = dir + "/." + BaseName(path) + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    reason = ErrnoText(errno);
-    return false;
-  }
-  auto abandon = [&](int error) {
-    reason = ErrnoText(error);
-    if (fd >= 0) close(fd);
-    unlink(temp.c_str());
-    return false;
-  };
-  if (old.exists) {
-    // Best effort: where the file system cannot keep mode or owner, the new
-    // file stays private to us, which is safe, and the settings still save.
-    // Only root can give a file away; for anyone else the owner is already right.
-    [[maybe_unused]] int moded = fchmod(fd, old.info.st_mode & 07777);
-    [[maybe_unused]] int owned =
-        geteuid() == 0 ? fchown(fd, old.info.st_uid, old.info.st_gid) : 0;
-  }
-  if (!WriteAll(fd, bytes)) return abandon(errno);
-  if (fsync(fd) != 0) return abandon(errno);
-  int closed = close(fd);
-  fd = -1;
-  if (closed != 0) return abandon(errno);
-  if (rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
-  // The rename itself is durable only once the directory is on disk too.
-  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
-  return true;
+  return ReplaceFile(
+      path, bytes,
+      [&](int fd) {
+        if (!old.exists) return;
+        // Best effort: where the file system cannot keep mode or owner, the new
+        // file stays private to us, which is safe, and the settings still save.
+        // Only root can give a file away; for anyone else the owner is already right.
+        [[maybe_unused]] int moded = fchmod(fd, old.info.st_mode & 07777);
+        [[maybe_unused]] int owned =
+            geteuid() == 0 ? fchown(fd, old.info.st_uid, old.info.st_gid) : 0;
+      },
+      reason);
 }
 
 void EnsureEnding(Line& line, const std::string& newline) {

@@ -1,9 +1,5 @@
 #include "platform/backend/headless/input_script.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -12,6 +8,7 @@
 
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/windows1252.h"
+#include "platform/kernel/whole_file.h"
 
 namespace {
 
@@ -171,26 +168,9 @@ std::string ParseInputScript(const std::string& text, std::vector<ScriptedEvent>
 }
 
 std::string LoadInputScript(const std::string& path, std::vector<ScriptedEvent>& events) {
-  auto fault = [&](const std::string& cause) { return path + ": cannot read it: " + cause; };
-  // Never blocks on a pipe nobody writes to; fstat sees what it is before any read.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return fault(std::strerror(errno));
-  std::string text, cause;
-  struct stat info {};
-  if (fstat(fd, &info) != 0) cause = std::strerror(errno);
-  else if (!S_ISREG(info.st_mode)) cause = "it is not a regular file";
-  // Read to the end rather than trust the size, in case the file grows meanwhile.
-  char chunk[64 * 1024];
-  while (cause.empty()) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) cause = std::strerror(errno);
-    else if (got == 0) break;
-    else if (text.size() + size_t(got) > MaxInputScriptSize) cause = "it is larger than 1 MiB";
-    else text.append(chunk, size_t(got));
-  }
-  close(fd);
-  if (!cause.empty()) return fault(cause);
-  if (std::string bad = ParseInputScript(text, events); !bad.empty()) return path + ": " + bad;
+  RegularFileRead file = ReadRegularFile(path, MaxInputScriptSize);
+  if (!file.cause.empty()) return path + ": cannot read it: " + file.cause;
+  if (std::string fault = ParseInputScript(file.bytes, events); !fault.empty())
+    return path + ": " + fault;
   return "";
 }

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/backend/headless/result_file.h"
+#include "platform/kernel/whole_file.h"
 
 bool WritePng(const std::string& path, const Surface& surface, const ColourTable& table) {
   std::vector<uint8_t> rgb(size_t(surface.Width()) * surface.Height() * 3);
@@ -36,7 +36,7 @@ bool WritePng(const std::string& path, const Surface& surface, const ColourTable
   }
   std::string error = image.message;
   png_image_free(&image);
-  if (bytes.empty() || !WriteResultFile(path, bytes, error)) {
+  if (bytes.empty() || !ReplaceFile(path, bytes, GivePlainMode, error)) {
     std::fprintf(stderr, "tempora: WritePng: cannot write %s: %s\n", path.c_str(), error.c_str());
     return false;
   }
