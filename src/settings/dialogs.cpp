@@ -1,13 +1,12 @@
 #include "settings/dialogs.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "framework/application.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/messagebox.h"
 #include "settings/profile.h"
 #include "settings/scramble.h"
-#include "shell/saver_window.h"
 
 std::string EnteredPassword;
 
@@ -27,16 +26,6 @@ void ReportReadFailure(HWND owner) {
   if (!SettingsReadFailure().empty())
     MessageBox(owner, SettingsReadFailure().c_str(), "Configure Screen Saver",
                MB_OK | MB_ICONEXCLAMATION);
-}
-
-// Saver mode, which holds the screen, says it on stderr: once for each new
-// cause, since it reads the file again at every key.
-void ReportReadFailureOnStderr() {
-  static std::string reported;
-  const std::string& failure = SettingsReadFailure();
-  if (failure != reported && !failure.empty())
-    std::fprintf(stderr, "tempora: %s\n", failure.c_str());
-  reported = failure;
 }
 
 }  // namespace
@@ -109,13 +98,7 @@ PasswordCheckDialog::PasswordCheckDialog(WindowObject* parent, const std::string
   });
 }
 
-bool ScreenSaverWindow::CheckPassword() {
-  const bool on = ReadPasswordProtected(SectionName);
-  const std::string stored = on ? ReadStoredPassword() : std::string();
-  ReportReadFailureOnStderr();
-  if (stored.empty()) return true;
-  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(this, "PASSCHECK_DLG"));
-  if (stored == EnteredPassword) return true;
-  if (!EnteredPassword.empty()) MessageBox(hwnd_, "Invalid password.", "Alert", MB_OK);
-  return false;
+std::string AskForPassword(WindowObject* owner) {
+  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(owner, "PASSCHECK_DLG"));
+  return EnteredPassword;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/kernel/profile.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -63,6 +64,13 @@ std::string ReadStoredPassword() {
 }
 
 const std::string& SettingsReadFailure() { return readFailure; }
+
+void ReportReadFailureOnStderr() {
+  static std::string reported;
+  if (readFailure != reported && !readFailure.empty())
+    ReportFailure(nullptr, "%s", readFailure.c_str());
+  reported = readFailure;
+}
 
 bool WriteStoredPassword(const std::string& scrambled) {
   if (!WritePrivateProfileString(PasswordWriteSection, PasswordKey, scrambled.c_str(),

@@ -33,6 +33,9 @@ std::string ReadStoredPassword();
 // Why the last of the two reads above found the settings file there but could
 // not read it, naming the file and the cause; empty when it read well or is absent.
 const std::string& SettingsReadFailure();
+// Saver mode, which holds the screen, says that failure on stderr: once for
+// each new cause, since it reads the file again at every key.
+void ReportReadFailureOnStderr();
 // Writes the scrambled password, then flushes; false as above. The caller
 // never passes an empty text: the program does not remove a password.
 bool WriteStoredPassword(const std::string& scrambled);
