@@ -318,8 +318,8 @@ bool ResolveLinks(const std::string& file, std::string& path, std::string& reaso
       reason = ErrnoText(hops == 40 ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
       return false;
     }
-    std::string next(target, size_t(length));
-    path = next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+    const std::string next(target, size_t(length));
+    path = !next.empty() && next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
   }
 }
 
