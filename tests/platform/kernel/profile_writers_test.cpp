@@ -7,13 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/profile.h"
-#include "support/temp_files.h"
+#include "support/file_modes.h"
 
 namespace {
 
@@ -21,14 +19,6 @@ std::string Get(const char* section, const char* key, const std::string& file) {
   char buffer[256];
   int length = GetPrivateProfileString(section, key, "(absent)", buffer, sizeof buffer, file);
   return std::string(buffer, size_t(length));
-}
-
-std::vector<std::string> Entries(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 constexpr uid_t Nobody = 65534;
@@ -122,7 +112,7 @@ TEST(ProfileWriters, TwoProcessesWritingAtOnceLoseNothing) {
   EXPECT_EQ(lost, 0) << "of " << 2 * Writes << " keys";
   EXPECT_EQ(Get("Keep", "Me", file), "1");
   EXPECT_EQ(ReadFile(file).rfind("; shared\n[Keep]\nMe=1\n", 0), 0u);
-  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"CONTROL.INI"});
+  EXPECT_EQ(EntriesOf(dir.path()), std::vector<std::string>{"CONTROL.INI"});
 }
 
 TEST(ProfileLinks, ALinkPlantedByAnotherUserIsNotWrittenThrough) {
@@ -172,7 +162,7 @@ TEST(ProfileTemporaries, AWriteRemovesItsOwnStaleTemporaryFiles) {
   plant("CONTROL.INI.a1B2c3", 120);
 
   ASSERT_EQ(WritePrivateProfileString("A", "x", "2", file), TRUE) << LastProfileError();
-  EXPECT_EQ(Entries(dir.path()),
+  EXPECT_EQ(EntriesOf(dir.path()),
             (std::vector<std::string>{".CONTROL.INI.Zz9Yy8", ".CONTROL.INI.bak",
                                       ".CONTROL.INI.toolong1", ".OTHER.INI.a1B2c3",
                                       "CONTROL.INI", "CONTROL.INI.a1B2c3"}));
