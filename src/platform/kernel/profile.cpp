@@ -342,7 +342,8 @@ class DirectoryLock {
   Result Take(const std::string& dir, std::string& reason) {
     fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0) {
-      if (errno == ENOENT) return Missing;
+      // Made when there is something to write: MakeDirectories then says what is in the way.
+      if (errno == ENOENT || errno == ENOTDIR) return Missing;
       reason = "cannot lock the directory " + dir + ": " + ErrnoText(errno);
       return Failed;
     }
