@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/kernel/whole_file.h"
 #include "platform/report.h"
 
 extern char** environ;
@@ -143,11 +144,9 @@ bool FinishMonitorRuns(const MonitorRunSetup& setup, int64_t frames, const RgbPi
       << "},\n  \"monitors\": [\n" << MonitorEntry(setup.layout[0], primaryDump);
     for (size_t i = 1; i < runs.size(); ++i) j << ",\n" << MonitorEntry(setup.layout[i], ReadFile(runs[i].dump));
     j << "\n  ]\n}\n";
-    std::ofstream out(setup.stateDump, std::ios::binary);
-    out << j.str();
-    out.close();
-    if (!out) {
-      ReportFailure(nullptr, "cannot write %s: %s", setup.stateDump.c_str(), std::strerror(errno));
+    std::string error;
+    if (!ReplaceFile(setup.stateDump, j.str(), GivePlainMode, error)) {
+      ReportFailure(nullptr, "cannot write %s: %s", setup.stateDump.c_str(), error.c_str());
       ok = false;
     }
   }

@@ -21,6 +21,8 @@ void PastePicture(RgbPicture& whole, const RgbPicture& part, int x, int y);
 
 // False (with errno-style message on stderr naming the file) when it cannot be written.
 bool WritePng(const std::string& path, const RgbPicture& picture);
+// Written whole or not at all (ReplaceFile); false, with a message on stderr
+// naming the file, when it cannot be written.
 bool WritePng(const std::string& path, const Surface& surface, const ColourTable& table);
 bool WritePng(const std::string& path, const Display& display);
 

@@ -217,7 +217,10 @@ void SdlBackend::Show() {
     if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, copyOptions_);
 }
 
-void SdlBackend::EndRun(const StateDumpBuilder&) { copies_.EndAll(); }
+bool SdlBackend::EndRun(const StateDumpBuilder&) {
+  copies_.EndAll();
+  return true;
+}
 
 double SdlBackend::PresentIntervalMs() const {
   return std::chrono::duration<double, std::milli>(interval_).count();

@@ -37,7 +37,7 @@ class SdlBackend : public Backend {
   int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool grab) override;
   // Ends the other monitors' copies.
-  void EndRun(const StateDumpBuilder&) override;
+  bool EndRun(const StateDumpBuilder&) override;
 
   // Shows the display now, whatever the pacing (benchmarks).
   void PresentNow();
