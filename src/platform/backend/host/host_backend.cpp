@@ -32,11 +32,12 @@ HostBackend::HostBackend(unsigned long window)
 HostBackend::~HostBackend() = default;
 
 bool HostBackend::Open(const BackendOptions& options, std::string& error) {
-  error = window_->Open(windowId_);
-  if (!error.empty()) return false;
+  // Before anything slow: a host may end us while we start, and that ends with 0.
   InstallQuitSignalHandlers(/*hangUp=*/true);
   // xsecurelock's word that its password prompt closed: nothing for us to do.
   std::signal(SIGUSR1, SIG_IGN);
+  error = window_->Open(windowId_);
+  if (!error.empty()) return false;
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
   InitDisplay(window_->Width(), window_->Height(), depth_);
   return true;
