@@ -50,23 +50,10 @@ int HostBackend::MessageBoxNative(const MessageBoxRequest& box) {
   return box.defaultId;
 }
 
-void HostBackend::PresentNow() {
-  pending_ = false;
-  lastPresent_ = Clock::now();
+void HostBackend::ShowDisplay() {
   ConvertToHostImage(TheDisplay(), *window_);
   window_->Put();
   ++presentations_;
-}
-
-void HostBackend::Present() {
-  if (Clock::now() - lastPresent_ >= interval_)
-    PresentNow();
-  else
-    pending_ = true;
-}
-
-void HostBackend::PresentIfDue() {
-  if (pending_ && Clock::now() - lastPresent_ >= interval_) PresentNow();
 }
 
 bool HostBackend::ReadWindowChanges() {
@@ -77,7 +64,7 @@ bool HostBackend::ReadWindowChanges() {
     case HostWindow::Change::Resized:
       // Everything starts over for the new size; until then nothing is shown.
       InitDisplay(window_->Width(), window_->Height(), depth_);
-      pending_ = false;
+      pacing_.Drop();
       changePending_ = true;
       break;
     case HostWindow::Change::Same:
@@ -100,33 +87,6 @@ bool HostBackend::WaitForNews(Clock::time_point until, bool forever) {
     pollfd fds[2] = {{window_->WaitFd(), POLLIN, 0}, {QuitSignalFd(), POLLIN, 0}};
     poll(fds, QuitSignalFd() >= 0 ? 2 : 1, timeout);
   }
-}
-
-void HostBackend::WaitEvent(int timeoutMs) {
-  const bool forever = timeoutMs < 0;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
-  for (;;) {
-    PresentIfDue();
-    Clock::time_point wake = until;
-    bool open = forever;
-    if (pending_) {
-      const Clock::time_point due = lastPresent_ + interval_;
-      if (forever || due < until) {
-        wake = due;
-        open = false;
-      }
-    }
-    if (WaitForNews(wake, open)) return;
-    if (!forever && Clock::now() >= until) {
-      PresentIfDue();
-      return;
-    }
-  }
-}
-
-void HostBackend::WaitUntilPresentDue() {
-  WaitForNews(lastPresent_ + interval_, false);
-  PresentIfDue();
 }
 
 bool HostBackend::PollEvent(InputEvent& event) {
