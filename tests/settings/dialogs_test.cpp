@@ -12,7 +12,7 @@
 #include "platform/user/drawn_messagebox.h"
 #include "settings/profile.h"
 #include "settings/scramble.h"
-#include "settings/temp_dir.h"
+#include "support/file_modes.h"
 #include "shell/saver_window.h"
 
 namespace {
