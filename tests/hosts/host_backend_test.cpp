@@ -193,6 +193,7 @@ TEST_F(HostModeTest, StartUpEndsSayWhyOnStandardError) {
       {{"--root"}, {"XSCREENSAVER_WINDOW=zz"}, 2, "XSCREENSAVER_WINDOW=zz: expected a window id"},
       {{"--window-id=12x"}, {}, 2, "option --window-id=12x: expected a window id"},
       {{"--root"}, {"DISPLAY=:4999"}, 1, "cannot reach the display :4999"},
+      {{"--root"}, {"DISPLAY="}, 1, "no display to draw on: DISPLAY is not set"},
       // No box over a host's window: the classic message goes to stderr, word for word.
       {{"--root", "--depth=4"}, {}, 0,
        "Tempora: Windows Colour Support error!: Sorry, Tempora needs at least 256 colours in the "
