@@ -156,6 +156,29 @@ TEST_F(HostModeTest, SixteenBitVisual) {
   EXPECT_TRUE(ClockShownIn(w, FacePixel16)) << Output(0);
 }
 
+TEST_F(HostModeTest, ThirtyTwoBitVisualIsDrawnOpaque) {
+  StartServer();
+  const unsigned long w = client_->MakeWindowOfDepth(300, 200, 32);
+  if (!w) GTEST_SKIP() << "the X server has no 32-bit visual";
+  auto tempora = StartTempora({"--window-id=" + Hex(w)});
+  // The face's colour with the alpha byte full: 0xFF << 24 | 0xEFCF3F.
+  EXPECT_TRUE(ClockShownIn(w, 0xFFEFCF3F)) << Output(0);
+}
+
+TEST_F(HostModeTest, PasswordProtectionTakesNoGrab) {
+  StartServer();
+  // Protected, with a password: as a saver it would take keyboard and pointer.
+  std::filesystem::create_directories(dir_ / "tempora");
+  WriteFile(dir_ / "tempora/CONTROL.INI",
+            "[Tempora, the Screen Saver]\r\nPWProtected=1\r\n[ScreenSaver]\r\nPassword=KESTREL\r\n");
+  const unsigned long w = client_->MakeWindow(300, 200);
+  auto tempora = StartTempora({"--window-id=" + Hex(w)});
+  ASSERT_TRUE(ClockShownIn(w)) << Output(0);
+  // The host locks: the keyboard is still free for it to take.
+  EXPECT_TRUE(client_->CanGrabKeyboard(w));
+  EXPECT_TRUE(tempora->Running());
+}
+
 TEST_F(HostModeTest, StartUpEndsSayWhyOnStandardError) {
   StartServer();
   struct Case {
@@ -170,6 +193,7 @@ TEST_F(HostModeTest, StartUpEndsSayWhyOnStandardError) {
       {{"--root"}, {"XSCREENSAVER_WINDOW=zz"}, 2, "XSCREENSAVER_WINDOW=zz: expected a window id"},
       {{"--window-id=12x"}, {}, 2, "option --window-id=12x: expected a window id"},
       {{"--root"}, {"DISPLAY=:4999"}, 1, "cannot reach the display :4999"},
+      {{"--root"}, {"DISPLAY="}, 1, "no display to draw on: DISPLAY is not set"},
       // No box over a host's window: the classic message goes to stderr, word for word.
       {{"--root", "--depth=4"}, {}, 0,
        "Tempora: Windows Colour Support error!: Sorry, Tempora needs at least 256 colours in the "

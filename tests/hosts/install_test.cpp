@@ -90,7 +90,7 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
       GTEST_SKIP() << tool << " is missing";
     }
   TempDir dir;
-  ASSERT_EQ(std::system(("cd " + BuildDir() + " && cpack -G DEB -B " + dir.path() + " >/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system(("cd " + BuildDir() + " && cpack -G DEB -B " + dir.path() + " >/dev/null 2>&1").c_str()), 0);
   const std::string deb = dir / ("tempora_" TEMPORA_VERSION "_amd64.deb");
   ASSERT_TRUE(std::filesystem::exists(deb)) << CommandOutput("ls " + dir.path());
   std::set<std::string> files;
@@ -108,6 +108,28 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
   for (const char* package : {"libsdl2-2.0-0", "libx11-6", "libxext6", "libfreetype6", "libfontconfig1",
                               "libpng16-16", "fonts-liberation2"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " not in " << depends;
+
+  // This system could install it: every dependency can be had (a simulation, nothing changes).
+  if (XvfbServer::ProgramExists("apt-get")) {
+    const std::string plan = CommandOutput("apt-get -s install " + deb + " 2>&1");
+    EXPECT_NE(plan.find("Inst tempora (" TEMPORA_VERSION), std::string::npos) << plan;
+  }
+  // Installed and removed again in a root of its own: the files land under
+  // usr/ and nothing of them is left after removal.
+  const std::string root = dir / "root";
+  std::filesystem::create_directories(root + "/var/lib/dpkg/info");
+  std::filesystem::create_directories(root + "/var/lib/dpkg/updates");
+  WriteFile(root + "/var/lib/dpkg/status", "");
+  const std::string dpkg = "dpkg --root=" + root + " --force-not-root --force-depends --force-script-chrootless ";
+  ASSERT_EQ(std::system((dpkg + "-i " + deb + " >/dev/null 2>&1").c_str()), 0);
+  std::set<std::string> installed;
+  for (const std::string& f : FilesUnder(root))
+    if (f.rfind("var/", 0) != 0) installed.insert(f);
+  std::set<std::string> underUsr;
+  for (const std::string& f : Layout) underUsr.insert("usr/" + f);
+  EXPECT_EQ(installed, underUsr);
+  ASSERT_EQ(std::system((dpkg + "-r tempora >/dev/null 2>&1").c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(root + "/usr")) << "left behind after removal";
 }
 
 }  // namespace

@@ -24,6 +24,30 @@ unsigned long TestClient::MakeWindow(int width, int height, int x, int y) {
   return w;
 }
 
+unsigned long TestClient::MakeWindowOfDepth(int width, int height, int depth) {
+  ::Display* d = X(display_);
+  XVisualInfo info{};
+  if (!XMatchVisualInfo(d, DefaultScreen(d), depth, TrueColor, &info)) return 0;
+  XSetWindowAttributes a{};
+  a.colormap = XCreateColormap(d, DefaultRootWindow(d), info.visual, AllocNone);
+  a.border_pixel = 0;
+  a.background_pixel = 0;
+  const Window w = XCreateWindow(d, DefaultRootWindow(d), 0, 0, unsigned(width), unsigned(height), 0,
+                                 depth, InputOutput, info.visual,
+                                 CWColormap | CWBorderPixel | CWBackPixel, &a);
+  XMapWindow(d, w);
+  XSync(d, False);
+  return w;
+}
+
+bool TestClient::CanGrabKeyboard(unsigned long window) {
+  ::Display* d = X(display_);
+  const int result = XGrabKeyboard(d, window, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  XUngrabKeyboard(d, CurrentTime);
+  XSync(d, False);
+  return result == GrabSuccess;
+}
+
 void TestClient::Resize(unsigned long window, int width, int height) {
   XResizeWindow(X(display_), window, unsigned(width), unsigned(height));
   XSync(X(display_), False);

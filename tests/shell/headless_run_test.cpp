@@ -38,6 +38,12 @@ TEST(HeadlessRun, HelpVersionAndBadOptions) {
   ProgramRun help = RunTempora(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(Contains(help.output, "--backend=sdl|headless"));
+  // No host passes these: they print the help rather than start the saver.
+  for (const char* spelling : {"-h", "-help", "--h"}) {
+    ProgramRun asked = RunTempora(dir, {spelling});
+    EXPECT_EQ(asked.exitCode, 0) << spelling;
+    EXPECT_EQ(asked.output, help.output) << spelling;
+  }
   ProgramRun version = RunTempora(dir, {"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(Contains(version.output, "tempora "));

@@ -40,11 +40,12 @@ HostBackend::HostBackend(unsigned long window)
 HostBackend::~HostBackend() = default;
 
 bool HostBackend::Open(const BackendOptions& options, std::string& error) {
-  error = window_->Open(windowId_);
-  if (!error.empty()) return false;
+  // Before anything slow: a host may end us while we start, and that ends with 0.
   InstallQuitSignalHandlers(/*hangUp=*/true);
   // xsecurelock's word that its password prompt closed: nothing for us to do.
   std::signal(SIGUSR1, SIG_IGN);
+  error = window_->Open(windowId_);
+  if (!error.empty()) return false;
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
   scale_ = options.scale > 0 ? options.scale : DesktopScale();
   InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_), depth_);
@@ -58,23 +59,10 @@ int HostBackend::MessageBoxNative(const MessageBoxRequest& box) {
   return box.defaultId;
 }
 
-void HostBackend::PresentNow() {
-  pending_ = false;
-  lastPresent_ = Clock::now();
+void HostBackend::ShowDisplay() {
   ConvertToHostImage(TheDisplay(), *window_, scale_);
   window_->Put();
   ++presentations_;
-}
-
-void HostBackend::Present() {
-  if (Clock::now() - lastPresent_ >= interval_)
-    PresentNow();
-  else
-    pending_ = true;
-}
-
-void HostBackend::PresentIfDue() {
-  if (pending_ && Clock::now() - lastPresent_ >= interval_) PresentNow();
 }
 
 bool HostBackend::ReadWindowChanges() {
@@ -86,7 +74,7 @@ bool HostBackend::ReadWindowChanges() {
       // Everything starts over for the new size; until then nothing is shown.
       InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_),
                   depth_);
-      pending_ = false;
+      pacing_.Drop();
       changePending_ = true;
       break;
     case HostWindow::Change::Same:
@@ -109,33 +97,6 @@ bool HostBackend::WaitForNews(Clock::time_point until, bool forever) {
     pollfd fds[2] = {{window_->WaitFd(), POLLIN, 0}, {QuitSignalFd(), POLLIN, 0}};
     poll(fds, QuitSignalFd() >= 0 ? 2 : 1, timeout);
   }
-}
-
-void HostBackend::WaitEvent(int timeoutMs) {
-  const bool forever = timeoutMs < 0;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
-  for (;;) {
-    PresentIfDue();
-    Clock::time_point wake = until;
-    bool open = forever;
-    if (pending_) {
-      const Clock::time_point due = lastPresent_ + interval_;
-      if (forever || due < until) {
-        wake = due;
-        open = false;
-      }
-    }
-    if (WaitForNews(wake, open)) return;
-    if (!forever && Clock::now() >= until) {
-      PresentIfDue();
-      return;
-    }
-  }
-}
-
-void HostBackend::WaitUntilPresentDue() {
-  WaitForNews(lastPresent_ + interval_, false);
-  PresentIfDue();
 }
 
 bool HostBackend::PollEvent(InputEvent& event) {

@@ -5,10 +5,10 @@
 // nothing, shows no window of its own; SIGTERM, SIGINT and SIGHUP end the run,
 // SIGUSR1 is ignored; the window's size changes reach the saver as display
 // changes; its destruction ends the run with code 1.
-#include <chrono>
 #include <memory>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/present_pacing.h"
 
 class HostWindow;
 
@@ -22,9 +22,9 @@ class HostBackend : public Backend {
   void Show() override {}  // the host shows its window
   void BeginFrame() override {}
   bool PollEvent(InputEvent& event) override;
-  void Present() override;
-  void WaitEvent(int timeoutMs) override;
-  void WaitUntilPresentDue() override;
+  void Present() override { pacing_.Present(); }
+  void WaitEvent(int timeoutMs) override { pacing_.WaitEvent(timeoutMs); }
+  void WaitUntilPresentDue() override { pacing_.WaitUntilPresentDue(); }
   void EndFrame() override {}
   bool Finished() const override { return false; }
   POINT CursorPos() override { return POINT{0, 0}; }  // the pointer is the host's
@@ -37,12 +37,13 @@ class HostBackend : public Backend {
   bool EndRun(const StateDumpBuilder&) override { return true; }
 
   // Shows the display now, whatever the pacing (benchmarks).
-  void PresentNow();
+  void PresentNow() { pacing_.PresentNow(); }
   int64_t Presentations() const { return presentations_; }
 
  private:
-  using Clock = std::chrono::steady_clock;
-  void PresentIfDue();
+  using Clock = PresentPacing::Clock;
+  // The display into the window, through the colour table.
+  void ShowDisplay();
   // Reads the server's news; true when a display change waits for PollEvent.
   bool ReadWindowChanges();
   // Sleeps until the server sends something, a signal comes or `until`;
@@ -53,9 +54,8 @@ class HostBackend : public Backend {
   unsigned long windowId_ = 0;
   int depth_ = 0;  // bits per pixel the saver measures
   int scale_ = 1;  // window pixels each way a display pixel takes
-  Clock::duration interval_ = std::chrono::microseconds(16667);
-  Clock::time_point lastPresent_{};
-  bool pending_ = false;
+  PresentPacing pacing_{[this] { ShowDisplay(); },
+                        [this](Clock::time_point until, bool forever) { return WaitForNews(until, forever); }};
   bool quitPending_ = false;
   bool changePending_ = false;
   int64_t presentations_ = 0;

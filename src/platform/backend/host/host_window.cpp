@@ -144,6 +144,8 @@ std::string HostWindow::Open(unsigned long window) {
   s.format.redMask = uint32_t(s.visual->red_mask);
   s.format.greenMask = uint32_t(s.visual->green_mask);
   s.format.blueMask = uint32_t(s.visual->blue_mask);
+  const uint32_t depthBits = s.depth >= 32 ? 0xFFFFFFFFu : (1u << s.depth) - 1;
+  s.format.alphaMask = depthBits & ~(s.format.redMask | s.format.greenMask | s.format.blueMask);
   const int ours = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   s.format.swapBytes = s.image->byte_order != ours;
   s.gc = XCreateGC(s.display, s.window, 0, nullptr);
@@ -208,7 +210,7 @@ uint32_t HostPixel(const HostPixelFormat& f, uint8_t r, uint8_t g, uint8_t b) {
     const uint32_t v = bits <= 8 ? uint32_t(value) >> (8 - bits) : uint32_t(value) << (bits - 8);
     return (v << shift) & mask;
   };
-  uint32_t pixel = place(r, f.redMask) | place(g, f.greenMask) | place(b, f.blueMask);
+  uint32_t pixel = place(r, f.redMask) | place(g, f.greenMask) | place(b, f.blueMask) | f.alphaMask;
   if (f.swapBytes) {
     uint32_t swapped = 0;
     for (int i = 0; i < f.bytesPerPixel; ++i) swapped |= ((pixel >> (8 * i)) & 0xFF) << (8 * (f.bytesPerPixel - 1 - i));

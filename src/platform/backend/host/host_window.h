@@ -11,6 +11,9 @@ struct HostPixelFormat {
   int bytesPerPixel = 4;  // 2, 3 or 4
   uint32_t redMask = 0, greenMask = 0, blueMask = 0;
   bool swapBytes = false;  // the server's byte order is not ours
+  // The depth's bits outside the colours (a 32-bit visual's alpha): set, so a
+  // compositor shows the picture opaque.
+  uint32_t alphaMask = 0;
 };
 
 class HostWindow {

@@ -128,8 +128,8 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     error = std::string("cannot read the display mode: ") + SDL_GetError();
     return false;
   }
-  interval_ = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60)));
+  pacing_.SetInterval(std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60))));
 
   fullscreen_ = options.fullscreen;
   // One monitor asked for, or several: the window goes on one monitor of the
@@ -223,12 +223,10 @@ bool SdlBackend::EndRun(const StateDumpBuilder&) {
 }
 
 double SdlBackend::PresentIntervalMs() const {
-  return std::chrono::duration<double, std::milli>(interval_).count();
+  return std::chrono::duration<double, std::milli>(pacing_.Interval()).count();
 }
 
-void SdlBackend::PresentNow() {
-  pending_ = false;
-  lastPresent_ = Clock::now();
+void SdlBackend::ShowDisplay() {
   if (!window_) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) {
@@ -270,17 +268,6 @@ void SdlBackend::PresentNow() {
   ++presentations_;
 }
 
-void SdlBackend::Present() {
-  if (Clock::now() - lastPresent_ >= interval_)
-    PresentNow();
-  else
-    pending_ = true;
-}
-
-void SdlBackend::PresentIfDue() {
-  if (pending_ && Clock::now() - lastPresent_ >= interval_) PresentNow();
-}
-
 bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
   for (;;) {
     if (quitPending_) return true;
@@ -297,34 +284,6 @@ bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
     ms = std::clamp(ms, 1, 100);
     if (SDL_WaitEventTimeout(nullptr, ms)) return true;
   }
-}
-
-void SdlBackend::WaitEvent(int timeoutMs) {
-  const bool forever = timeoutMs < 0;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
-  for (;;) {
-    PresentIfDue();
-    Clock::time_point wake = until;
-    bool open = forever;
-    if (pending_) {
-      // Wake for the frame that waits, then go on waiting.
-      const Clock::time_point due = lastPresent_ + interval_;
-      if (forever || due < until) {
-        wake = due;
-        open = false;
-      }
-    }
-    if (WaitForSdlEvent(wake, open)) return;
-    if (!forever && Clock::now() >= until) {
-      PresentIfDue();
-      return;
-    }
-  }
-}
-
-void SdlBackend::WaitUntilPresentDue() {
-  WaitForSdlEvent(lastPresent_ + interval_, false);
-  PresentIfDue();
 }
 
 bool SdlBackend::PollEvent(InputEvent& event) {

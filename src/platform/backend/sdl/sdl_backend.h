@@ -10,6 +10,7 @@
 #include "platform/backend/convert.h"
 #include "platform/backend/monitor_copies.h"
 #include "platform/backend/monitors.h"
+#include "platform/backend/present_pacing.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -25,9 +26,9 @@ class SdlBackend : public Backend {
   void Show() override;
   void BeginFrame() override {}
   bool PollEvent(InputEvent& event) override;
-  void Present() override;
-  void WaitEvent(int timeoutMs) override;
-  void WaitUntilPresentDue() override;
+  void Present() override { pacing_.Present(); }
+  void WaitEvent(int timeoutMs) override { pacing_.WaitEvent(timeoutMs); }
+  void WaitUntilPresentDue() override { pacing_.WaitUntilPresentDue(); }
   void EndFrame() override {}
   bool Finished() const override { return false; }
   POINT CursorPos() override;
@@ -40,16 +41,16 @@ class SdlBackend : public Backend {
   bool EndRun(const StateDumpBuilder&) override;
 
   // Shows the display now, whatever the pacing (benchmarks).
-  void PresentNow();
+  void PresentNow() { pacing_.PresentNow(); }
   // Presentations made so far (tests, benchmarks).
   int64_t Presentations() const { return presentations_; }
   // Milliseconds between presentations: one display refresh.
   double PresentIntervalMs() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
-  // Makes a pending presentation whose time has come.
-  void PresentIfDue();
+  using Clock = PresentPacing::Clock;
+  // The display into the window surface, through the colour table.
+  void ShowDisplay();
   // Turns one SDL event into ours; false for events that are not input.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
   // A pointer event's position in the display: `windowId` the window it came to,
@@ -70,9 +71,8 @@ class SdlBackend : public Backend {
   int scale_ = 1;
   bool videoStarted_ = false;
   bool fullscreen_ = true;
-  Clock::duration interval_ = std::chrono::microseconds(16667);
-  Clock::time_point lastPresent_{};
-  bool pending_ = false;
+  PresentPacing pacing_{[this] { ShowDisplay(); },
+                        [this](Clock::time_point until, bool forever) { return WaitForSdlEvent(until, forever); }};
   bool quitPending_ = false;
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   int64_t presentations_ = 0;

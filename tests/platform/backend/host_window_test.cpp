@@ -12,7 +12,9 @@ TEST(HostPixel, TrueColourVisualsOfEveryDepth) {
     uint32_t expected;
   } cases[] = {
       // (239, 207, 63) in 8-8-8: 0xEF, 0xCF, 0x3F side by side.
-      {"24/32 bits", {4, 0xFF0000, 0x00FF00, 0x0000FF, false}, 0xEFCF3F},
+      {"24/32 bits", {4, 0xFF0000, 0x00FF00, 0x0000FF, false, 0}, 0xEFCF3F},
+      // A 32-bit visual's alpha byte is set: opaque.
+      {"32 bits with alpha", {4, 0xFF0000, 0x00FF00, 0x0000FF, false, 0xFF000000}, 0xFFEFCF3F},
       {"24 bits packed", {3, 0xFF0000, 0x00FF00, 0x0000FF, false}, 0xEFCF3F},
       // 5-6-5: 239 >> 3 = 29, 207 >> 2 = 51, 63 >> 3 = 7: 29 << 11 | 51 << 5 | 7.
       {"16 bits", {2, 0xF800, 0x07E0, 0x001F, false}, 0xEE67},
