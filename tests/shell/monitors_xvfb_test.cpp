@@ -186,6 +186,24 @@ TEST_F(MonitorsXvfb, AMoveOnTheOtherMonitorAsksOnceOnThePrimary) {
   EXPECT_FALSE(Alive(copy));
 }
 
+TEST_F(MonitorsXvfb, TheCopiesNeverOutliveACrashedSaver) {
+  SplitInTwo();
+  if (IsSkipped() || HasFatalFailure()) return;
+  auto saver = Start({"--scale=2", "/s"});
+  Sleep(3);
+  const auto [copy, window] = TheCopy(saver->pid());
+  ASSERT_GT(copy, 0);
+  // The copy draws at the saver's scale: both monitors in blocks of two.
+  EXPECT_NE(ChildrenOf(saver->pid())[0].second.find("--scale=2"), std::string::npos);
+  const Shot shot = Screenshot();
+  EXPECT_TRUE(shot.InBlocksOfTwo());
+  EXPECT_GT(shot.Count(Face, 800, 1600), 1000);
+  saver->Signal(SIGKILL);
+  saver->Wait(5);
+  for (int i = 0; i < 40 && Alive(copy); ++i) Sleep(0.05);
+  EXPECT_FALSE(Alive(copy));
+}
+
 TEST_F(MonitorsXvfb, OneWindowGoesToTheMonitorAsked) {
   SplitInTwo();
   if (IsSkipped() || HasFatalFailure()) return;
@@ -237,6 +255,8 @@ TEST_F(MonitorsXvfb, AutoScaleFollowsTheDesktop) {
   EXPECT_GT(dpi.Count(Face, 0, 800), 1500);
   // Given, the scale wins over the desktop's.
   EXPECT_FALSE(shotOf({"GDK_SCALE=2"}, {"--scale=1", "/s"}).InBlocksOfTwo());
+  // Host mode follows the same rule (here in the root window).
+  EXPECT_TRUE(shotOf({}, {"--root"}).InBlocksOfTwo());
 }
 
 }  // namespace
