@@ -178,26 +178,30 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
       error = "several monitors need an X display: give --monitor=N to cover one";
       return false;
     }
-    // The copies draw in the screen's default visual (SDL would take a DirectColor one).
-    char visual[32];
-    std::snprintf(visual, sizeof visual, "0x%lx", desktop.defaultVisual);
-    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visual);
-    for (size_t i = 0; i < monitors_.size(); ++i) {
-      if (i == PrimaryMonitor(monitors_)) continue;
-      const MonitorRect& m = monitors_[i];
-      SDL_Window* w = SDL_CreateWindow(options.title.c_str(), m.x, m.y, m.width, m.height,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
-      if (!w) {
-        error = std::string("cannot create the window of monitor ") + std::to_string(i) + ": " + SDL_GetError();
-        return false;
-      }
-      others_.push_back({w});
-    }
-    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
+    if (!OpenOtherMonitors(options.title, desktop.defaultVisual, error)) return false;
   }
   copyOptions_.push_back("--scale=" + std::to_string(scale_));
   SDL_StartTextInput();
   return true;
+}
+
+bool SdlBackend::OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error) {
+  // The copies draw in the screen's default visual (SDL would take a DirectColor one).
+  char visualId[32];
+  std::snprintf(visualId, sizeof visualId, "0x%lx", visual);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visualId);
+  for (size_t i = 0; i < monitors_.size() && error.empty(); ++i) {
+    if (i == PrimaryMonitor(monitors_)) continue;
+    const MonitorRect& m = monitors_[i];
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), m.x, m.y, m.width, m.height,
+                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
+    if (w)
+      others_.push_back({w});
+    else
+      error = "cannot create the window of monitor " + std::to_string(i) + ": " + SDL_GetError();
+  }
+  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
+  return error.empty();
 }
 
 void SdlBackend::Show() {

@@ -51,6 +51,8 @@ class SdlBackend : public Backend {
   using Clock = PresentPacing::Clock;
   // The display into the window surface, through the colour table.
   void ShowDisplay();
+  // A hidden window on every monitor but the primary, in the X visual given.
+  bool OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error);
   // Turns one SDL event into ours; false for events that are not input.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
   // A pointer event's position in the display: `windowId` the window it came to,
