@@ -132,9 +132,12 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
       std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60))));
 
   fullscreen_ = options.fullscreen;
+  // Several monitors need X: the copies on the others draw into X windows.
+  // Elsewhere the saver covers the display under the pointer, as it always has.
+  const bool several = x11 && monitors_.size() > 1;
   // One monitor asked for, or several: the window goes on one monitor of the
   // list (the primary, unless asked); otherwise as it always has.
-  const bool onMonitor = options.monitor >= 0 || monitors_.size() > 1;
+  const bool onMonitor = options.monitor >= 0 || several;
   const MonitorRect home = onMonitor ? monitors_[options.monitor >= 0 ? size_t(options.monitor)
                                                                       : PrimaryMonitor(monitors_)]
                                      : MonitorRect{};
@@ -173,13 +176,9 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   }
   // The saver covers every monitor: a window on each of the others, where a
   // copy of the program runs a clock of its own.
-  if (fullscreen_ && options.monitor < 0 && monitors_.size() > 1) {
-    if (!x11) {
-      error = "several monitors need an X display: give --monitor=N to cover one";
-      return false;
-    }
-    if (!OpenOtherMonitors(options.title, desktop.defaultVisual, error)) return false;
-  }
+  if (fullscreen_ && options.monitor < 0 && several &&
+      !OpenOtherMonitors(options.title, desktop.defaultVisual, error))
+    return false;
   copyOptions_.push_back("--scale=" + std::to_string(scale_));
   SDL_StartTextInput();
   return true;
