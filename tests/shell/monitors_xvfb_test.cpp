@@ -123,6 +123,8 @@ TEST_F(MonitorsXvfb, EveryMonitorShowsAClockAndAKeyOnEitherEndsTheRun) {
   SplitInTwo();
   if (IsSkipped() || HasFatalFailure()) return;
   for (const char* which : {"left", "right"}) {
+    // The pointer resting on either monitor as the saver starts is no move.
+    xvfb_.Run(std::string("xdotool mousemove ") + (std::string(which) == "left" ? "400" : "1200") + " 300");
     auto saver = Start({"/s"});
     Sleep(3);
     ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");

@@ -27,6 +27,9 @@ struct InputEvent {
   Kind kind = MouseMove;
   int16_t x = 0, y = 0;     // pointer position on the display (every mouse event);
                             // a scripted DisplayChange: the new width and height
+  // The pointer is on the saver's window of another monitor (x, y still from
+  // the display's origin): the event belongs to the saver wherever it falls.
+  bool elsewhere = false;
   int button = 0;           // 0 left, 1 right, 2 middle
   uint16_t virtualKey = 0;  // Windows VK_ code; 0 for a key Windows has no code for
   bool alt = false;         // Alt held without Ctrl: the key becomes WM_SYSKEYDOWN/WM_SYSKEYUP

@@ -176,6 +176,8 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   }
   // The saver covers every monitor: a window on each of the others, where a
   // copy of the program runs a clock of its own.
+  windowX_ = x;
+  windowY_ = y;
   if (fullscreen_ && options.monitor < 0 && several &&
       !OpenOtherMonitors(options.title, desktop.defaultVisual, error))
     return false;
@@ -195,7 +197,7 @@ bool SdlBackend::OpenOtherMonitors(const std::string& title, unsigned long visua
     SDL_Window* w = SDL_CreateWindow(title.c_str(), m.x, m.y, m.width, m.height,
                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
     if (w)
-      others_.push_back({w});
+      others_.push_back({w, m.x, m.y});
     else
       error = "cannot create the window of monitor " + std::to_string(i) + ": " + SDL_GetError();
   }
@@ -361,18 +363,15 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
 }
 
 void SdlBackend::SetPointer(InputEvent& event, Uint32 windowId, int x, int y) const {
-  x = FloorDiv(x, scale_);
-  y = FloorDiv(y, scale_);
-  // Input on another monitor is input to the saver: it reaches the saver's window
-  // at its nearest edge, and GetCursorPos tells where the pointer really is.
+  // A window on another monitor: the position as seen from the saver's window.
   for (const OtherWindow& other : others_)
     if (SDL_GetWindowID(other.window) == windowId) {
-      const Surface& screen = TheDisplay().screen;
-      x = std::clamp(x, 0, std::max(screen.Width() - 1, 0));
-      y = std::clamp(y, 0, std::max(screen.Height() - 1, 0));
+      x += other.x - windowX_;
+      y += other.y - windowY_;
+      event.elsewhere = true;
     }
-  event.x = Clamp16(x);
-  event.y = Clamp16(y);
+  event.x = Clamp16(FloorDiv(x, scale_));
+  event.y = Clamp16(FloorDiv(y, scale_));
 }
 
 POINT SdlBackend::CursorPos() {

@@ -65,7 +65,9 @@ class SdlBackend : public Backend {
   // The windows on the monitors the saver does not draw on itself, each with its copy.
   struct OtherWindow {
     SDL_Window* window;
+    int x, y;  // its place on the screen
   };
+  int windowX_ = 0, windowY_ = 0;  // the saver's window's place, when on a monitor
   std::vector<OtherWindow> others_;
   MonitorCopies copies_;
   std::vector<std::string> copyOptions_;
