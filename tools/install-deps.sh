@@ -13,6 +13,7 @@ packages=(
   libx11-dev libxext-dev  # the host backend: Xlib and MIT-SHM
   xscreensaver xscreensaver-data xsecurelock x11-xserver-utils  # the real hosts, xrandr
   dpkg-dev  # cpack's shlibdeps
+  clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
 )
 
 missing=()

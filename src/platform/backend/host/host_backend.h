@@ -34,7 +34,7 @@ class HostBackend : public Backend {
   // No box over the host's window: the message goes to stderr and the default answers.
   int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool) override {}
-  void EndRun(const StateDumpBuilder&) override {}
+  bool EndRun(const StateDumpBuilder&) override { return true; }
 
   // Shows the display now, whatever the pacing (benchmarks).
   void PresentNow() { pacing_.PresentNow(); }
