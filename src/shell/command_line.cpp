@@ -274,7 +274,8 @@ Headless runs (--backend=headless), exactly repeatable:
   --input=FILE            scripted input (a regular file of at most 1 MiB),
                           one event a line: FRAME EVENT ARGS, with
                           EVENT one of move X Y, click X Y, down|up left|right|middle,
-                          key|keydown|keyup NAME (SDL key names), text STRING, close
+                          key|keydown|keyup NAME (SDL key names), text STRING, close,
+                          resize W H (the display takes a new size)
   --png=FILE              the screen at the end
   --dump-state=FILE       the state at the end, as JSON
   --monitors=WxH+X+Y,...  a screen of several monitors, the first the primary:

@@ -174,8 +174,7 @@ TEST(Options, HostModeMistakes) {
   for (const Case& c : cases) {
     Options o;
     const std::string error = ParseOptions(c.args, o, c.variable);
-    EXPECT_EQ(error.rfind(c.message, 0) == 0 || error.find(c.message) != std::string::npos, true)
-        << c.args[0] << ": " << error;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.args[0] << ": " << error;
   }
 }
 
@@ -193,7 +192,7 @@ TEST(Options, HelpSpellingsNeverStartTheSaver) {
   const std::string codeOne = help.substr(one, two - one);
   for (const char* failure : {"no display", "cannot be\n       reached", "host's window does not exist",
                               "destroyed", "connection lost", "no memory for the palette",
-                              "no window to draw in"})
+                              "no window to draw in", "could not be written"})
     EXPECT_NE(codeOne.find(failure), std::string::npos) << failure;
 }
 
