@@ -15,6 +15,15 @@ void MagnifyRow(const uint8_t* src, int count, const PixelLookup& lookup, int sc
   }
 }
 
+// The common case, a 32-bit screen at scale 2: both copies in one store.
+void MagnifyRowDouble(const uint8_t* src, int count, const PixelLookup& lookup, uint8_t* out) {
+  for (int x = 0; x < count; ++x, out += 8) {
+    const uint64_t p = lookup[src[x]];
+    const uint64_t pair = p | p << 32;
+    std::memcpy(out, &pair, 8);
+  }
+}
+
 }  // namespace
 
 void ConvertMagnified(const Surface& surface, const PixelLookup& lookup, int x0, int y0, int width,
@@ -25,7 +34,12 @@ void ConvertMagnified(const Surface& surface, const PixelLookup& lookup, int x0,
     uint8_t* first = pixels + size_t(y) * scale * pitch + size_t(x0) * scale * bytesPerPixel;
     const uint8_t* src = surface.Row(y) + x0;
     switch (bytesPerPixel) {
-      case 4: MagnifyRow<4>(src, width, lookup, scale, first); break;
+      case 4:
+        if (scale == 2)
+          MagnifyRowDouble(src, width, lookup, first);
+        else
+          MagnifyRow<4>(src, width, lookup, scale, first);
+        break;
       case 3: MagnifyRow<3>(src, width, lookup, scale, first); break;
       case 2: MagnifyRow<2>(src, width, lookup, scale, first); break;
       default: assert(false && "unsupported bytes per pixel");

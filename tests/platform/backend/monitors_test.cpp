@@ -74,21 +74,23 @@ TEST(Magnify, EachPixelBecomesABlockInEveryPixelSize) {
   const PixelLookup lookup = MakePixelLookup(table, [](RGBColour c) {
     return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
   });
-  for (int bytes : {2, 3, 4}) {
-    // Scale 3: a 9 x 6 picture; a pitch with padding that stays untouched.
-    const int pitch = 9 * bytes + 3;
-    std::vector<uint8_t> out(size_t(pitch) * 6, 0xEE);
-    ConvertMagnified(surface, lookup, 0, 0, 3, 2, 3, out.data(), pitch, bytes);
-    for (int y = 0; y < 6; ++y) {
-      for (int x = 0; x < 9; ++x) {
-        uint32_t got = 0;
-        std::memcpy(&got, &out[size_t(y) * pitch + size_t(x) * bytes], bytes);
-        const uint32_t want = lookup[surface.At(x / 3, y / 3)] & (bytes == 4 ? 0xFFFFFFFFu : bytes == 3 ? 0xFFFFFFu : 0xFFFFu);
-        ASSERT_EQ(got, want) << bytes << " bytes, pixel (" << x << ", " << y << ")";
+  for (int scale : {2, 3})
+    for (int bytes : {2, 3, 4}) {
+      // A picture of 3 x 2 blocks; a pitch with padding that stays untouched.
+      const int width = 3 * scale, height = 2 * scale, pitch = width * bytes + 3;
+      std::vector<uint8_t> out(size_t(pitch) * height, 0xEE);
+      ConvertMagnified(surface, lookup, 0, 0, 3, 2, scale, out.data(), pitch, bytes);
+      const uint32_t mask = bytes == 4 ? 0xFFFFFFFFu : bytes == 3 ? 0xFFFFFFu : 0xFFFFu;
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          uint32_t got = 0;
+          std::memcpy(&got, &out[size_t(y) * pitch + size_t(x) * bytes], bytes);
+          ASSERT_EQ(got, lookup[surface.At(x / scale, y / scale)] & mask)
+              << "scale " << scale << ", " << bytes << " bytes, pixel (" << x << ", " << y << ")";
+        }
+        for (int p = width * bytes; p < pitch; ++p) ASSERT_EQ(out[size_t(y) * pitch + p], 0xEE);
       }
-      for (int p = 9 * bytes; p < pitch; ++p) ASSERT_EQ(out[size_t(y) * pitch + p], 0xEE);
     }
-  }
   // A part of the surface lands at its own place and nowhere else: pixel (2, 1) alone.
   std::vector<uint8_t> out(size_t(9 * 4) * 6, 0);
   ConvertMagnified(surface, lookup, 2, 1, 1, 1, 3, out.data(), 9 * 4, 4);
