@@ -3,6 +3,10 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 PixelLookup MakePixelLookup(const ColourTable& table,
                             const std::function<uint32_t(RGBColour)>& toPixel) {
   PixelLookup lookup{};
@@ -10,29 +14,71 @@ PixelLookup MakePixelLookup(const ColourTable& table,
   return lookup;
 }
 
+namespace {
+
+// Eight indices a load: the bytes come out of one register instead of eight reads.
+inline void Convert32(const uint8_t* in, int count, const uint32_t* lookup, uint8_t* out) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Aligned rows go out as streaming stores: a large update is written once to
+  // memory and read by the window system, never read back through our caches.
+  if ((reinterpret_cast<uintptr_t>(out) & 15) == 0) {
+    for (; x + 8 <= count; x += 8) {
+      uint64_t v;
+      std::memcpy(&v, in + x, 8);
+      const __m128i a = _mm_setr_epi32(int(lookup[v & 255]), int(lookup[(v >> 8) & 255]),
+                                       int(lookup[(v >> 16) & 255]), int(lookup[(v >> 24) & 255]));
+      const __m128i b = _mm_setr_epi32(int(lookup[(v >> 32) & 255]), int(lookup[(v >> 40) & 255]),
+                                       int(lookup[(v >> 48) & 255]), int(lookup[v >> 56]));
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x), a);
+      _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), b);
+    }
+  }
+#endif
+  for (; x + 8 <= count; x += 8) {
+    uint64_t v;
+    std::memcpy(&v, in + x, 8);
+    uint32_t p[8];
+    for (int k = 0; k < 8; ++k) p[k] = lookup[(v >> (8 * k)) & 255];
+    std::memcpy(out + 4 * x, p, sizeof p);
+  }
+  for (; x < count; ++x) std::memcpy(out + 4 * x, &lookup[in[x]], 4);
+}
+
+}  // namespace
+
+void ConvertRow(const uint8_t* in, int count, const PixelLookup& lookup, uint8_t* out,
+                int bytesPerPixel) {
+  // Rows need not be aligned to the pixel size: copy bytes, never store through a cast.
+  switch (bytesPerPixel) {
+    case 4:
+      Convert32(in, count, lookup.data(), out);
+      break;
+    case 2:
+      for (int x = 0; x < count; ++x) {
+        const uint16_t p = uint16_t(lookup[in[x]]);
+        std::memcpy(out + 2 * x, &p, 2);
+      }
+      break;
+    case 3:
+      for (int x = 0; x < count; ++x) std::memcpy(out + 3 * x, &lookup[in[x]], 3);  // little-endian
+      break;
+    default:
+      assert(false && "unsupported bytes per pixel");
+  }
+}
+
+void FinishConversion() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
 void ConvertIndexed(const Surface& surface, const PixelLookup& lookup, int width, int height,
                     void* pixels, int pitch, int bytesPerPixel) {
   assert(width <= surface.Width() && height <= surface.Height());
   uint8_t* base = static_cast<uint8_t*>(pixels);
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* src = surface.Row(y);
-    uint8_t* row = base + size_t(y) * size_t(pitch);
-    switch (bytesPerPixel) {
-      // Rows need not be aligned to the pixel size: copy bytes, never store through a cast.
-      case 4:
-        for (int x = 0; x < width; ++x) std::memcpy(row + 4 * x, &lookup[src[x]], 4);
-        break;
-      case 2:
-        for (int x = 0; x < width; ++x) {
-          const uint16_t p = uint16_t(lookup[src[x]]);
-          std::memcpy(row + 2 * x, &p, 2);
-        }
-        break;
-      case 3:
-        for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, &lookup[src[x]], 3);  // little-endian
-        break;
-      default:
-        assert(false && "unsupported bytes per pixel");
-    }
-  }
+  for (int y = 0; y < height; ++y)
+    ConvertRow(surface.Row(y), width, lookup, base + size_t(y) * size_t(pitch), bytesPerPixel);
+  FinishConversion();
 }

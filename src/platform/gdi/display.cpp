@@ -1,13 +1,43 @@
 #include "platform/gdi/display.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 Surface::Surface(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(size_t(width_) * size_t(height_), 0) {}
+      pixels_(size_t(width_) * size_t(height_), 0),
+      tilesAcross_((width_ + TileWidth - 1) >> TileShiftX),
+      tilesDown_((height_ + TileHeight - 1) >> TileShiftY) {
+  // A new surface has never been shown: all of it is a change.
+  Fill(0);
+}
 
-void Surface::Fill(uint8_t index) { std::fill(pixels_.begin(), pixels_.end(), index); }
+void Surface::SetSpan(int y, int x0, int x1, uint8_t index) {
+  uint8_t* row = pixels_.data() + size_t(y) * width_;
+  const int tileRow = (y >> TileShiftY) * tilesAcross_;
+  // Tile by tile: only a piece with a pixel of another value is written and marked.
+  for (int x = x0; x <= x1;) {
+    const int last = std::min(x1, x | (TileWidth - 1));
+    uint8_t* p = row + x;
+    const uint8_t* end = row + last + 1;
+    while (p < end && *p == index) ++p;
+    if (p < end) {
+      std::memset(p, index, size_t(end - p));
+      Mark(tileRow + (x >> TileShiftX), index);
+    }
+    x = last + 1;
+  }
+}
+
+void Surface::Fill(uint8_t index) {
+  std::fill(pixels_.begin(), pixels_.end(), index);
+  EntrySet only;
+  only.Add(index);
+  changed_.assign(size_t(tilesAcross_) * tilesDown_, 1);
+  entries_.assign(changed_.size(), only);
+  anyChanged_ = true;
+}
 
 ColourTable::ColourTable() = default;
 

@@ -91,6 +91,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   }
   interval_ = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60)));
+  presenter_.SetRefresh(std::chrono::duration<double>(interval_).count());
 
   fullscreen_ = options.fullscreen;
   int width = mode.w, height = mode.h;
@@ -122,6 +123,7 @@ void SdlBackend::Show() {
   if (!window_) return;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  presenter_.Invalidate();
   PresentNow();
 }
 
@@ -145,27 +147,39 @@ void SdlBackend::PresentNow() {
     told = true;
     return;
   }
-  const Display& display = TheDisplay();
+  Display& display = TheDisplay();
   const SDL_PixelFormat* format = target->format;
+  // A surface of another pixel format at the same address is another surface too.
+  if (format->format != targetFormat_) presenter_.Invalidate();
+  targetFormat_ = format->format;
   const PixelLookup lookup = MakePixelLookup(
       display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
-  const int width = std::min(target->w, display.screen.Width());
-  const int height = std::min(target->h, display.screen.Height());
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  ConvertIndexed(display.screen, lookup, width, height, target->pixels, target->pitch, bytes);
+  const PixelBuffer buffer{static_cast<uint8_t*>(target->pixels), target->w, target->h,
+                           target->pitch, bytes};
+  const double now = std::chrono::duration<double>(lastPresent_.time_since_epoch()).count();
+  const std::vector<PushRect>& rects = presenter_.Present(display.screen, lookup, buffer, now);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  // A window larger than the display (a window manager's doing) shows black beyond it.
-  const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
-  if (target->w > width) {
-    SDL_Rect right{width, 0, target->w - width, target->h};
-    SDL_FillRect(target, &right, black);
+  if (presenter_.WasFull()) {
+    // A window larger than the display (a window manager's doing) shows black beyond it.
+    const int width = std::min(target->w, display.screen.Width());
+    const int height = std::min(target->h, display.screen.Height());
+    const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
+    if (target->w > width) {
+      SDL_Rect right{width, 0, target->w - width, target->h};
+      SDL_FillRect(target, &right, black);
+    }
+    if (target->h > height) {
+      SDL_Rect bottom{0, height, width, target->h - height};
+      SDL_FillRect(target, &bottom, black);
+    }
+    SDL_UpdateWindowSurface(window_);
+  } else if (!rects.empty()) {
+    static_assert(sizeof(PushRect) == sizeof(SDL_Rect));
+    SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()),
+                                 int(rects.size()));
   }
-  if (target->h > height) {
-    SDL_Rect bottom{0, height, width, target->h - height};
-    SDL_FillRect(target, &bottom, black);
-  }
-  SDL_UpdateWindowSurface(window_);
   ++presentations_;
 }
 
@@ -176,8 +190,25 @@ void SdlBackend::Present() {
     pending_ = true;
 }
 
+bool SdlBackend::NextDue(Clock::time_point& due) const {
+  const Clock::time_point frame = lastPresent_ + interval_;
+  if (pending_) {
+    due = frame;
+    return true;
+  }
+  // A colour change still waiting is shown by a presentation of its own.
+  if (presenter_.ColourWaiting()) {
+    const auto colour = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(presenter_.ColourDue())));
+    due = std::max(frame, colour);
+    return true;
+  }
+  return false;
+}
+
 void SdlBackend::PresentIfDue() {
-  if (pending_ && Clock::now() - lastPresent_ >= interval_) PresentNow();
+  Clock::time_point due;
+  if (NextDue(due) && Clock::now() >= due) PresentNow();
 }
 
 bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
@@ -205,13 +236,11 @@ void SdlBackend::WaitEvent(int timeoutMs) {
     PresentIfDue();
     Clock::time_point wake = until;
     bool open = forever;
-    if (pending_) {
-      // Wake for the frame that waits, then go on waiting.
-      const Clock::time_point due = lastPresent_ + interval_;
-      if (forever || due < until) {
-        wake = due;
-        open = false;
-      }
+    Clock::time_point due;
+    // Wake for the presentation that waits, then go on waiting.
+    if (NextDue(due) && (forever || due < until)) {
+      wake = due;
+      open = false;
     }
     if (WaitForSdlEvent(wake, open)) return;
     if (!forever && Clock::now() >= until) {
@@ -249,7 +278,12 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
       return true;
     case SDL_WINDOWEVENT:
       // The X server lost what the window showed: show it again.
-      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) PresentNow();
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        presenter_.Invalidate();
+        PresentNow();
+      }
+      // A new window surface comes with the next presentation, which shows all of it.
+      if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) presenter_.Invalidate();
       return false;
     case SDL_MOUSEMOTION:
       event.kind = InputEvent::MouseMove;

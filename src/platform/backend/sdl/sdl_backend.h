@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/convert.h"
+#include "platform/backend/presenter.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -35,11 +35,15 @@ class SdlBackend : public Backend {
   void PresentNow();
   // Presentations made so far (tests, benchmarks).
   int64_t Presentations() const { return presentations_; }
+  // How the window's picture was kept up to date (tests, benchmarks).
+  const Presenter& Presentation() const { return presenter_; }
   // Milliseconds between presentations: one display refresh.
   double PresentIntervalMs() const;
 
  private:
   using Clock = std::chrono::steady_clock;
+  // When the next presentation is due, if one waits (a frame, or a colour change).
+  bool NextDue(Clock::time_point& due) const;
   // Makes a pending presentation whose time has come.
   void PresentIfDue();
   // Turns one SDL event into ours; false for events that are not input.
@@ -56,4 +60,6 @@ class SdlBackend : public Backend {
   bool quitPending_ = false;
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   int64_t presentations_ = 0;
+  Presenter presenter_;
+  uint32_t targetFormat_ = 0;
 };
