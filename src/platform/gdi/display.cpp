@@ -24,7 +24,7 @@ void Surface::SetSpan(int y, int x0, int x1, uint8_t index) {
     while (p < end && *p == index) ++p;
     if (p < end) {
       std::memset(p, index, size_t(end - p));
-      Mark(tileRow + (x >> TileShiftX), index);
+      Mark(tileRow + (x >> TileShiftX));
     }
     x = last + 1;
   }

@@ -28,9 +28,9 @@ struct EntrySet {
 
 // The indexed pixels, and what changed since a presentation took them: the
 // surface is cut into tiles, and each tile knows whether a pixel in it changed
-// value and which table entries it may show. The entry set may hold more than
-// the tile shows (an overwritten pixel's old entry stays in it until the tile is
-// converted again); more only costs a conversion, never a wrong picture.
+// value since, and which table entries it showed then. A changed tile is
+// converted at the next presentation, which finds its entries again; so a write
+// only marks its tile.
 class Surface {
  public:
   static constexpr int TileShiftX = 6, TileShiftY = 4;
@@ -47,7 +47,7 @@ class Surface {
     uint8_t& p = pixels_[size_t(y) * width_ + x];
     if (p == index) return;
     p = index;
-    Mark((y >> TileShiftY) * tilesAcross_ + (x >> TileShiftX), index);
+    Mark((y >> TileShiftY) * tilesAcross_ + (x >> TileShiftX));
   }
   // Sets pixels one at a time in one index, marking a run of them in one tile
   // once: for lines, outlines and glyphs.
@@ -60,7 +60,7 @@ class Surface {
       p = index_;
       const int tile = (y >> TileShiftY) * surface_.tilesAcross_ + (x >> TileShiftX);
       if (tile != lastTile_) {
-        surface_.Mark(tile, index_);
+        surface_.Mark(tile);
         lastTile_ = tile;
       }
     }
@@ -81,6 +81,7 @@ class Surface {
   int TilesDown() const { return tilesDown_; }
   bool AnyChanged() const { return anyChanged_; }
   bool TileChanged(int tile) const { return changed_[tile] != 0; }
+  // The entries the tile showed when last taken; of no use while it is changed.
   const EntrySet& TileEntries(int tile) const { return entries_[tile]; }
   // A presentation converted the tile: no change waits in it, and it shows exactly `shows`.
   void TileTaken(int tile, const EntrySet& shows) {
@@ -91,9 +92,8 @@ class Surface {
   void ChangesTaken() { anyChanged_ = false; }
 
  private:
-  void Mark(int tile, uint8_t index) {
+  void Mark(int tile) {
     changed_[tile] = 1;
-    entries_[tile].Add(index);
     anyChanged_ = true;
   }
 
