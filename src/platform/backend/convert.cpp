@@ -16,32 +16,24 @@ PixelLookup MakePixelLookup(const ColourTable& table,
 
 namespace {
 
-// Eight indices a load: the bytes come out of one register instead of eight reads.
 inline void Convert32(const uint8_t* in, int count, const uint32_t* lookup, uint8_t* out) {
   int x = 0;
 #if defined(__SSE2__)
   // Aligned rows go out as streaming stores: a large update is written once to
   // memory and read by the window system, never read back through our caches.
+  // (Measured against a plain loop and against eight indices a load: faster on
+  // large updates, the same on small ones.)
   if ((reinterpret_cast<uintptr_t>(out) & 15) == 0) {
     for (; x + 8 <= count; x += 8) {
-      uint64_t v;
-      std::memcpy(&v, in + x, 8);
-      const __m128i a = _mm_setr_epi32(int(lookup[v & 255]), int(lookup[(v >> 8) & 255]),
-                                       int(lookup[(v >> 16) & 255]), int(lookup[(v >> 24) & 255]));
-      const __m128i b = _mm_setr_epi32(int(lookup[(v >> 32) & 255]), int(lookup[(v >> 40) & 255]),
-                                       int(lookup[(v >> 48) & 255]), int(lookup[v >> 56]));
+      const __m128i a = _mm_setr_epi32(int(lookup[in[x]]), int(lookup[in[x + 1]]),
+                                       int(lookup[in[x + 2]]), int(lookup[in[x + 3]]));
+      const __m128i b = _mm_setr_epi32(int(lookup[in[x + 4]]), int(lookup[in[x + 5]]),
+                                       int(lookup[in[x + 6]]), int(lookup[in[x + 7]]));
       _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x), a);
       _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16), b);
     }
   }
 #endif
-  for (; x + 8 <= count; x += 8) {
-    uint64_t v;
-    std::memcpy(&v, in + x, 8);
-    uint32_t p[8];
-    for (int k = 0; k < 8; ++k) p[k] = lookup[(v >> (8 * k)) & 255];
-    std::memcpy(out + 4 * x, p, sizeof p);
-  }
   for (; x < count; ++x) std::memcpy(out + 4 * x, &lookup[in[x]], 4);
 }
 

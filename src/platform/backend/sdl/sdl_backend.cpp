@@ -123,8 +123,7 @@ void SdlBackend::Show() {
   if (!window_) return;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
-  presenter_.Invalidate();
-  PresentNow();
+  PresentAll();
 }
 
 double SdlBackend::PresentIntervalMs() const {
@@ -181,6 +180,11 @@ void SdlBackend::PresentNow() {
                                  int(rects.size()));
   }
   ++presentations_;
+}
+
+void SdlBackend::PresentAll() {
+  presenter_.Invalidate();
+  PresentNow();
 }
 
 void SdlBackend::Present() {
@@ -278,10 +282,7 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
       return true;
     case SDL_WINDOWEVENT:
       // The X server lost what the window showed: show it again.
-      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        presenter_.Invalidate();
-        PresentNow();
-      }
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) PresentAll();
       // A new window surface comes with the next presentation, which shows all of it.
       if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) presenter_.Invalidate();
       return false;

@@ -31,8 +31,10 @@ class SdlBackend : public Backend {
   int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
   void GrabInput(bool grab) override;
 
-  // Shows the display now, whatever the pacing (benchmarks).
+  // Shows what changed now, whatever the pacing (benchmarks).
   void PresentNow();
+  // Shows all of the display now, through the current table: the window lost its picture.
+  void PresentAll();
   // Presentations made so far (tests, benchmarks).
   int64_t Presentations() const { return presentations_; }
   // How the window's picture was kept up to date (tests, benchmarks).
