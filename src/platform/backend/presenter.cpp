@@ -37,20 +37,28 @@ bool SameBuffer(const PixelBuffer& a, const PixelBuffer& b) {
 
 }  // namespace
 
-void Presenter::ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool retake) {
-  const int x0 = (tile % surface.TilesAcross()) * Surface::TileWidth;
-  const int y0 = (tile / surface.TilesAcross()) * Surface::TileHeight;
-  const int width = std::min(Surface::TileWidth, areaWidth_ - x0);
-  const int height = std::min(Surface::TileHeight, areaHeight_ - y0);
+void Presenter::ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool whole) {
+  const int tileX = (tile % surface.TilesAcross()) * Surface::TileWidth;
+  const int tileY = (tile / surface.TilesAcross()) * Surface::TileHeight;
+  const int tileWidth = std::min(Surface::TileWidth, surface.Width() - tileX);
+  const int tileHeight = std::min(Surface::TileHeight, surface.Height() - tileY);
+  TileBox box = surface.TileChange(tile);
+  if (whole) box = {0, 0, uint8_t(tileWidth - 1), uint8_t(tileHeight - 1)};
+  const int x0 = tileX + box.x0, y0 = tileY + box.y0;
+  const int width = std::min(box.x1 + 1, areaWidth_ - tileX) - box.x0;
+  const int height = std::min(box.y1 + 1, areaHeight_ - tileY) - box.y0;
   for (int y = y0; y < y0 + height && width > 0; ++y)
     ConvertRow(surface.Row(y) + x0, width, shown_,
                target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0) * target.bytesPerPixel,
                target.bytesPerPixel);
-  if (retake)
-    surface.TileTaken(tile, EntriesOf(surface, x0, y0,
-                                      std::min(Surface::TileWidth, surface.Width() - x0),
-                                      std::min(Surface::TileHeight, surface.Height() - y0)));
-  converted_[tile] = 1;
+  // Converting all of it, find what it really shows; a box keeps the set as it is.
+  if (whole)
+    surface.TileTaken(tile, EntriesOf(surface, tileX, tileY, tileWidth, tileHeight));
+  else
+    surface.TileChangeTaken(tile);
+  if (width > 0 && height > 0)
+    converted_[tile] = {uint8_t(box.x0), uint8_t(box.y0), uint8_t(box.x0 + width - 1),
+                        uint8_t(box.y0 + height - 1)};
   ++counts_.tilesConverted;
 }
 
@@ -104,11 +112,13 @@ const std::vector<PushRect>& Presenter::Present(Surface& surface, const PixelLoo
   const bool recolour = !recoloured.Empty();
   if (!surface.AnyChanged() && !recolour) return rects_;
 
-  converted_.assign(size_t(tiles), 0);
+  converted_.assign(size_t(tiles), TileBox{});
   for (int t = 0; t < tiles; ++t) {
-    const bool drawn = surface.TileChanged(t);
-    if (drawn || (recolour && surface.TileEntries(t).Meets(recoloured)))
-      ConvertTile(surface, t, target, drawn);
+    // A tile showing a recoloured entry changes all over; a drawn one in its box.
+    if (recolour && surface.TileEntries(t).Meets(recoloured))
+      ConvertTile(surface, t, target, true);
+    else if (surface.TileChanged(t))
+      ConvertTile(surface, t, target, false);
   }
   FinishConversion();
   surface.ChangesTaken();
@@ -117,37 +127,62 @@ const std::vector<PushRect>& Presenter::Present(Surface& surface, const PixelLoo
 }
 
 void Presenter::CollectRects(const Surface& surface) {
-  // Runs of converted tiles along each tile row; a run exactly below one of the
-  // row above extends that rectangle downwards.
-  struct Run {
-    int first, last;  // tiles, both included
-    size_t rect;
-  };
-  std::vector<Run> above, here;
+  // Along each tile row, neighbouring converted boxes join into one rectangle
+  // while that pushes no more than twice the pixels they hold; a rectangle
+  // exactly below one of the row above extends it downwards.
+  std::vector<PushRect> above, here;
+  std::vector<bool> extended;
   const int across = surface.TilesAcross();
   for (int ty = 0; ty < surface.TilesDown(); ++ty) {
+    const TileBox* row = converted_.data() + size_t(ty) * across;
+    const int tileY = ty * Surface::TileHeight;
     here.clear();
-    const uint8_t* row = converted_.data() + size_t(ty) * across;
-    const int y = ty * Surface::TileHeight;
-    const int height = std::min(Surface::TileHeight, areaHeight_ - y);
-    for (int tx = 0; tx < across; ++tx) {
-      if (!row[tx]) continue;
-      const int first = tx;
-      while (tx + 1 < across && row[tx + 1]) ++tx;
-      const int x = first * Surface::TileWidth;
-      const int width = std::min((tx + 1) * Surface::TileWidth, areaWidth_) - x;
-      if (width <= 0 || height <= 0) continue;
-      auto match = std::find_if(above.begin(), above.end(),
-                                [&](const Run& r) { return r.first == first && r.last == tx; });
-      if (match != above.end()) {
-        rects_[match->rect].height += height;
-        here.push_back({first, tx, match->rect});
-      } else {
-        rects_.push_back({x, y, width, height});
-        here.push_back({first, tx, rects_.size() - 1});
+    extended.assign(above.size(), false);
+    PushRect run;
+    int64_t held = 0;
+    bool open = false;
+    auto close = [&] {
+      if (!open) return;
+      open = false;
+      for (size_t i = 0; i < above.size(); ++i) {
+        const PushRect& r = above[i];
+        if (!extended[i] && r.x == run.x && r.width == run.width && r.y + r.height == run.y) {
+          extended[i] = true;
+          here.push_back({r.x, r.y, r.width, r.height + run.height});
+          return;
+        }
       }
+      here.push_back(run);
+    };
+    for (int tx = 0; tx < across; ++tx) {
+      const TileBox& b = row[tx];
+      if (b.Empty()) {
+        close();
+        continue;
+      }
+      const PushRect box{tx * Surface::TileWidth + b.x0, tileY + b.y0, b.x1 - b.x0 + 1,
+                         b.y1 - b.y0 + 1};
+      const int64_t area = int64_t(box.width) * box.height;
+      if (open) {
+        const int top = std::min(run.y, box.y);
+        const int bottom = std::max(run.y + run.height, box.y + box.height);
+        const PushRect joined{run.x, top, box.x + box.width - run.x, bottom - top};
+        if (int64_t(joined.width) * joined.height <= 2 * (held + area)) {
+          run = joined;
+          held += area;
+          continue;
+        }
+        close();
+      }
+      run = box;
+      held = area;
+      open = true;
     }
+    close();
+    for (size_t i = 0; i < above.size(); ++i)
+      if (!extended[i]) rects_.push_back(above[i]);
     std::swap(above, here);
   }
+  rects_.insert(rects_.end(), above.begin(), above.end());
   for (const PushRect& r : rects_) counts_.pixelsPushed += int64_t(r.width) * r.height;
 }

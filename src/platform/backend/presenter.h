@@ -61,7 +61,8 @@ class Presenter {
   const Counts& Totals() const { return counts_; }
 
  private:
-  void ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool retake);
+  // The whole tile, or the box that changed in it.
+  void ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool whole);
   void CollectRects(const Surface& surface);
 
   double refresh_;
@@ -72,7 +73,7 @@ class Presenter {
   PixelLookup shown_{};
   PixelBuffer last_{};
   int areaWidth_ = 0, areaHeight_ = 0;  // the part of the target the surface covers
-  std::vector<uint8_t> converted_;      // by tile, in the presentation under way
+  std::vector<TileBox> converted_;      // by tile, in the presentation under way
   std::vector<PushRect> rects_;
   Counts counts_;
 };

@@ -15,7 +15,6 @@ Surface::Surface(int width, int height)
 
 void Surface::SetSpan(int y, int x0, int x1, uint8_t index) {
   uint8_t* row = pixels_.data() + size_t(y) * width_;
-  const int tileRow = (y >> TileShiftY) * tilesAcross_;
   // Tile by tile: only a piece with a pixel of another value is written and marked.
   for (int x = x0; x <= x1;) {
     const int last = std::min(x1, x | (TileWidth - 1));
@@ -23,8 +22,10 @@ void Surface::SetSpan(int y, int x0, int x1, uint8_t index) {
     const uint8_t* end = row + last + 1;
     while (p < end && *p == index) ++p;
     if (p < end) {
+      const int first = int(p - row);
       std::memset(p, index, size_t(end - p));
-      Mark(tileRow + (x >> TileShiftX));
+      // The pixels from the first that differed on; the ones before kept their value.
+      Mark(TileOf(x, y), first, last, y, y, index);
     }
     x = last + 1;
   }
@@ -34,8 +35,14 @@ void Surface::Fill(uint8_t index) {
   std::fill(pixels_.begin(), pixels_.end(), index);
   EntrySet only;
   only.Add(index);
-  changed_.assign(size_t(tilesAcross_) * tilesDown_, 1);
-  entries_.assign(changed_.size(), only);
+  const size_t tiles = size_t(tilesAcross_) * tilesDown_;
+  entries_.assign(tiles, only);
+  boxes_.assign(tiles, TileBox{});
+  for (int t = 0; t < int(tiles); ++t) {
+    const int x0 = (t % tilesAcross_) * TileWidth, y0 = (t / tilesAcross_) * TileHeight;
+    boxes_[t] = {0, 0, uint8_t(std::min(TileWidth, width_ - x0) - 1),
+                 uint8_t(std::min(TileHeight, height_ - y0) - 1)};
+  }
   anyChanged_ = true;
 }
 

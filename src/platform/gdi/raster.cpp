@@ -170,7 +170,7 @@ void RasterLine(Surface& surface, const ClipBox& clip, int x0, int y0, int x1, i
       }
     }
   };
-  Surface::Plotter plot(surface, colour);
+  Surface::Plotter<true> plot(surface, colour);
   if (xMajor)
     walk([&](int m, int n) { plot.Set(m, n); });
   else
@@ -264,7 +264,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   }
   if (PenDraws(*dc)) {
     uint8_t pen = ColourIndex(dc->pen->colour);
-    Surface::Plotter plot(s, pen);
+    Surface::Plotter<> plot(s, pen);
     ForEachOutlinePixel(box, clip, [&](int x, int y) { plot.Set(x, y); });
   }
   return TRUE;
@@ -289,7 +289,7 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
   // Start and end on one ray: the whole ellipse, as on Windows.
   const bool whole = Cross(s, e) == 0 && Dot(s, e) > 0;
   Surface& surface = TheDisplay().screen;
-  Surface::Plotter plot(surface, ColourIndex(dc->pen->colour));
+  Surface::Plotter<> plot(surface, ColourIndex(dc->pen->colour));
   ForEachOutlinePixel(box, DrawingClip(*dc), [&](int x, int y) {
     Vec v{2 * int64_t(x) + 1 - cx2, cy2 - (2 * int64_t(y) + 1)};
     if (whole || IsZero(v) || NoLaterThan(s, v, e)) plot.Set(x, y);

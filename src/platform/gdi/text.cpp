@@ -57,7 +57,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     for (int row = clip.top; row < clip.bottom; ++row)
       RasterSpan(surface, clip, row, clip.left, clip.right - 1, background);
   }
-  Surface::Plotter ink(surface, ColourIndex(dc->textColour));
+  Surface::Plotter<> ink(surface, ColourIndex(dc->textColour));
   const int baseline = top + font.ascent;
   int pen = left;
   for (int i = 0; i < length; ++i) {

@@ -140,29 +140,30 @@ TEST_F(PresenterTest, OnlyTheTilesDrawnOnArePushedAndNothingWhenNothingChanged) 
   // The first presentation shows everything.
   EXPECT_EQ(screen.Present(0), (Rects{{0, 0, 333, 181}}));
   EXPECT_EQ(screen.Present(Frame), Rects{});
-  // A pixel in the tile at column 1, row 1 of 64 x 16 tiles.
+  // A pixel: that pixel alone.
   SetPixel(dc_, 70, 20, PALETTEINDEX(7));
-  EXPECT_EQ(screen.Present(2 * Frame), (Rects{{64, 16, 64, 16}}));
+  EXPECT_EQ(screen.Present(2 * Frame), (Rects{{70, 20, 1, 1}}));
   // The same pixel again changes nothing.
   SetPixel(dc_, 70, 20, PALETTEINDEX(7));
   EXPECT_EQ(screen.Present(3 * Frame), Rects{});
-  // The bottom-right tile is cut at the surface: 333 - 320 by 181 - 176.
+  // The last pixel of the surface, in a tile the surface cuts.
   SetPixel(dc_, 332, 180, PALETTEINDEX(7));
-  EXPECT_EQ(screen.Present(4 * Frame), (Rects{{320, 176, 13, 5}}));
-  // A line from (10, 5) to (10, 40) covers rows 5..39, tile rows 0, 1 and 2 of
-  // tile column 0; with a pixel in column 1 of row 2 that row's run is two tiles
-  // wide: one rectangle for rows 0 and 1, one for row 2.
+  EXPECT_EQ(screen.Present(4 * Frame), (Rects{{332, 180, 1, 1}}));
+  // A line from (10, 5) to (10, 40) covers rows 5..39 of column 10, in three
+  // rows of 64 x 16 tiles: one rectangle down through them. A pixel at (100, 40)
+  // beside it in the third row stays apart: joining them would push 91 x 9
+  // pixels for 9.
   UsePen(PALETTEINDEX(9));
   MoveTo(dc_, 10, 5);
   LineTo(dc_, 10, 40);
   SetPixel(dc_, 100, 40, PALETTEINDEX(9));
-  EXPECT_EQ(screen.Present(5 * Frame), (Rects{{0, 0, 64, 32}, {0, 32, 128, 16}}));
-  // A filled row of two tiles: one rectangle across both.
+  EXPECT_EQ(screen.Present(5 * Frame), (Rects{{10, 5, 1, 35}, {100, 40, 1, 1}}));
+  // A filled row across two tiles: one rectangle.
   const RECT r{0, 100, 128, 101};
   HBRUSH brush = CreateSolidBrush(PALETTEINDEX(4));
   FillRect(dc_, &r, brush);
   DeleteObject(brush);
-  EXPECT_EQ(screen.Present(6 * Frame), (Rects{{0, 96, 128, 16}}));
+  EXPECT_EQ(screen.Present(6 * Frame), (Rects{{0, 100, 128, 1}}));
   EXPECT_TRUE(screen.ShowsSurface());
 }
 
@@ -171,7 +172,7 @@ TEST_F(PresenterTest, AColourChangeReconvertsOnlyTheTilesShowingItAfterTheLag) {
   screen.Present(0);
   // Entry 7 in the tile at column 2, row 3; entry 8 nowhere.
   SetPixel(dc_, 130, 50, PALETTEINDEX(7));
-  EXPECT_EQ(screen.Present(Frame), (Rects{{128, 48, 64, 16}}));
+  EXPECT_EQ(screen.Present(Frame), (Rects{{130, 50, 1, 1}}));
   const uint32_t before = screen.Pixels()[50 * 333 + 130];
   EXPECT_EQ(before, XrgbPixel({35, 220, 21}));  // entry 7: (7 x 5, 255 - 7 x 5, 7 x 3)
 
@@ -183,21 +184,24 @@ TEST_F(PresenterTest, AColourChangeReconvertsOnlyTheTilesShowingItAfterTheLag) {
   EXPECT_TRUE(screen.Presentation().ColourWaiting());
   // Drawing meanwhile is shown at once, in the colours of the table shown.
   SetPixel(dc_, 5, 5, PALETTEINDEX(7));
-  EXPECT_EQ(screen.Present(3 * Frame), (Rects{{0, 0, 64, 16}}));
+  EXPECT_EQ(screen.Present(3 * Frame), (Rects{{5, 5, 1, 1}}));
   EXPECT_EQ(screen.Pixels()[5 * 333 + 5], before);
   EXPECT_TRUE(screen.ShowsSurface());
-  // Then both tiles showing entry 7 change; entry 8, shown nowhere, pushes nothing.
+  // Then both tiles showing entry 7 change all over; entry 8, shown nowhere,
+  // pushes nothing.
   EXPECT_EQ(screen.Present(4 * Frame), (Rects{{0, 0, 64, 16}, {128, 48, 64, 16}}));
   EXPECT_FALSE(screen.Presentation().ColourWaiting());
   EXPECT_EQ(screen.Pixels()[50 * 333 + 130], XrgbPixel({200, 0, 0}));
   EXPECT_TRUE(screen.ShowsSurface());
 
-  // An overwritten entry stays in the tile's set until the tile is converted:
-  // after that, its animation leaves the tile alone.
+  // An overwritten entry stays in the tile's set until the whole tile is
+  // converted again: one conversion too many, then its animation leaves the tile alone.
   SetPixel(dc_, 5, 5, PALETTEINDEX(0));
-  screen.Present(5 * Frame);
+  EXPECT_EQ(screen.Present(5 * Frame), (Rects{{5, 5, 1, 1}}));
   Animate(7, 1, 2, 3);
-  EXPECT_EQ(screen.Present(9 * Frame), (Rects{{128, 48, 64, 16}}));
+  EXPECT_EQ(screen.Present(9 * Frame), (Rects{{0, 0, 64, 16}, {128, 48, 64, 16}}));
+  Animate(7, 4, 5, 6);
+  EXPECT_EQ(screen.Present(14 * Frame), (Rects{{128, 48, 64, 16}}));
   EXPECT_TRUE(screen.ShowsSurface());
 }
 
@@ -243,7 +247,7 @@ TEST_F(PresenterTest, ANewTargetOrAnInvalidationShowsEverythingThroughTheCurrent
   EXPECT_EQ(presenter.Present(TheDisplay().screen, lookup, target, Frame), Rects{});
   SetPixel(dc_, 20, 20, PALETTEINDEX(5));
   EXPECT_EQ(presenter.Present(TheDisplay().screen, lookup, target, 2 * Frame),
-            (Rects{{0, 16, 50, 14}}));
+            (Rects{{20, 20, 1, 1}}));
   EXPECT_EQ(small[20 * 50 + 20], lookup[5]);
 }
 
@@ -265,7 +269,7 @@ TEST(HeadlessPresentation, KeepsTheImageThroughTheSameAccounting) {
   EXPECT_EQ(backend.Pushed(), (Rects{{0, 0, 200, 100}}));
   TheDisplay().screen.Set(150, 90, 1);
   frame();
-  EXPECT_EQ(backend.Pushed(), (Rects{{128, 80, 64, 16}}));
+  EXPECT_EQ(backend.Pushed(), (Rects{{150, 90, 1, 1}}));
   frame();
   EXPECT_EQ(backend.Pushed(), Rects{});
   backend.Expose();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/backend/message_box_buttons.h"
@@ -58,6 +59,10 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   // click on it must count.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+
+  // Without a session bus, SDL's D-Bus would launch one (dbus-launch) at start-up
+  // for services the saver never uses: tell it there is none to be had.
+  if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();
