@@ -15,6 +15,7 @@
 #include "clock/factory.h"
 #include "drawing/palette.h"
 #include "drawing/pens_fonts_text.h"
+#include "patterns/catalogue.h"
 #include "platform/backend/convert.h"
 #include "platform/backend/presenter.h"
 #include "platform/backend/sdl/sdl_backend.h"
@@ -124,7 +125,7 @@ struct GrownPattern {
   GrownPattern(int choice, int w, int h) {
     InitDisplay(w, h, 24);
     InitPaletteModule();
-    InitClockModule();
+    InitClockModule(PatternCatalogue());
     CreateFonts();
     time = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, TimeOfDay{12, 0, 0, 0}, 1);
     SetTimeSource(time);

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "framework/application.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/messagebox.h"
 #include "settings/profile.h"
 #include "settings/scramble.h"
-#include "shell/saver_window.h"
 
 std::string EnteredPassword;
 
@@ -18,6 +18,14 @@ constexpr int TypedPasswordSize = 40;
 // A settings write that failed is never passed over in silence.
 void ReportWriteFailure(HWND owner) {
   MessageBox(owner, LastProfileError().c_str(), "Configure Screen Saver", MB_OK | MB_ICONEXCLAMATION);
+}
+
+// Nor is a settings file that is there but cannot be read: configure mode
+// shows why in a box.
+void ReportReadFailure(HWND owner) {
+  if (!SettingsReadFailure().empty())
+    MessageBox(owner, SettingsReadFailure().c_str(), "Configure Screen Saver",
+               MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace
@@ -36,7 +44,9 @@ void KeepTypedPassword(HWND dialog) {
 }
 
 bool PasswordWillBeAsked(const std::string& section) {
-  return ReadPasswordProtected(section) && !ReadStoredPassword().empty();
+  const bool asked = ReadPasswordProtected(section) && !ReadStoredPassword().empty();
+  ReportReadFailureOnStderr();
+  return asked;
 }
 
 ConfigDialog::ConfigDialog(const std::string& title, const std::string& resourceName)
@@ -49,6 +59,7 @@ ConfigDialog::ConfigDialog(const std::string& title, const std::string& resource
 void ConfigDialog::AfterCreate() {
   DialogWindow::AfterCreate();
   SendDlgItemMsg(IdPasswordProtected, BM_SETCHECK, ReadPasswordProtected(SectionName) ? 1 : 0, 0);
+  ReportReadFailure(hwnd_);
 }
 
 void ConfigDialog::SaveSettings() {
@@ -87,12 +98,7 @@ PasswordCheckDialog::PasswordCheckDialog(WindowObject* parent, const std::string
   });
 }
 
-bool ScreenSaverWindow::CheckPassword() {
-  if (!ReadPasswordProtected(SectionName)) return true;
-  const std::string stored = ReadStoredPassword();
-  if (stored.empty()) return true;
-  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(this, "PASSCHECK_DLG"));
-  if (stored == EnteredPassword) return true;
-  if (!EnteredPassword.empty()) MessageBox(hwnd_, "Invalid password.", "Alert", MB_OK);
-  return false;
+std::string AskForPassword(WindowObject* owner) {
+  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(owner, "PASSCHECK_DLG"));
+  return EnteredPassword;
 }

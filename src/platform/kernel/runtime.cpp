@@ -8,13 +8,14 @@
 #include <utility>
 
 #include "platform/kernel/runtime_hooks.h"
+#include "platform/report.h"
 
 namespace {
-std::function<void(int)> exitHook;
+std::function<int(int)> exitHook;
 std::function<void(const std::string&, const std::string&)> fatalMessageHook;
 }  // namespace
 
-void SetExitHook(std::function<void(int)> hook) { exitHook = std::move(hook); }
+void SetExitHook(std::function<int(int)> hook) { exitHook = std::move(hook); }
 void SetFatalMessageHook(std::function<void(const std::string&, const std::string&)> hook) {
   fatalMessageHook = std::move(hook);
 }
@@ -30,7 +31,7 @@ std::string RunErrorText(int code, uintptr_t place) {
   if (exitHook) {
     auto hook = std::move(exitHook);
     exitHook = nullptr;
-    hook(code);
+    code = hook(code);
   }
   std::fflush(nullptr);
   std::_Exit(code);
@@ -39,7 +40,7 @@ std::string RunErrorText(int code, uintptr_t place) {
 [[noreturn]] void RunError(int code) {
   auto place = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
   std::string text = RunErrorText(code, place);
-  std::fprintf(stderr, "tempora: %s\n", text.c_str());
+  ReportFailure(nullptr, "%s", text.c_str());
   if (fatalMessageHook) fatalMessageHook(text, "Error");
   Halt(code);
 }

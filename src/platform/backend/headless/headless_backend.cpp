@@ -2,10 +2,25 @@
 
 #include <algorithm>
 
-#include "platform/backend/message_box_buttons.h"
+#include "platform/backend/headless/png.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/gdi/display.h"
-#include "platform/user/vkeys.h"
+#include "platform/kernel/whole_file.h"
+#include "platform/report.h"
+#include "platform/winuser_codes.h"
+
+namespace {
+
+// Written whole or not at all; false, with a message on stderr naming the
+// file, when it cannot be written.
+bool WriteTextFile(const std::string& path, const std::string& text) {
+  std::string error;
+  if (ReplaceFile(path, text, GivePlainMode, error)) return true;
+  ReportFailure(nullptr, "cannot write %s: %s", path.c_str(), error.c_str());
+  return false;
+}
+
+}  // namespace
 
 bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
   if (options.width < 0 || options.height < 0 || options.depth < 0) {
@@ -38,6 +53,23 @@ std::string HeadlessBackend::LoadInput(const std::string& path) {
   if (std::string fault = LoadInputScript(path, events); !fault.empty()) return fault;
   SetInput(std::move(events));
   return "";
+}
+
+void HeadlessBackend::SetResultFiles(std::string png, std::string stateDump) {
+  pngFile_ = std::move(png);
+  stateDumpFile_ = std::move(stateDump);
+}
+
+bool HeadlessBackend::EndRun(const StateDumpBuilder& stateDump) {
+  RunEnd run;
+  run.frames = framesRun_;
+  run.closed = !Finished();
+  if (clock_) clock_->SetFrame(run.frames > 0 ? run.frames - 1 : 0);
+  bool written = true;
+  if (!pngFile_.empty()) written = WritePng(pngFile_, TheDisplay());
+  if (!stateDumpFile_.empty() && stateDump)
+    written = WriteTextFile(stateDumpFile_, stateDump(run)) && written;
+  return written;
 }
 
 void HeadlessBackend::BeginFrame() {
@@ -87,11 +119,9 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
   return true;
 }
 
-int HeadlessBackend::MessageBoxNative(const std::string& text, const std::string& caption,
-                                      UINT flags) {
-  const int answer = MessageBoxDefaultButton(flags);
-  boxes_.push_back({caption, text, flags, answer});
-  return answer;
+int HeadlessBackend::MessageBoxNative(const MessageBoxRequest& box) {
+  boxes_.push_back({box.caption, box.text, box.flags, box.defaultId});
+  return box.defaultId;
 }
 
 double HeadlessBackend::Now() const {
