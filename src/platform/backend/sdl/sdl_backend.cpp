@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/backend/magnify.h"
@@ -79,6 +80,10 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
 
+  // Without a session bus, SDL's D-Bus would launch one (dbus-launch) at start-up
+  // for services the saver never uses: tell it there is none to be had.
+  if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = NoDisplayMessage() + " (" + SDL_GetError() + ")";
     return false;
@@ -128,8 +133,9 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     error = std::string("cannot read the display mode: ") + SDL_GetError();
     return false;
   }
-  pacing_.SetInterval(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60))));
+  interval_ = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60)));
+  presenter_.SetRefresh(std::chrono::duration<double>(interval_).count());
 
   fullscreen_ = options.fullscreen;
   // Several monitors need X: the copies on the others draw into X windows.
@@ -152,6 +158,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   }
   const int depth = options.depth > 0 ? options.depth : int(SDL_BITSPERPIXEL(mode.format));
   InitDisplay(LogicalLength(width, scale_), LogicalLength(height, scale_), depth);
+  presenter_.SetScale(scale_);
 
   // Full-screen windows get the desktop size itself: with no window manager a
   // size of 0 x 0 would make a 1 x 1 X window.
@@ -217,7 +224,7 @@ void SdlBackend::Show() {
   }
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
-  PresentNow();
+  PresentAll();
   for (const OtherWindow& other : others_)
     if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, copyOptions_);
 }
@@ -228,10 +235,12 @@ bool SdlBackend::EndRun(const StateDumpBuilder&) {
 }
 
 double SdlBackend::PresentIntervalMs() const {
-  return std::chrono::duration<double, std::milli>(pacing_.Interval()).count();
+  return std::chrono::duration<double, std::milli>(interval_).count();
 }
 
-void SdlBackend::ShowDisplay() {
+void SdlBackend::PresentNow() {
+  pending_ = false;
+  lastPresent_ = Clock::now();
   if (!window_) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) {
@@ -245,32 +254,73 @@ void SdlBackend::ShowDisplay() {
     told = true;
     return;
   }
-  const Display& display = TheDisplay();
+  Display& display = TheDisplay();
   const SDL_PixelFormat* format = target->format;
+  // A surface of another pixel format at the same address is another surface too.
+  if (format->format != targetFormat_) presenter_.Invalidate();
+  targetFormat_ = format->format;
   const PixelLookup lookup = MakePixelLookup(
       display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
-  const int width = std::min(target->w / scale_, display.screen.Width()) * scale_;
-  const int height = std::min(target->h / scale_, display.screen.Height()) * scale_;
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  if (scale_ == 1)
-    ConvertIndexed(display.screen, lookup, width, height, target->pixels, target->pitch, bytes);
-  else
-    ConvertMagnified(display.screen, lookup, 0, 0, width / scale_, height / scale_, scale_,
-                     static_cast<uint8_t*>(target->pixels), target->pitch, bytes);
+  const PixelBuffer buffer{static_cast<uint8_t*>(target->pixels), target->w, target->h,
+                           target->pitch, bytes};
+  const double now = std::chrono::duration<double>(lastPresent_.time_since_epoch()).count();
+  const std::vector<PushRect>& rects = presenter_.Present(display.screen, lookup, buffer, now);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  // A window larger than the display (a window manager's doing) shows black beyond it.
-  const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
-  if (target->w > width) {
-    SDL_Rect right{width, 0, target->w - width, target->h};
-    SDL_FillRect(target, &right, black);
+  if (presenter_.WasFull()) {
+    // A window larger than the display (a window manager's doing) shows black beyond it.
+    const int width = std::min(target->w / scale_, display.screen.Width()) * scale_;
+    const int height = std::min(target->h / scale_, display.screen.Height()) * scale_;
+    const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
+    if (target->w > width) {
+      SDL_Rect right{width, 0, target->w - width, target->h};
+      SDL_FillRect(target, &right, black);
+    }
+    if (target->h > height) {
+      SDL_Rect bottom{0, height, width, target->h - height};
+      SDL_FillRect(target, &bottom, black);
+    }
+    SDL_UpdateWindowSurface(window_);
+  } else if (!rects.empty()) {
+    static_assert(sizeof(PushRect) == sizeof(SDL_Rect));
+    SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()),
+                                 int(rects.size()));
   }
-  if (target->h > height) {
-    SDL_Rect bottom{0, height, width, target->h - height};
-    SDL_FillRect(target, &bottom, black);
-  }
-  SDL_UpdateWindowSurface(window_);
   ++presentations_;
+}
+
+void SdlBackend::PresentAll() {
+  presenter_.Invalidate();
+  PresentNow();
+}
+
+void SdlBackend::Present() {
+  if (Clock::now() - lastPresent_ >= interval_)
+    PresentNow();
+  else
+    pending_ = true;
+}
+
+bool SdlBackend::NextDue(Clock::time_point& due) const {
+  const Clock::time_point frame = lastPresent_ + interval_;
+  if (pending_) {
+    due = frame;
+    return true;
+  }
+  // A colour change still waiting is shown by a presentation of its own.
+  if (presenter_.ColourWaiting()) {
+    const auto colour = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(presenter_.ColourDue())));
+    due = std::max(frame, colour);
+    return true;
+  }
+  return false;
+}
+
+void SdlBackend::PresentIfDue() {
+  Clock::time_point due;
+  if (NextDue(due) && Clock::now() >= due) PresentNow();
 }
 
 bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
@@ -289,6 +339,32 @@ bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
     ms = std::clamp(ms, 1, 100);
     if (SDL_WaitEventTimeout(nullptr, ms)) return true;
   }
+}
+
+void SdlBackend::WaitEvent(int timeoutMs) {
+  const bool forever = timeoutMs < 0;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+  for (;;) {
+    PresentIfDue();
+    Clock::time_point wake = until;
+    bool open = forever;
+    Clock::time_point due;
+    // Wake for the presentation that waits, then go on waiting.
+    if (NextDue(due) && (forever || due < until)) {
+      wake = due;
+      open = false;
+    }
+    if (WaitForSdlEvent(wake, open)) return;
+    if (!forever && Clock::now() >= until) {
+      PresentIfDue();
+      return;
+    }
+  }
+}
+
+void SdlBackend::WaitUntilPresentDue() {
+  WaitForSdlEvent(lastPresent_ + interval_, false);
+  PresentIfDue();
 }
 
 bool SdlBackend::PollEvent(InputEvent& event) {
@@ -315,7 +391,10 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
     case SDL_WINDOWEVENT:
       // The X server lost what the window showed: show it again.
       if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED && sdl.window.windowID == SDL_GetWindowID(window_))
-        PresentNow();
+        PresentAll();
+      // A new window surface comes with the next presentation, which shows all of it.
+      if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && sdl.window.windowID == SDL_GetWindowID(window_))
+        presenter_.Invalidate();
       // With several windows SDL sends no quit when one is closed: it is a request like any.
       if (sdl.window.event == SDL_WINDOWEVENT_CLOSE && !others_.empty()) {
         event.kind = InputEvent::Quit;

@@ -7,10 +7,9 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/convert.h"
 #include "platform/backend/monitor_copies.h"
 #include "platform/backend/monitors.h"
-#include "platform/backend/present_pacing.h"
+#include "platform/backend/presenter.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -26,9 +25,9 @@ class SdlBackend : public Backend {
   void Show() override;
   void BeginFrame() override {}
   bool PollEvent(InputEvent& event) override;
-  void Present() override { pacing_.Present(); }
-  void WaitEvent(int timeoutMs) override { pacing_.WaitEvent(timeoutMs); }
-  void WaitUntilPresentDue() override { pacing_.WaitUntilPresentDue(); }
+  void Present() override;
+  void WaitEvent(int timeoutMs) override;
+  void WaitUntilPresentDue() override;
   void EndFrame() override {}
   bool Finished() const override { return false; }
   POINT CursorPos() override;
@@ -40,17 +39,23 @@ class SdlBackend : public Backend {
   // Ends the other monitors' copies.
   bool EndRun(const StateDumpBuilder&) override;
 
-  // Shows the display now, whatever the pacing (benchmarks).
-  void PresentNow() { pacing_.PresentNow(); }
+  // Shows what changed now, whatever the pacing (benchmarks).
+  void PresentNow();
+  // Shows all of the display now, through the current table: the window lost its picture.
+  void PresentAll();
   // Presentations made so far (tests, benchmarks).
   int64_t Presentations() const { return presentations_; }
+  // How the window's picture was kept up to date (tests, benchmarks).
+  const Presenter& Presentation() const { return presenter_; }
   // Milliseconds between presentations: one display refresh.
   double PresentIntervalMs() const;
 
  private:
-  using Clock = PresentPacing::Clock;
-  // The display into the window surface, through the colour table.
-  void ShowDisplay();
+  using Clock = std::chrono::steady_clock;
+  // When the next presentation is due, if one waits (a frame, or a colour change).
+  bool NextDue(Clock::time_point& due) const;
+  // Makes a pending presentation whose time has come.
+  void PresentIfDue();
   // A hidden window on every monitor but the primary, in the X visual given.
   bool OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error);
   // Turns one SDL event into ours; false for events that are not input.
@@ -75,9 +80,12 @@ class SdlBackend : public Backend {
   int scale_ = 1;
   bool videoStarted_ = false;
   bool fullscreen_ = true;
-  PresentPacing pacing_{[this] { ShowDisplay(); },
-                        [this](Clock::time_point until, bool forever) { return WaitForSdlEvent(until, forever); }};
+  Clock::duration interval_ = std::chrono::microseconds(16667);
+  Clock::time_point lastPresent_{};
+  bool pending_ = false;
   bool quitPending_ = false;
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   int64_t presentations_ = 0;
+  Presenter presenter_;
+  uint32_t targetFormat_ = 0;
 };
