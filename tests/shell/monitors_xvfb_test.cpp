@@ -122,9 +122,10 @@ class MonitorsXvfb : public ::testing::Test {
 TEST_F(MonitorsXvfb, EveryMonitorShowsAClockAndAKeyOnEitherEndsTheRun) {
   SplitInTwo();
   if (IsSkipped() || HasFatalFailure()) return;
-  for (const char* which : {"left", "right"}) {
+  // A key on either monitor ends the run, and so does a move on the other one.
+  for (const std::string which : {"left", "right", "move"}) {
     // The pointer resting on either monitor as the saver starts is no move.
-    xvfb_.Run(std::string("xdotool mousemove ") + (std::string(which) == "left" ? "400" : "1200") + " 300");
+    xvfb_.Run(std::string("xdotool mousemove ") + (which == "left" ? "400" : "1200") + " 300");
     auto saver = Start({"/s"});
     Sleep(3);
     ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
@@ -142,9 +143,16 @@ TEST_F(MonitorsXvfb, EveryMonitorShowsAClockAndAKeyOnEitherEndsTheRun) {
     EXPECT_GT(shot.Count(Face, 0, 200), 100);
     EXPECT_GT(shot.Count(Face, 800, 1000), 100);
 
+    if (which == "move") {
+      xvfb_.Run("xdotool mousemove 1300 400");
+      EXPECT_EQ(saver->Wait(5), 0) << ReadFile(dir_ / "output.txt");
+      for (int i = 0; i < 40 && Alive(copy); ++i) Sleep(0.05);
+      EXPECT_FALSE(Alive(copy));
+      continue;
+    }
     // A key typed into the window on that monitor, the pointer left alone.
     std::string focus = window;
-    if (std::string(which) == "left") {
+    if (which == "left") {
       const std::string under = xvfb_.Output("xdotool getmouselocation --shell");
       const size_t at = under.find("WINDOW=");
       ASSERT_NE(at, std::string::npos) << under;
@@ -181,6 +189,20 @@ TEST_F(MonitorsXvfb, AMoveOnTheOtherMonitorAsksOnceOnThePrimary) {
   EXPECT_EQ(asking.Count(white, 800, 1600) - before.Count(white, 800, 1600), 0);
   EXPECT_EQ(asking.pixels[size_t(50) * 1600 + 100], white);
   EXPECT_EQ(ChildrenOf(saver->pid()).size(), 1u) << "no copy asks";
+  // A wrong password: "Invalid password." stands on the primary monitor too.
+  xvfb_.Run("xdotool type falcon");
+  xvfb_.Run("xdotool key Return");
+  Sleep(1);
+  const Shot alert = Screenshot();
+  EXPECT_EQ(alert.Count(white, 800, 1600) - before.Count(white, 800, 1600), 0);
+  EXPECT_NE(alert.pixels, asking.pixels);
+  xvfb_.Run("xdotool key Return");
+  Sleep(0.5);
+  ASSERT_TRUE(saver->Running());
+  // The protected saver holds the pointer in its window: a move along the edge
+  // it is held at asks again.
+  xvfb_.Run("xdotool mousemove 1210 320");
+  Sleep(1);
   xvfb_.Run("xdotool type kestrel");
   xvfb_.Run("xdotool key Return");
   EXPECT_EQ(saver->Wait(5), 0) << ReadFile(dir_ / "output.txt");
