@@ -10,6 +10,7 @@
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/windows1252.h"
+#include "platform/backend/x11/display_lost.h"
 #include "platform/gdi/display.h"
 #include "platform/user/messagebox.h"
 #include "platform/user/vkeys.h"
@@ -58,12 +59,18 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   // click on it must count.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Alt+Tab must not get past a grab: with SDL's default it minimises the window.
+  SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();
     return false;
   }
   videoStarted_ = true;
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") {
+    const char* name = SDL_getenv("DISPLAY");
+    InstallDisplayLostHandler(name ? name : "");
+  }
   // Without a real display SDL falls back to drivers that show nothing: the saver
   // would run unseen and never end. Only a driver asked for by name may do that.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -114,6 +121,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     error = std::string("cannot create the window: ") + SDL_GetError();
     return false;
   }
+  x11_ = hold_.Attach(window_);
   SDL_StartTextInput();
   return true;
 }
@@ -182,6 +190,7 @@ void SdlBackend::PresentIfDue() {
 
 bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
   for (;;) {
+    hold_.Keep();
     if (quitPending_) return true;
     if (TakeQuitSignal()) {
       quitPending_ = true;
@@ -235,8 +244,11 @@ bool SdlBackend::PollEvent(InputEvent& event) {
     return true;
   }
   SDL_Event sdl;
-  while (SDL_PollEvent(&sdl))
+  while (SDL_PollEvent(&sdl)) {
+    hold_.Notice(sdl);
     if (Translate(sdl, event)) return true;
+  }
+  hold_.Keep();
   return false;
 }
 
@@ -318,6 +330,13 @@ void SdlBackend::SetTitle(const std::string& title) {
 
 void SdlBackend::GrabInput(bool grab) {
   if (!window_) return;
+  if (x11_) {
+    if (grab)
+      hold_.Start();
+    else
+      hold_.Stop();
+    return;
+  }
   SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
 }
@@ -348,6 +367,9 @@ int SdlBackend::MessageBoxNative(const std::string& text, const std::string& cap
                                int(data.size()), data.data(), nullptr};
   int answer = -1;
   if (SDL_ShowMessageBox(&box, &answer) != 0) {
+    // The box's own connection may have died with the display: ours then ends
+    // the run on this read, instead of the run going on with a default answer.
+    SDL_PumpEvents();
     // No way to show it: say it on the terminal and take the default.
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
     return defaultId;

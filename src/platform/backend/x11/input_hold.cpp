@@ -1,0 +1,139 @@
+#include "platform/backend/x11/input_hold.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace {
+
+// How often grabs that look held are asked for again.
+constexpr auto CheckInterval = std::chrono::milliseconds(250);
+
+}  // namespace
+
+bool X11InputHold::Attach(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  window_ = window;
+  display_ = info.info.x11.display;
+  xwindow_ = info.info.x11.window;
+  return true;
+}
+
+void X11InputHold::Start() {
+  if (!window_ || holding_) return;
+  holding_ = true;
+  ::Display* display = static_cast<::Display*>(display_);
+  // Being covered and losing the focus are the first signs that something
+  // else wants the screen; SDL passes them on only as raw X events.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, xwindow_, &attributes))
+    XSelectInput(display, xwindow_,
+                 attributes.your_event_mask | VisibilityChangeMask | FocusChangeMask |
+                     StructureNotifyMask);
+  SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+  grabbed_ = false;
+  raise_ = true;
+  Keep();
+}
+
+void X11InputHold::Stop() {
+  if (!holding_) return;
+  holding_ = false;
+  ::Display* display = static_cast<::Display*>(display_);
+  XUngrabKeyboard(display, CurrentTime);
+  XUngrabPointer(display, CurrentTime);
+  XFlush(display);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+}
+
+bool X11InputHold::Grab() {
+  ::Display* display = static_cast<::Display*>(display_);
+  // A grab this client already holds is only renewed; one another client holds is refused.
+  const int keyboard =
+      XGrabKeyboard(display, xwindow_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+  const int pointer =
+      XGrabPointer(display, xwindow_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  return keyboard == GrabSuccess && pointer == GrabSuccess;
+}
+
+void X11InputHold::Notice(const SDL_Event& event) {
+  if (!holding_) return;
+  if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        raise_ = true;
+        [[fallthrough]];
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // SDL grabs or lets go on every change of focus: ours is taken again.
+        grabbed_ = false;
+        break;
+      case SDL_WINDOWEVENT_HIDDEN:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        map_ = true;
+        grabbed_ = false;
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+        raise_ = true;
+        grabbed_ = false;
+        break;
+      default:
+        break;
+    }
+    return;
+  }
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.xany.window != xwindow_) return;
+  switch (x.type) {
+    case VisibilityNotify:
+      if (x.xvisibility.state != VisibilityUnobscured) raise_ = true;
+      break;
+    case FocusOut:
+      // Focus moving within our own grab or to a child of ours is no loss; any
+      // other is undone before SDL, a moment later, lets go of its grab.
+      if (x.xfocus.mode != NotifyGrab && x.xfocus.mode != NotifyUngrab &&
+          x.xfocus.detail != NotifyInferior && x.xfocus.detail != NotifyPointer)
+        raise_ = true;
+      break;
+    case UnmapNotify:
+      map_ = true;
+      grabbed_ = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void X11InputHold::Keep() {
+  if (!holding_) return;
+  const Clock::time_point now = Clock::now();
+  if (!map_ && !raise_ && grabbed_ && now < nextCheck_) return;
+  ::Display* display = static_cast<::Display*>(display_);
+  if (map_) {
+    // Straight to the server: SDL's own showing waits for the window manager.
+    XMapRaised(display, xwindow_);
+    map_ = false;
+    raise_ = true;
+  }
+  XWindowAttributes attributes{};
+  const bool viewable =
+      XGetWindowAttributes(display, xwindow_, &attributes) && attributes.map_state == IsViewable;
+  if (raise_ && viewable) {
+    XRaiseWindow(display, xwindow_);
+    XSetInputFocus(display, xwindow_, RevertToParent, CurrentTime);
+    // The window manager raises its frame and makes the window active.
+    SDL_RaiseWindow(window_);
+    raise_ = false;
+  }
+  if (viewable && (!grabbed_ || now >= nextCheck_)) {
+    // Refused while another client holds it: asked again on the next turn.
+    grabbed_ = Grab();
+    nextCheck_ = now + CheckInterval;
+  }
+  XFlush(display);
+}
