@@ -104,6 +104,25 @@ TEST_F(UnderWindowManager, WindowSwitchingDoesNotGetPastTheProtectedSaver) {
   }
 }
 
+TEST_F(UnderWindowManager, AMinimisedProtectedSaverComesBackWithItsGrabs) {
+  const XWindow beneath = client_->MapWindow("beneath", 40, 40, 300, 200);
+  ASSERT_TRUE(client_->WaitManaged(beneath, 10));
+  StartProtectedSaver();
+  // Another client asks the window manager to iconify the saver.
+  ASSERT_TRUE(xvfb_.Run("xdotool windowminimize " + std::to_string(window_)));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        return client_->Viewable(window_) && client_->KeyboardHeldElsewhere() &&
+               client_->PointerHeldElsewhere() &&
+               client_->StackIndex(window_) > client_->StackIndex(beneath);
+      },
+      3))
+      << "the saver did not come back";
+  client_->TakeKeyPresses(beneath);
+  ASSERT_TRUE(xvfb_.Run("xdotool type wren"));
+  EXPECT_EQ(HoldsAgainst(beneath, 1.5), "");
+}
+
 TEST_F(UnderWindowManager, NewWindowsStayBeneathTheProtectedSaverWithoutInput) {
   StartProtectedSaver();
   struct Case {

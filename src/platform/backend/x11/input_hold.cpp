@@ -34,6 +34,10 @@ void X11InputHold::Start() {
                  attributes.your_event_mask | VisibilityChangeMask | FocusChangeMask |
                      StructureNotifyMask);
   SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+  // SDL grabs or lets go on every change of focus; with its own grab asked
+  // for too, it grabs when the focus comes back instead of letting go.
+  SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
+  SDL_SetWindowMouseGrab(window_, SDL_TRUE);
   grabbed_ = false;
   raise_ = true;
   Keep();
@@ -42,6 +46,8 @@ void X11InputHold::Start() {
 void X11InputHold::Stop() {
   if (!holding_) return;
   holding_ = false;
+  SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
+  SDL_SetWindowMouseGrab(window_, SDL_FALSE);
   ::Display* display = static_cast<::Display*>(display_);
   XUngrabKeyboard(display, CurrentTime);
   XUngrabPointer(display, CurrentTime);
@@ -68,7 +74,6 @@ void X11InputHold::Notice(const SDL_Event& event) {
         raise_ = true;
         [[fallthrough]];
       case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // SDL grabs or lets go on every change of focus: ours is taken again.
         grabbed_ = false;
         break;
       case SDL_WINDOWEVENT_HIDDEN:
@@ -84,6 +89,8 @@ void X11InputHold::Notice(const SDL_Event& event) {
       default:
         break;
     }
+    // What SDL let go of is taken back before anything else is read.
+    Keep();
     return;
   }
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
