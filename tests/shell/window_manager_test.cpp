@@ -47,8 +47,9 @@ class UnderWindowManager : public ::testing::Test {
     }
   }
 
-  // Starts the saver with a password to ask for and waits until it holds input.
-  void StartProtectedSaver() {
+  // Starts the saver with a password to ask for and waits until it holds input
+  // (only the pointer when `keyboardToo` is false).
+  void StartProtectedSaver(bool keyboardToo = true) {
     WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") +
                                         "\n\n[" + AppTitle + "]\nPWProtected=1\n");
     saver_ = std::make_unique<Program>(
@@ -59,7 +60,8 @@ class UnderWindowManager : public ::testing::Test {
     ASSERT_TRUE(WaitUntil(
         [&] {
           window_ = client_->FindByName(AppTitle);
-          return window_ && client_->Viewable(window_) && client_->KeyboardHeldElsewhere() &&
+          return window_ && client_->Viewable(window_) &&
+                 (!keyboardToo || client_->KeyboardHeldElsewhere()) &&
                  client_->PointerHeldElsewhere();
         },
         20))
@@ -121,6 +123,21 @@ TEST_F(UnderWindowManager, AMinimisedProtectedSaverComesBackWithItsGrabs) {
   client_->TakeKeyPresses(beneath);
   ASSERT_TRUE(xvfb_.Run("xdotool type wren"));
   EXPECT_EQ(HoldsAgainst(beneath, 1.5), "");
+}
+
+TEST_F(UnderWindowManager, TheKeyboardIsTakenOnceAnotherClientLetsGoOfIt) {
+  X11Client holder(xvfb_.Display());
+  ASSERT_EQ(XGrabKeyboard(holder.display(), holder.Root(), False, GrabModeAsync, GrabModeAsync,
+                          CurrentTime),
+            GrabSuccess);
+  XSync(holder.display(), False);
+  StartProtectedSaver(false);
+  // Refused, the saver goes on asking rather than giving way...
+  EXPECT_FALSE(WaitUntil([&] { return !saver_->Running(); }, 1)) << ReadFile(dir_ / "output.txt");
+  XUngrabKeyboard(holder.display(), CurrentTime);
+  XSync(holder.display(), False);
+  // ...and has the keyboard as soon as it is free.
+  EXPECT_TRUE(WaitUntil([&] { return client_->KeyboardHeldElsewhere(); }, 2));
 }
 
 TEST_F(UnderWindowManager, NewWindowsStayBeneathTheProtectedSaverWithoutInput) {
