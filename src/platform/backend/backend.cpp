@@ -2,15 +2,6 @@
 
 #include <cassert>
 
-#include "platform/backend/headless/headless_backend.h"
-#include "platform/backend/sdl/sdl_backend.h"
-
-std::unique_ptr<Backend> MakeBackend(const std::string& name) {
-  if (name == "sdl") return std::make_unique<SdlBackend>();
-  if (name == "headless") return std::make_unique<HeadlessBackend>();
-  return nullptr;
-}
-
 namespace {
 std::unique_ptr<Backend> current;
 }  // namespace
