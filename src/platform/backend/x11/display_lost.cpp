@@ -5,15 +5,16 @@
 
 #include <cstdio>
 
+#include "platform/report.h"
+
 namespace {
 
-std::string message;
+std::string lostDisplay;
 
 // Xlib gives up on the connection after this returns; it must not return.
 int OnDisplayLost(::Display*) {
+  ReportFailure(nullptr, "lost the display %s", lostDisplay.c_str());
   std::fflush(nullptr);
-  const ssize_t written = write(STDERR_FILENO, message.data(), message.size());
-  (void)written;
   // The instance lock is an flock: the kernel lets it go with the process.
   _exit(1);
 }
@@ -21,6 +22,6 @@ int OnDisplayLost(::Display*) {
 }  // namespace
 
 void InstallDisplayLostHandler(const std::string& displayName) {
-  message = "tempora: lost the display " + (displayName.empty() ? std::string("(default)") : displayName) + "\n";
+  lostDisplay = displayName.empty() ? "(the default display)" : displayName;
   XSetIOErrorHandler(OnDisplayLost);
 }
