@@ -102,7 +102,7 @@ TEST_F(UnderWindowManager, WindowSwitchingDoesNotGetPastTheProtectedSaver) {
   for (const char* keys : {"alt+Tab", "alt+shift+Tab", "super+Tab", "alt+Escape"}) {
     ASSERT_TRUE(xvfb_.Run(std::string("xdotool key ") + keys));
     ASSERT_TRUE(xvfb_.Run("xdotool type wren"));
-    EXPECT_EQ(HoldsAgainst(beneath, 1.5), "") << "after " << keys;
+    EXPECT_EQ(HoldsAgainst(beneath, 1.5), "") << ReadFile(dir_ / "output.txt") << "after " << keys;
   }
 }
 
@@ -110,19 +110,15 @@ TEST_F(UnderWindowManager, AMinimisedProtectedSaverComesBackWithItsGrabs) {
   const XWindow beneath = client_->MapWindow("beneath", 40, 40, 300, 200);
   ASSERT_TRUE(client_->WaitManaged(beneath, 10));
   StartProtectedSaver();
-  // Another client asks the window manager to iconify the saver.
+  // Another client asks the window manager to iconify the saver. While the
+  // window manager unmaps and maps it again nothing can be grabbed; after that
+  // the saver holds everything again.
   ASSERT_TRUE(xvfb_.Run("xdotool windowminimize " + std::to_string(window_)));
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        return client_->Viewable(window_) && client_->KeyboardHeldElsewhere() &&
-               client_->PointerHeldElsewhere() &&
-               client_->StackIndex(window_) > client_->StackIndex(beneath);
-      },
-      3))
+  EXPECT_TRUE(WaitUntil([&] { return HoldsAgainst(beneath, 0.5).empty(); }, 5))
       << "the saver did not come back";
   client_->TakeKeyPresses(beneath);
   ASSERT_TRUE(xvfb_.Run("xdotool type wren"));
-  EXPECT_EQ(HoldsAgainst(beneath, 1.5), "");
+  EXPECT_EQ(HoldsAgainst(beneath, 1.5), "") << ReadFile(dir_ / "output.txt");
 }
 
 TEST_F(UnderWindowManager, TheKeyboardIsTakenOnceAnotherClientLetsGoOfIt) {
@@ -150,8 +146,12 @@ TEST_F(UnderWindowManager, NewWindowsStayBeneathTheProtectedSaverWithoutInput) {
     SCOPED_TRACE(c.name);
     const XWindow other = client_->MapWindow(c.name, 100, 100, 200, 150, c.above);
     ASSERT_TRUE(client_->WaitManaged(other, 10));
+    // One asking to be top-most shows above until the saver has raised itself again.
+    EXPECT_TRUE(WaitUntil(
+        [&] { return client_->StackIndex(window_) > client_->StackIndex(other); }, 2))
+        << "the saver stayed beneath";
     ASSERT_TRUE(xvfb_.Run("xdotool type wren"));
-    EXPECT_EQ(HoldsAgainst(other, 1.5), "");
+    EXPECT_EQ(HoldsAgainst(other, 1.5), "") << ReadFile(dir_ / "output.txt");
     EXPECT_TRUE(WaitUntil([&] { return client_->Focus() != other; }, 2))
         << "the new window kept the focus";
   }

@@ -242,10 +242,8 @@ bool SdlBackend::PollEvent(InputEvent& event) {
     return true;
   }
   SDL_Event sdl;
-  while (SDL_PollEvent(&sdl)) {
-    hold_.Notice(sdl);
+  while (SDL_PollEvent(&sdl))
     if (Translate(sdl, event)) return true;
-  }
   hold_.Keep();
   return false;
 }

@@ -8,6 +8,13 @@ namespace {
 // How often grabs that look held are asked for again.
 constexpr auto CheckInterval = std::chrono::milliseconds(250);
 
+// Runs inside SDL's reading of X events, right after SDL itself reacted to
+// each one: a grab SDL let go of is taken back before anything else happens.
+int Watch(void* hold, SDL_Event* event) {
+  static_cast<X11InputHold*>(hold)->Notice(*event);
+  return 0;
+}
+
 }  // namespace
 
 bool X11InputHold::Attach(SDL_Window* window) {
@@ -33,6 +40,7 @@ void X11InputHold::Start() {
     XSelectInput(display, xwindow_,
                  attributes.your_event_mask | VisibilityChangeMask | FocusChangeMask |
                      StructureNotifyMask);
+  SDL_AddEventWatch(Watch, this);
   SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
   // SDL grabs or lets go on every change of focus; with its own grab asked
   // for too, it grabs when the focus comes back instead of letting go.
@@ -46,6 +54,7 @@ void X11InputHold::Start() {
 void X11InputHold::Stop() {
   if (!holding_) return;
   holding_ = false;
+  SDL_DelEventWatch(Watch, this);
   SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
   SDL_SetWindowMouseGrab(window_, SDL_FALSE);
   ::Display* display = static_cast<::Display*>(display_);
@@ -89,7 +98,6 @@ void X11InputHold::Notice(const SDL_Event& event) {
       default:
         break;
     }
-    // What SDL let go of is taken back before anything else is read.
     Keep();
     return;
   }
@@ -112,8 +120,9 @@ void X11InputHold::Notice(const SDL_Event& event) {
       grabbed_ = false;
       break;
     default:
-      break;
+      return;
   }
+  Keep();
 }
 
 void X11InputHold::Keep() {

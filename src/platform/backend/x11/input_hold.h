@@ -17,7 +17,7 @@ class X11InputHold {
   void Start();
   void Stop();
   bool Holding() const { return holding_; }
-  // With every SDL event while holding: notes what was lost.
+  // With every SDL event while holding, as SDL reads it: takes back what was lost.
   void Notice(const SDL_Event& event);
   // Every loop turn and wait slice while holding: takes back what was lost,
   // and checks the grabs now and then in case a loss went unnoticed.
