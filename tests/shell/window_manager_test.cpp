@@ -1,6 +1,6 @@
 // The protected saver under a real window manager (openbox on a private X
-// server): window switching and newly mapped windows get neither the keyboard
-// nor the pointer, and nothing comes above the saver.
+// server) and without one: window switching and newly mapped windows get
+// neither the keyboard nor the pointer, and nothing stays above the saver.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,27 +15,32 @@ namespace {
 // The saver window's title.
 constexpr const char* AppTitle = "Tempora, the Screen Saver";
 
-class UnderWindowManager : public ::testing::Test {
+// The protected saver on a private X server, with or without a window manager.
+class ProtectedSaver : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void StartServer(bool windowManager) {
     std::string why = xvfb_.StartWithTools(800, 600);
-    if (why.empty() && !XvfbServer::ProgramExists("openbox")) why = "openbox is missing";
+    if (why.empty() && windowManager && !XvfbServer::ProgramExists("openbox"))
+      why = "openbox is missing";
     // CI installs everything these tests need: there a missing tool is a failure.
     if (!why.empty() && std::getenv("CI")) FAIL() << why;
     if (!why.empty()) GTEST_SKIP() << why;
-    wm_ = fork();
-    if (wm_ == 0) {
-      setenv("DISPLAY", xvfb_.Display().c_str(), 1);
-      const std::string log = dir_ / "openbox.txt";
-      freopen(log.c_str(), "w", stdout);
-      freopen(log.c_str(), "a", stderr);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
+    if (windowManager) {
+      wm_ = fork();
+      if (wm_ == 0) {
+        setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+        const std::string log = dir_ / "openbox.txt";
+        if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+      }
     }
     client_ = std::make_unique<X11Client>(xvfb_.Display());
     ASSERT_TRUE(client_->Connected());
-    ASSERT_TRUE(WaitUntil([&] { return client_->WindowManagerRuns(); }, 20))
-        << ReadFile(dir_ / "openbox.txt");
+    if (windowManager) {
+      ASSERT_TRUE(WaitUntil([&] { return client_->WindowManagerRuns(); }, 20))
+          << ReadFile(dir_ / "openbox.txt");
+    }
     xvfb_.Run("xdotool mousemove 400 300");
   }
   void TearDown() override {
@@ -93,6 +98,16 @@ class UnderWindowManager : public ::testing::Test {
   std::unique_ptr<X11Client> client_;
   std::unique_ptr<Program> saver_;
   XWindow window_ = 0;
+};
+
+class UnderWindowManager : public ProtectedSaver {
+ protected:
+  void SetUp() override { StartServer(true); }
+};
+
+class WithoutWindowManager : public ProtectedSaver {
+ protected:
+  void SetUp() override { StartServer(false); }
 };
 
 TEST_F(UnderWindowManager, WindowSwitchingDoesNotGetPastTheProtectedSaver) {
@@ -155,6 +170,18 @@ TEST_F(UnderWindowManager, NewWindowsStayBeneathTheProtectedSaverWithoutInput) {
     EXPECT_TRUE(WaitUntil([&] { return client_->Focus() != other; }, 2))
         << "the new window kept the focus";
   }
+}
+
+TEST_F(WithoutWindowManager, ANewWindowMappedOnTopIsCoveredAgain) {
+  StartProtectedSaver();
+  // Without a window manager a newly mapped window starts on top of the stack.
+  const XWindow other = client_->MapWindow("newcomer", 100, 100, 200, 150);
+  ASSERT_TRUE(client_->WaitManaged(other, 10));
+  EXPECT_TRUE(WaitUntil(
+      [&] { return client_->StackIndex(window_) > client_->StackIndex(other); }, 2))
+      << "the saver stayed beneath";
+  ASSERT_TRUE(xvfb_.Run("xdotool mousemove 150 150 type wren"));
+  EXPECT_EQ(HoldsAgainst(other, 1.5), "") << ReadFile(dir_ / "output.txt");
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ class X11Client {
     return win;
   }
 
-  // Waits until the window manager framed and showed `w`. A map asked for
-  // while it was still starting can go unheard, so the request is repeated.
+  // Waits until `w` shows, framed by the window manager when one runs. A map
+  // asked for while it was still starting can go unheard, so it is repeated.
   bool WaitManaged(XWindow w, double seconds) {
     int turns = 0;
     return WaitUntil(
@@ -120,7 +120,7 @@ class X11Client {
             XMapRaised(display_, w);
             XSync(display_, False);
           }
-          return Viewable(w) && TopLevel(w) != w;
+          return Viewable(w) && (TopLevel(w) != w || !WindowManagerRuns());
         },
         seconds);
   }
