@@ -65,10 +65,6 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     return false;
   }
   videoStarted_ = true;
-  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string(driver) == "x11") {
-    const char* name = SDL_getenv("DISPLAY");
-    InstallDisplayLostHandler(name ? name : "");
-  }
   // Without a real display SDL falls back to drivers that show nothing: the saver
   // would run unseen and never end. Only a driver asked for by name may do that.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -78,6 +74,11 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     error = "no display to show the saver on (is DISPLAY or WAYLAND_DISPLAY set?); "
             "--backend=headless draws without one";
     return false;
+  }
+  // Xlib's own handler would exit() into destructors that talk to the dead server.
+  if (driver && std::string(driver) == "x11") {
+    const char* name = SDL_getenv("DISPLAY");
+    InstallDisplayLostHandler(name ? name : "");
   }
   SDL_EnableScreenSaver();
   InstallQuitSignalHandlers();

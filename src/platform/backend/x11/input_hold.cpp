@@ -31,13 +31,12 @@ bool X11InputHold::Attach(SDL_Window* window) {
 void X11InputHold::Start() {
   if (!window_ || holding_) return;
   holding_ = true;
-  ::Display* display = static_cast<::Display*>(display_);
   // Being covered and losing the focus are the first signs that something
   // else wants the screen; SDL passes them on only as raw X events.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display, xwindow_, &attributes))
-    XSelectInput(display, xwindow_,
+  if (XGetWindowAttributes(display_, xwindow_, &attributes))
+    XSelectInput(display_, xwindow_,
                  attributes.your_event_mask | VisibilityChangeMask | FocusChangeMask |
                      StructureNotifyMask);
   SDL_AddEventWatch(Watch, this);
@@ -57,20 +56,18 @@ void X11InputHold::Stop() {
   SDL_DelEventWatch(Watch, this);
   SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
   SDL_SetWindowMouseGrab(window_, SDL_FALSE);
-  ::Display* display = static_cast<::Display*>(display_);
-  XUngrabKeyboard(display, CurrentTime);
-  XUngrabPointer(display, CurrentTime);
-  XFlush(display);
+  XUngrabKeyboard(display_, CurrentTime);
+  XUngrabPointer(display_, CurrentTime);
+  XFlush(display_);
   SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
 bool X11InputHold::Grab() {
-  ::Display* display = static_cast<::Display*>(display_);
   // A grab this client already holds is only renewed; one another client holds is refused.
   const int keyboard =
-      XGrabKeyboard(display, xwindow_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+      XGrabKeyboard(display_, xwindow_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
   const int pointer =
-      XGrabPointer(display, xwindow_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+      XGrabPointer(display_, xwindow_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
   return keyboard == GrabSuccess && pointer == GrabSuccess;
 }
@@ -129,19 +126,18 @@ void X11InputHold::Keep() {
   if (!holding_) return;
   const Clock::time_point now = Clock::now();
   if (!map_ && !raise_ && grabbed_ && now < nextCheck_) return;
-  ::Display* display = static_cast<::Display*>(display_);
   if (map_) {
     // Straight to the server: SDL's own showing waits for the window manager.
-    XMapRaised(display, xwindow_);
+    XMapRaised(display_, xwindow_);
     map_ = false;
     raise_ = true;
   }
   XWindowAttributes attributes{};
   const bool viewable =
-      XGetWindowAttributes(display, xwindow_, &attributes) && attributes.map_state == IsViewable;
+      XGetWindowAttributes(display_, xwindow_, &attributes) && attributes.map_state == IsViewable;
   if (raise_ && viewable) {
-    XRaiseWindow(display, xwindow_);
-    XSetInputFocus(display, xwindow_, RevertToParent, CurrentTime);
+    XRaiseWindow(display_, xwindow_);
+    XSetInputFocus(display_, xwindow_, RevertToParent, CurrentTime);
     // The window manager raises its frame and makes the window active.
     SDL_RaiseWindow(window_);
     raise_ = false;
@@ -151,5 +147,5 @@ void X11InputHold::Keep() {
     grabbed_ = Grab();
     nextCheck_ = now + CheckInterval;
   }
-  XFlush(display);
+  XFlush(display_);
 }

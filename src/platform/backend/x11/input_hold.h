@@ -3,12 +3,22 @@
 // by the saver's window itself, the window kept mapped, on top and focused,
 // and whatever a window manager or another client takes back re-taken at once.
 //
-// SDL's own grab is no use for this: SDL lets go of it whenever the window
-// loses the focus, which any newly mapped window can arrange.
+// SDL's own grab is no use alone: SDL lets go of it whenever the window loses
+// the focus, which any newly mapped window can arrange.
+//
+// The window stays a managed one, top-most through _NET_WM_STATE_ABOVE and
+// full-screen, which every EWMH window manager honours in its own stacking.
+// An override-redirect window would be out of the manager's reach, but also
+// out of its focus handling, would have to be chosen before the window exists
+// (before the settings say whether a password is asked), and is still covered
+// by any newer override-redirect window. So whatever covers the saver is
+// answered by raising it again, and the grabs keep every key and click, the
+// manager's own bindings included, with the saver.
 #include <chrono>
 
 struct SDL_Window;
 union SDL_Event;
+struct _XDisplay;
 
 class X11InputHold {
  public:
@@ -28,8 +38,8 @@ class X11InputHold {
   bool Grab();
 
   SDL_Window* window_ = nullptr;
-  void* display_ = nullptr;  // the X connection SDL opened
-  unsigned long xwindow_ = 0;
+  _XDisplay* display_ = nullptr;  // the X connection SDL opened
+  unsigned long xwindow_ = 0;     // the window's X id
   bool holding_ = false;
   bool grabbed_ = false;
   bool raise_ = false;
