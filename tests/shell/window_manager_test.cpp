@@ -121,6 +121,14 @@ TEST_F(UnderWindowManager, WindowSwitchingDoesNotGetPastTheProtectedSaver) {
   }
 }
 
+TEST_F(UnderWindowManager, TheRightPasswordStillEndsTheHeldSaver) {
+  StartProtectedSaver();
+  ASSERT_TRUE(xvfb_.Run("xdotool key shift"));
+  ASSERT_TRUE(xvfb_.Run("xdotool type OWL"));
+  ASSERT_TRUE(xvfb_.Run("xdotool key Return"));
+  EXPECT_EQ(saver_->Wait(10), 0) << ReadFile(dir_ / "output.txt");
+}
+
 TEST_F(UnderWindowManager, AMinimisedProtectedSaverComesBackWithItsGrabs) {
   const XWindow beneath = client_->MapWindow("beneath", 40, 40, 300, 200);
   ASSERT_TRUE(client_->WaitManaged(beneath, 10));

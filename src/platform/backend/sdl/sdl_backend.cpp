@@ -112,7 +112,9 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   int x = SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), y = x;
   if (fullscreen_) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    // Top-most from the start: SDL changes nothing on a full-screen window once
+    // it exists, SetWindowAlwaysOnTop included.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
     x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex);
   }
   window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);

@@ -31,20 +31,21 @@ bool X11InputHold::Attach(SDL_Window* window) {
 void X11InputHold::Start() {
   if (!window_ || holding_) return;
   holding_ = true;
-  // Being covered and losing the focus are the first signs that something
-  // else wants the screen; SDL passes them on only as raw X events.
+  // Being covered is the first sign that something else wants the screen;
+  // SDL passes it on only as a raw X event. Focus changes and the pointer
+  // crossing the window's edge are not heard at all: SDL would let go of the
+  // grabs on each one, and with the grabs held they decide nothing. Where the
+  // focus went is looked at now and then.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display_, xwindow_, &attributes))
+  if (XGetWindowAttributes(display_, xwindow_, &attributes)) {
+    eventMask_ = attributes.your_event_mask;
     XSelectInput(display_, xwindow_,
-                 attributes.your_event_mask | VisibilityChangeMask | FocusChangeMask |
-                     StructureNotifyMask);
+                 (eventMask_ & ~(FocusChangeMask | EnterWindowMask | LeaveWindowMask)) |
+                     VisibilityChangeMask | StructureNotifyMask);
+  }
   SDL_AddEventWatch(Watch, this);
   SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
-  // SDL grabs or lets go on every change of focus; with its own grab asked
-  // for too, it grabs when the focus comes back instead of letting go.
-  SDL_SetWindowKeyboardGrab(window_, SDL_TRUE);
-  SDL_SetWindowMouseGrab(window_, SDL_TRUE);
   grabbed_ = false;
   raise_ = true;
   Keep();
@@ -54,8 +55,7 @@ void X11InputHold::Stop() {
   if (!holding_) return;
   holding_ = false;
   SDL_DelEventWatch(Watch, this);
-  SDL_SetWindowKeyboardGrab(window_, SDL_FALSE);
-  SDL_SetWindowMouseGrab(window_, SDL_FALSE);
+  XSelectInput(display_, xwindow_, eventMask_);
   XUngrabKeyboard(display_, CurrentTime);
   XUngrabPointer(display_, CurrentTime);
   XFlush(display_);
@@ -80,6 +80,9 @@ void X11InputHold::Notice(const SDL_Event& event) {
         raise_ = true;
         [[fallthrough]];
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_ENTER:
+      case SDL_WINDOWEVENT_LEAVE:
+        // SDL grabs or lets go on each of these, by its own idea of the focus.
         grabbed_ = false;
         break;
       case SDL_WINDOWEVENT_HIDDEN:
@@ -104,13 +107,6 @@ void X11InputHold::Notice(const SDL_Event& event) {
   switch (x.type) {
     case VisibilityNotify:
       if (x.xvisibility.state != VisibilityUnobscured) raise_ = true;
-      break;
-    case FocusOut:
-      // Focus moving within our own grab or to a child of ours is no loss; any
-      // other is undone before SDL, a moment later, lets go of its grab.
-      if (x.xfocus.mode != NotifyGrab && x.xfocus.mode != NotifyUngrab &&
-          x.xfocus.detail != NotifyInferior && x.xfocus.detail != NotifyPointer)
-        raise_ = true;
       break;
     case UnmapNotify:
       map_ = true;
@@ -146,6 +142,10 @@ void X11InputHold::Keep() {
     // Refused while another client holds it: asked again on the next turn.
     grabbed_ = Grab();
     nextCheck_ = now + CheckInterval;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus != xwindow_) XSetInputFocus(display_, xwindow_, RevertToParent, CurrentTime);
   }
   XFlush(display_);
 }

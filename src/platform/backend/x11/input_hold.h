@@ -40,6 +40,7 @@ class X11InputHold {
   SDL_Window* window_ = nullptr;
   _XDisplay* display_ = nullptr;  // the X connection SDL opened
   unsigned long xwindow_ = 0;     // the window's X id
+  long eventMask_ = 0;            // what SDL asked to hear about the window
   bool holding_ = false;
   bool grabbed_ = false;
   bool raise_ = false;
