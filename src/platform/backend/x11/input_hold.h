@@ -3,8 +3,10 @@
 // by the saver's window itself, the window kept mapped, on top and focused,
 // and whatever a window manager or another client takes back re-taken at once.
 //
-// SDL's own grab is no use alone: SDL lets go of it whenever the window loses
-// the focus, which any newly mapped window can arrange.
+// SDL's own grab is no use here: SDL lets go of the grabs whenever the focus
+// moves or the pointer crosses the window's edge, which any newly mapped
+// window can arrange. So while holding, SDL hears of neither, and the grabs
+// are asked of X directly.
 //
 // The window stays a managed one, top-most through _NET_WM_STATE_ABOVE and
 // full-screen, which every EWMH window manager honours in its own stacking.
@@ -26,7 +28,6 @@ class X11InputHold {
   bool Attach(SDL_Window* window);
   void Start();
   void Stop();
-  bool Holding() const { return holding_; }
   // With every SDL event while holding, as SDL reads it: takes back what was lost.
   void Notice(const SDL_Event& event);
   // Every loop turn and wait slice while holding: takes back what was lost,
