@@ -145,7 +145,7 @@ TEST_F(HostModeTest, LostDisplayEndsWithOneNamingIt) {
   client_.reset();
   server_.Stop();
   EXPECT_EQ(tempora->Wait(3), 1);
-  EXPECT_NE(Output(0).find("the connection to the display " + display + " was lost"),
+  EXPECT_NE(Output(0).find("lost the display " + display),
             std::string::npos) << Output(0);
 }
 

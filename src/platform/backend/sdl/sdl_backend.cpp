@@ -13,6 +13,7 @@
 #include "platform/backend/sdl/x11_window_id.h"
 #include "platform/backend/windows1252.h"
 #include "platform/backend/x11/desktop.h"
+#include "platform/backend/x11/display_lost.h"
 #include "platform/gdi/display.h"
 #include "platform/report.h"
 #include "platform/winuser_codes.h"
@@ -79,6 +80,8 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   // click on it must count.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Alt+Tab must not get past a grab: with SDL's default it minimises the window.
+  SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
 
   // Without a session bus, SDL's D-Bus would launch one (dbus-launch) at start-up
   // for services the saver never uses: tell it there is none to be had.
@@ -97,6 +100,11 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
       !(asked && std::string(asked) == driver)) {
     error = NoDisplayMessage();
     return false;
+  }
+  // Xlib's own handler would exit() into destructors that talk to the dead server.
+  if (driver && std::string(driver) == "x11") {
+    const char* name = SDL_getenv("DISPLAY");
+    InstallDisplayLostHandler(name ? name : "");
   }
   SDL_EnableScreenSaver();
   InstallQuitSignalHandlers();
@@ -173,7 +181,9 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     // would cover the whole output, so the window is placed on the monitor itself.
     flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
   } else if (fullscreen_) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    // Top-most from the start: SDL changes nothing on a full-screen window once
+    // it exists, SetWindowAlwaysOnTop included.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
     x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex);
   }
   window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
@@ -181,6 +191,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     error = std::string("cannot create the window: ") + SDL_GetError();
     return false;
   }
+  x11_ = hold_.Attach(window_);
   // The saver covers every monitor: a window on each of the others, where a
   // copy of the program runs a clock of its own.
   windowX_ = x;
@@ -325,6 +336,7 @@ void SdlBackend::PresentIfDue() {
 
 bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
   for (;;) {
+    hold_.Keep();
     if (quitPending_) return true;
     if (TakeQuitSignal()) {
       quitPending_ = true;
@@ -378,6 +390,7 @@ bool SdlBackend::PollEvent(InputEvent& event) {
   SDL_Event sdl;
   while (SDL_PollEvent(&sdl))
     if (Translate(sdl, event)) return true;
+  hold_.Keep();
   return false;
 }
 
@@ -483,6 +496,13 @@ void SdlBackend::SetTitle(const std::string& title) {
 
 void SdlBackend::GrabInput(bool grab) {
   if (!window_) return;
+  if (x11_) {
+    if (grab)
+      hold_.Start();
+    else
+      hold_.Stop();
+    return;
+  }
   SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
 }
@@ -513,6 +533,9 @@ int SdlBackend::MessageBoxNative(const MessageBoxRequest& request) {
                                int(data.size()), data.data(), nullptr};
   int answer = -1;
   if (SDL_ShowMessageBox(&box, &answer) != 0) {
+    // The box's own connection may have died with the display: ours then ends
+    // the run on this read, instead of the run going on with a default answer.
+    SDL_PumpEvents();
     // No way to show it: say it on the terminal and take the default.
     ReportMessage(request.caption.c_str(), body.c_str());
     return defaultId;

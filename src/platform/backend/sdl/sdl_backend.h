@@ -10,6 +10,7 @@
 #include "platform/backend/monitor_copies.h"
 #include "platform/backend/monitors.h"
 #include "platform/backend/presenter.h"
+#include "platform/backend/x11/input_hold.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -88,4 +89,6 @@ class SdlBackend : public Backend {
   int64_t presentations_ = 0;
   Presenter presenter_;
   uint32_t targetFormat_ = 0;
+  X11InputHold hold_;  // while protected on X11
+  bool x11_ = false;
 };
