@@ -110,8 +110,13 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   int x = SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), y = x;
   if (fullscreen_) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex);
+    // Full screen is asked for once the first drawn frame is shown: SDL then
+    // waits up to 100 ms for a window manager to agree, which must not delay it.
+    flags |= SDL_WINDOW_BORDERLESS;
+    SDL_Rect bounds{};
+    SDL_GetDisplayBounds(displayIndex, &bounds);
+    x = bounds.x;
+    y = bounds.y;
   }
   window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (!window_) {
@@ -127,6 +132,9 @@ void SdlBackend::Show() {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   PresentAll();
+  fullscreenPending_ = fullscreen_;
+  // The first drawn frame follows at once: it must not wait a refresh behind this one.
+  lastPresent_ = Clock::time_point{};
 }
 
 double SdlBackend::PresentIntervalMs() const {
@@ -183,6 +191,12 @@ void SdlBackend::PresentNow() {
                                  int(rects.size()));
   }
   ++presentations_;
+  // The first presentation after Show's own is the first drawn frame.
+  if (fullscreenPending_ && presentations_ >= 2) {
+    fullscreenPending_ = false;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RaiseWindow(window_);
+  }
 }
 
 void SdlBackend::PresentAll() {

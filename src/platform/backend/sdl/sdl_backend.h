@@ -57,6 +57,7 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   bool videoStarted_ = false;
   bool fullscreen_ = true;
+  bool fullscreenPending_ = false;  // shown, full screen still to be asked for
   Clock::duration interval_ = std::chrono::microseconds(16667);
   Clock::time_point lastPresent_{};
   bool pending_ = false;
