@@ -160,10 +160,15 @@ void SdlBackend::PresentNow() {
   Display& display = TheDisplay();
   const SDL_PixelFormat* format = target->format;
   // A surface of another pixel format at the same address is another surface too.
-  if (format->format != targetFormat_) presenter_.Invalidate();
-  targetFormat_ = format->format;
-  const PixelLookup lookup = MakePixelLookup(
-      display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  // The table as pixels is made again only when the table or the format changed.
+  if (format->format != targetFormat_ || display.table.Entries() != lookupMadeFrom_) {
+    if (format->format != targetFormat_) presenter_.Invalidate();
+    targetFormat_ = format->format;
+    lookupMadeFrom_ = display.table.Entries();
+    lookup_ = MakePixelLookup(
+        display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  }
+  const PixelLookup& lookup = lookup_;
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   const PixelBuffer buffer{static_cast<uint8_t*>(target->pixels), target->w, target->h,

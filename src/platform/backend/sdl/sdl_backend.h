@@ -1,6 +1,7 @@
 #pragma once
 // A real window: full-screen on the current display or a desktop window,
 // showing the indexed display through its colour table in the window surface.
+#include <array>
 #include <chrono>
 #include <deque>
 
@@ -66,4 +67,6 @@ class SdlBackend : public Backend {
   int64_t presentations_ = 0;
   Presenter presenter_;
   uint32_t targetFormat_ = 0;
+  PixelLookup lookup_{};
+  std::array<RGBColour, 256> lookupMadeFrom_{};
 };
