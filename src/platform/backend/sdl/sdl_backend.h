@@ -7,6 +7,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/presenter.h"
+#include "platform/backend/x11/input_hold.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -69,4 +70,6 @@ class SdlBackend : public Backend {
   uint32_t targetFormat_ = 0;
   PixelLookup lookup_{};
   std::array<RGBColour, 256> lookupMadeFrom_{};
+  X11InputHold hold_;  // while protected on X11
+  bool x11_ = false;
 };
