@@ -179,6 +179,8 @@ void BM_PresentGrownPattern(benchmark::State& state) {
   state.counters["rects"] = benchmark::Counter(double(rects), benchmark::Counter::kAvgIterations);
   state.counters["tiles"] = benchmark::Counter(double(p.presenter.Totals().tilesConverted),
                                                benchmark::Counter::kAvgIterations);
+  state.counters["pushed"] = benchmark::Counter(double(p.presenter.Totals().pixelsPushed),
+                                                benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PresentGrownPattern)
     ->ArgsProduct({{2}, {1920}, {1080}, {0, 1, 2}})

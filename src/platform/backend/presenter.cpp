@@ -39,7 +39,8 @@ bool SameBuffer(const PixelBuffer& a, const PixelBuffer& b) {
 
 }  // namespace
 
-void Presenter::ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool whole) {
+void Presenter::ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool whole,
+                            bool convert) {
   const int tileX = (tile % surface.TilesAcross()) * Surface::TileWidth;
   const int tileY = (tile / surface.TilesAcross()) * Surface::TileHeight;
   const int tileWidth = std::min(Surface::TileWidth, surface.Width() - tileX);
@@ -49,10 +50,10 @@ void Presenter::ConvertTile(Surface& surface, int tile, const PixelBuffer& targe
   const int x0 = tileX + box.x0, y0 = tileY + box.y0;
   const int width = std::min(box.x1 + 1, areaWidth_ - tileX) - box.x0;
   const int height = std::min(box.y1 + 1, areaHeight_ - tileY) - box.y0;
-  if (scale_ > 1 && width > 0 && height > 0)
+  if (scale_ > 1 && width > 0 && height > 0 && convert)
     ConvertMagnified(surface, shown_, x0, y0, width, height, scale_, target.pixels, target.pitch,
                      target.bytesPerPixel);
-  for (int y = y0; y < y0 + height && width > 0 && scale_ == 1; ++y)
+  for (int y = y0; y < y0 + height && width > 0 && convert && scale_ == 1; ++y)
     ConvertRow(surface.Row(y) + x0, width, shown_,
                target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0) * target.bytesPerPixel,
                target.bytesPerPixel);
@@ -122,12 +123,37 @@ const std::vector<PushRect>& Presenter::Present(Surface& surface, const PixelLoo
   if (!surface.AnyChanged() && !recolour) return rects_;
 
   converted_.assign(size_t(tiles), TileBox{});
+  // A tile showing a recoloured entry changes all over; a drawn one in its box.
+  whole_.assign(size_t(tiles), 0);
+  if (recolour)
+    for (int t = 0; t < tiles; ++t) whole_[t] = surface.TileEntries(t).Meets(recoloured);
+  // Whole tiles go a row of pixels at a time along each row of tiles, so that
+  // the surface is read and the target written in address order.
+  const int across = surface.TilesAcross();
+  for (int ty = 0; recolour && ty < surface.TilesDown(); ++ty) {
+    const uint8_t* flags = whole_.data() + size_t(ty) * across;
+    for (int y = ty * Surface::TileHeight; y < std::min((ty + 1) * Surface::TileHeight, areaHeight_); ++y) {
+      uint8_t* out = target.pixels + size_t(y) * size_t(target.pitch);
+      for (int tx = 0; tx < across; ++tx) {
+        if (!flags[tx]) continue;
+        const int first = tx;
+        while (tx + 1 < across && flags[tx + 1]) ++tx;
+        const int x0 = first * Surface::TileWidth;
+        const int x1 = std::min((tx + 1) * Surface::TileWidth, areaWidth_);
+        if (x1 > x0 && scale_ > 1)
+          ConvertMagnified(surface, shown_, x0, y, x1 - x0, 1, scale_, target.pixels, target.pitch,
+                           target.bytesPerPixel);
+        else if (x1 > x0)
+          ConvertRow(surface.Row(y) + x0, x1 - x0, shown_, out + size_t(x0) * target.bytesPerPixel,
+                     target.bytesPerPixel);
+      }
+    }
+  }
   for (int t = 0; t < tiles; ++t) {
-    // A tile showing a recoloured entry changes all over; a drawn one in its box.
-    if (recolour && surface.TileEntries(t).Meets(recoloured))
-      ConvertTile(surface, t, target, true);
+    if (whole_[t])
+      ConvertTile(surface, t, target, true, false);
     else if (surface.TileChanged(t))
-      ConvertTile(surface, t, target, false);
+      ConvertTile(surface, t, target, false, true);
   }
   FinishConversion();
   surface.ChangesTaken();

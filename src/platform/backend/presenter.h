@@ -67,8 +67,10 @@ class Presenter {
   const Counts& Totals() const { return counts_; }
 
  private:
-  // The whole tile, or the box that changed in it.
-  void ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool whole);
+  // The whole tile, or the box that changed in it; converted here or (whole
+  // tiles, `convert` false) already, the tile is taken and its rectangle kept.
+  void ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool whole,
+                   bool convert);
   void CollectRects(const Surface& surface);
 
   double refresh_;
@@ -81,6 +83,7 @@ class Presenter {
   int scale_ = 1;
   int areaWidth_ = 0, areaHeight_ = 0;  // the part of the target the surface covers
   std::vector<TileBox> converted_;      // by tile, in the presentation under way
+  std::vector<uint8_t> whole_;          // by tile: converted all over
   std::vector<PushRect> rects_;
   Counts counts_;
 };

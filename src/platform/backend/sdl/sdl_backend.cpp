@@ -152,6 +152,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   // One monitor asked for, or several: the window goes on one monitor of the
   // list (the primary, unless asked); otherwise as it always has.
   const bool onMonitor = options.monitor >= 0 || several;
+  onMonitor_ = onMonitor;
   const MonitorRect home = onMonitor ? monitors_[options.monitor >= 0 ? size_t(options.monitor)
                                                                       : PrimaryMonitor(monitors_)]
                                      : MonitorRect{};
@@ -182,9 +183,14 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
   } else if (fullscreen_) {
     // Top-most from the start: SDL changes nothing on a full-screen window once
-    // it exists, SetWindowAlwaysOnTop included.
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-    x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex);
+    // it exists, SetWindowAlwaysOnTop included. Full screen itself is asked for
+    // once the first drawn frame is shown: SDL then waits up to 100 ms for a
+    // window manager to agree, which must not delay that frame.
+    flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+    SDL_Rect bounds{};
+    SDL_GetDisplayBounds(displayIndex, &bounds);
+    x = bounds.x;
+    y = bounds.y;
   }
   window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (!window_) {
@@ -236,6 +242,10 @@ void SdlBackend::Show() {
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   PresentAll();
+  // A window placed on a monitor stays as placed: SDL's full screen is the whole output.
+  fullscreenPending_ = fullscreen_ && !onMonitor_;
+  // The first drawn frame follows at once: it must not wait a refresh behind this one.
+  lastPresent_ = Clock::time_point{};
   for (const OtherWindow& other : others_)
     if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, copyOptions_);
 }
@@ -268,10 +278,15 @@ void SdlBackend::PresentNow() {
   Display& display = TheDisplay();
   const SDL_PixelFormat* format = target->format;
   // A surface of another pixel format at the same address is another surface too.
-  if (format->format != targetFormat_) presenter_.Invalidate();
-  targetFormat_ = format->format;
-  const PixelLookup lookup = MakePixelLookup(
-      display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  // The table as pixels is made again only when the table or the format changed.
+  if (format->format != targetFormat_ || display.table.Entries() != lookupMadeFrom_) {
+    if (format->format != targetFormat_) presenter_.Invalidate();
+    targetFormat_ = format->format;
+    lookupMadeFrom_ = display.table.Entries();
+    lookup_ = MakePixelLookup(
+        display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  }
+  const PixelLookup& lookup = lookup_;
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   const PixelBuffer buffer{static_cast<uint8_t*>(target->pixels), target->w, target->h,
@@ -299,6 +314,12 @@ void SdlBackend::PresentNow() {
                                  int(rects.size()));
   }
   ++presentations_;
+  // The first presentation after Show's own is the first drawn frame.
+  if (fullscreenPending_ && presentations_ >= 2) {
+    fullscreenPending_ = false;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RaiseWindow(window_);
+  }
 }
 
 void SdlBackend::PresentAll() {

@@ -1,6 +1,7 @@
 #pragma once
 // A real window: full-screen on the current display or a desktop window,
 // showing the indexed display through its colour table in the window surface.
+#include <array>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -73,6 +74,7 @@ class SdlBackend : public Backend {
     SDL_Window* window;
     int x, y;  // its place on the screen
   };
+  bool onMonitor_ = false;          // placed on one monitor of the list, not SDL's full screen
   int windowX_ = 0, windowY_ = 0;  // the saver's window's place, when on a monitor
   std::vector<OtherWindow> others_;
   MonitorCopies copies_;
@@ -81,6 +83,7 @@ class SdlBackend : public Backend {
   int scale_ = 1;
   bool videoStarted_ = false;
   bool fullscreen_ = true;
+  bool fullscreenPending_ = false;  // shown, full screen still to be asked for
   Clock::duration interval_ = std::chrono::microseconds(16667);
   Clock::time_point lastPresent_{};
   bool pending_ = false;
@@ -89,6 +92,8 @@ class SdlBackend : public Backend {
   int64_t presentations_ = 0;
   Presenter presenter_;
   uint32_t targetFormat_ = 0;
+  PixelLookup lookup_{};
+  std::array<RGBColour, 256> lookupMadeFrom_{};
   X11InputHold hold_;  // while protected on X11
   bool x11_ = false;
 };
