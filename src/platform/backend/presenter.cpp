@@ -57,8 +57,9 @@ void Presenter::ConvertTile(Surface& surface, int tile, const PixelBuffer& targe
     ConvertRow(surface.Row(y) + x0, width, shown_,
                target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0) * target.bytesPerPixel,
                target.bytesPerPixel);
-  // Converting all of it, find what it really shows; a box keeps the set as it is.
-  if (whole)
+  // Converting all of it, find what it really shows unless that is known; a
+  // box keeps the set as it is.
+  if (whole && !surface.TileEntriesExact(tile))
     surface.TileTaken(tile, EntriesOf(surface, tileX, tileY, tileWidth, tileHeight));
   else
     surface.TileChangeTaken(tile);

@@ -37,6 +37,7 @@ void Surface::Fill(uint8_t index) {
   only.Add(index);
   const size_t tiles = size_t(tilesAcross_) * tilesDown_;
   entries_.assign(tiles, only);
+  exact_.assign(tiles, 1);
   boxes_.assign(tiles, TileBox{});
   for (int t = 0; t < int(tiles); ++t) {
     const int x0 = (t % tilesAcross_) * TileWidth, y0 = (t / tilesAcross_) * TileHeight;

@@ -120,10 +120,13 @@ class Surface {
   const TileBox& TileChange(int tile) const { return boxes_[tile]; }
   bool TileChanged(int tile) const { return !boxes_[tile].Empty(); }
   const EntrySet& TileEntries(int tile) const { return entries_[tile]; }
+  // Whether the set is exactly what the tile shows: nothing written since it was found.
+  bool TileEntriesExact(int tile) const { return exact_[tile] != 0; }
   // A presentation converted the whole tile and found it shows exactly `shows`.
   void TileTaken(int tile, const EntrySet& shows) {
     boxes_[tile] = TileBox{};
     entries_[tile] = shows;
+    exact_[tile] = 1;
   }
   // A presentation converted the box that changed.
   void TileChangeTaken(int tile) { boxes_[tile] = TileBox{}; }
@@ -140,6 +143,7 @@ class Surface {
     box.y0 = std::min(box.y0, uint8_t(y0 & (TileHeight - 1)));
     box.y1 = std::max(box.y1, uint8_t(y1 & (TileHeight - 1)));
     entries_[tile].Add(index);
+    exact_[tile] = 0;
     anyChanged_ = true;
   }
 
@@ -149,6 +153,7 @@ class Surface {
   int tilesAcross_ = 0, tilesDown_ = 0;
   std::vector<TileBox> boxes_;
   std::vector<EntrySet> entries_;
+  std::vector<uint8_t> exact_;
   bool anyChanged_ = false;
 };
 
