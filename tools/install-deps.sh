@@ -14,6 +14,7 @@ packages=(
   xscreensaver xscreensaver-data xsecurelock x11-xserver-utils  # the real hosts, xrandr
   dpkg-dev  # cpack's shlibdeps
   clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
+  strace       # what the saver starts and opens at start-up
 )
 
 missing=()

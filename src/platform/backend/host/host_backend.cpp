@@ -12,21 +12,6 @@
 #include "platform/kernel/runtime.h"
 #include "platform/report.h"
 
-namespace {
-
-// The indexed display through its colour table into the window's image.
-void ConvertToHostImage(const Display& display, HostWindow& window) {
-  const HostPixelFormat& format = window.Format();
-  const PixelLookup lookup = MakePixelLookup(
-      display.table, [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); });
-  const int width = std::min(window.Width(), display.screen.Width());
-  const int height = std::min(window.Height(), display.screen.Height());
-  ConvertIndexed(display.screen, lookup, width, height, window.Pixels(), window.Pitch(),
-                 format.bytesPerPixel);
-}
-
-}  // namespace
-
 HostBackend::HostBackend(unsigned long window)
     : window_(std::make_unique<HostWindow>()), windowId_(window) {}
 HostBackend::~HostBackend() = default;
@@ -39,6 +24,7 @@ bool HostBackend::Open(const BackendOptions& options, std::string& error) {
   error = window_->Open(windowId_);
   if (!error.empty()) return false;
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
+  presenter_.SetRefresh(std::chrono::duration<double>(pacing_.Interval()).count());
   InitDisplay(window_->Width(), window_->Height(), depth_);
   return true;
 }
@@ -51,8 +37,26 @@ int HostBackend::MessageBoxNative(const MessageBoxRequest& box) {
 }
 
 void HostBackend::ShowDisplay() {
-  ConvertToHostImage(TheDisplay(), *window_);
-  window_->Put();
+  Display& display = TheDisplay();
+  const HostPixelFormat& format = window_->Format();
+  // The table as pixels is made again only when it changed.
+  if (!lookupMade_ || display.table.Entries() != lookupMadeFrom_) {
+    lookupMade_ = true;
+    lookupMadeFrom_ = display.table.Entries();
+    lookup_ = MakePixelLookup(display.table,
+                              [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); });
+  }
+  const PixelBuffer image{window_->Pixels(), window_->Width(), window_->Height(), window_->Pitch(),
+                          format.bytesPerPixel};
+  const double now = std::chrono::duration<double>(pacing_.LastPresent().time_since_epoch()).count();
+  const std::vector<PushRect>& parts = presenter_.Present(display.screen, lookup_, image, now);
+  if (presenter_.WasFull()) {
+    window_->PutPart(0, 0, window_->Width(), window_->Height());
+  } else {
+    for (const PushRect& r : parts) window_->PutPart(r.x, r.y, r.width, r.height);
+  }
+  // The server has read the image before the next presentation writes into it.
+  if (presenter_.WasFull() || !parts.empty()) window_->Sync();
   ++presentations_;
 }
 
@@ -66,6 +70,9 @@ bool HostBackend::ReadWindowChanges() {
       InitDisplay(window_->Width(), window_->Height(), depth_);
       pacing_.Drop();
       changePending_ = true;
+      break;
+    case HostWindow::Change::Exposed:
+      presenter_.Invalidate();
       break;
     case HostWindow::Change::Same:
       break;
