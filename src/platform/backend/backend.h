@@ -86,8 +86,11 @@ class Backend {
   virtual void GrabInput(bool grab) = 0;
 };
 
-// "sdl" or "headless"; nullptr for another name.
+// One of BackendNames(); nullptr for another name.
 std::unique_ptr<Backend> MakeBackend(const std::string& name);
+// The backends of this build, the default first: "sdl or headless" (the web: "web or headless").
+std::string BackendNames();
+std::string DefaultBackendName();
 
 // The backend of the run, set once at start-up.
 void SetBackend(std::unique_ptr<Backend> backend);
