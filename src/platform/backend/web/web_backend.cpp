@@ -96,6 +96,7 @@ EM_JS(void, web_put, (const uint8_t* rgba, int width, int height), {
   const context = Module.webContext;
   const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
   context.putImageData(new ImageData(pixels, width, height), 0, 0);
+  if (Module.onPresent) Module.onPresent();
 });
 
 EM_JS(void, web_pointer, (int* xy), {
@@ -104,7 +105,7 @@ EM_JS(void, web_pointer, (int* xy), {
 });
 
 EM_JS(void, web_cursor, (int visible), {
-  Module.canvas.style.cursor = visible ? '' : 'none';
+  Module.canvas.style.cursor = visible ? "auto" : "none";
 });
 
 EM_JS(void, web_alert, (const char* caption, const char* text), {
