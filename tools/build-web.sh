@@ -117,3 +117,20 @@ emcmake cmake -S "$root" -B "$out" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Releas
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 cmake --build "$out" -j"$jobs"
 echo "build-web: built $out/tempora.html"
+
+[ "${1:-}" = "--test" ] || exit 0
+
+# The browser test's packages, exactly as locked; the browser is Debian's.
+export PUPPETEER_SKIP_DOWNLOAD=1
+if [ ! -d web/node_modules/puppeteer-core ] ||
+   ! (cd web && npm ls --silent >/dev/null 2>&1); then
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+fi
+native=${TEMPORA_NATIVE:-$root/build/tempora}
+if [ ! -x "$native" ]; then
+  echo "build-web: the native program $native is needed to compare with; build it first" >&2
+  exit 1
+fi
+(cd "$out" && ctest -j"$jobs" --output-on-failure)
+web/tests/compare-node.sh "$native" "$out/tempora.js"
+node web/tests/browser-test.mjs "$out/tempora.html" "$native"

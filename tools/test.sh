@@ -31,3 +31,7 @@ trap cleanup EXIT
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 1200)
 cd build-asan
 ctest --output-on-failure -j"$(nproc)" --timeout 1800
+
+# The web build (emcc, node, headless Chromium): a few minutes.
+cd ..
+JOBS="$(nproc)" tools/build-web.sh --test

@@ -138,14 +138,30 @@ try {
   if (live.ticks < 10) fail(`live: the page's timers ran ${live.ticks} times in 2.5 s: the saver holds the thread`);
   if (live.lit === 0) fail('live: nothing drawn');
   if (live.width !== 1024 || live.height !== 768) fail(`live: canvas ${live.width}x${live.height}, not the page's 1024x768`);
-  await page.keyboard.press('Space');
-  try {
-    await page.waitForFunction(() => document.body.className === '' &&
-                                      getComputedStyle(document.getElementById('picker')).display !== 'none',
-                               {timeout: 10000});
-    console.log('live: a key ended the saver; the picker is back');
-  } catch {
-    fail('live: a key did not end the saver');
+  // A key, a click or a pointer move ends it; each start is a fresh program.
+  const pickerBack = () => page.waitForFunction(
+      () => document.body.className === '' &&
+            getComputedStyle(document.getElementById('picker')).display !== 'none',
+      {timeout: 10000}).then(() => true, () => false);
+  const endings = {
+    key: () => page.keyboard.press('Space'),
+    // The pointer stays where it pressed Start: a click without a move.
+    click: async () => { await page.mouse.down(); await page.mouse.up(); },
+    'pointer move': async () => { await page.mouse.move(100, 100); await page.mouse.move(400, 300, {steps: 5}); },
+  };
+  let first = true;
+  for (const [what, input] of Object.entries(endings)) {
+    if (!first) {
+      await page.click('#start');
+      await page.waitForFunction(() => (window.temporaPresentations || 0) > 0 &&
+                                       document.body.className === 'running', {timeout: 10000});
+      await new Promise((resolve) => setTimeout(resolve, 300));
+    }
+    first = false;
+    await page.evaluate(() => { window.temporaPresentations = 0; });
+    await input();
+    if (await pickerBack()) console.log(`live: a ${what} ended the saver; the picker is back`);
+    else fail(`live: a ${what} did not end the saver`);
   }
   await page.close();
 } finally {

@@ -123,8 +123,7 @@ std::unique_ptr<FontObject> MakeFont(int height, int width, int weight, bool ita
                                       &face->face) == 0
                  : !match.file.empty() &&
                        FT_New_Face(library, match.file.c_str(), match.index, &face->face) == 0;
-  if (!loaded ||
-      !FT_IS_SCALABLE(face->face)) {
+  if (!loaded || !FT_IS_SCALABLE(face->face)) {
     std::fprintf(stderr, "CreateFont: cannot load a font for \"%s\"; text will not be drawn\n",
                  faceName.c_str());
     return font;

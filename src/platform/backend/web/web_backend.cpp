@@ -90,8 +90,9 @@ EM_JS(void, web_size_canvas, (int width, int height), {
   Module.canvas.height = height;
 });
 
+EM_JS(int, web_hidden, (), { return document.hidden ? 1 : 0; });
+
 EM_JS(void, web_put, (const uint8_t* rgba, int width, int height), {
-  if (document.hidden) return;
   if (!Module.webContext) Module.webContext = Module.canvas.getContext('2d', {alpha: false});
   const context = Module.webContext;
   const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
@@ -151,12 +152,17 @@ bool WebBackend::PollEvent(InputEvent& event) {
 
 void WebBackend::Present() {
   pending_ = true;
-  if (frameDue_) Draw();
+  DrawIfDue();
 }
 
 void WebBackend::Wait(int timeoutMs, bool frame) {
   if (web_wait(timeoutMs, frame || pending_)) frameDue_ = true;
-  if (frameDue_ && pending_) Draw();
+  DrawIfDue();
+}
+
+// A hidden page keeps its presentation pending until it shows again.
+void WebBackend::DrawIfDue() {
+  if (pending_ && frameDue_ && !web_hidden()) Draw();
 }
 
 void WebBackend::WaitEvent(int timeoutMs) { Wait(timeoutMs, false); }

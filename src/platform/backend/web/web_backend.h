@@ -31,6 +31,7 @@ class WebBackend : public Backend {
  private:
   // Waits for input, the next animation frame (when `frame`) or the timeout.
   void Wait(int timeoutMs, bool frame);
+  void DrawIfDue();
   // Puts the display into the canvas.
   void Draw();
 
