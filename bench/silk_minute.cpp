@@ -6,6 +6,7 @@
 
 #include "clock/clock.h"
 #include "clock/factory.h"
+#include "patterns/catalogue.h"
 #include "drawing/palette.h"
 #include "drawing/pens_fonts_text.h"
 #include "platform/gdi/display.h"
@@ -16,7 +17,7 @@
 static void SilkMinute(benchmark::State& state) {
   InitDisplay(1920, 1080, 24);
   InitPaletteModule();
-  InitClockModule();
+  InitClockModule(PatternCatalogue());
   CreateFonts();
   for (auto _ : state) {
     auto time = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, TimeOfDay{12, 0, 0, 0}, 1);

@@ -5,14 +5,21 @@
 
 #include "clock/clock.h"
 
+// The patterns the factory chooses among, numbered 1..count. The patterns build
+// on the clock, so they hand themselves over at start-up (patterns/catalogue.h).
+struct ClockCatalogue {
+  int count = 0;
+  // Pattern n's clock; a number outside 1..count builds the catalogue's fallback.
+  std::unique_ptr<Clock> (*build)(uint8_t number, int16_t left, int16_t top, int16_t right,
+                                  int16_t bottom) = nullptr;
+};
+
 extern uint8_t LastPatternNumber;
 
-// Start-up of the clock unit: no clock, an empty pen cache, the name colour.
-void InitClockModule();
+// Start-up of the clock unit: the patterns to build from, no clock, an empty
+// pen cache, the name colour.
+void InitClockModule(const ClockCatalogue& patterns);
 
 // Choice 0 picks at random, never the last number twice in a row.
 std::unique_ptr<Clock> NewRandomClock(uint8_t choice, int16_t left, int16_t top, int16_t right,
                                       int16_t bottom);
-
-// The pattern number for a name ("SILK", "curves"), or 0 if there is none.
-uint8_t PatternNumberForName(const char* name);

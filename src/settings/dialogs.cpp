@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "framework/application.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/messagebox.h"
 #include "settings/profile.h"
 #include "settings/scramble.h"
-#include "shell/saver_window.h"
 
 std::string EnteredPassword;
 
@@ -87,12 +87,7 @@ PasswordCheckDialog::PasswordCheckDialog(WindowObject* parent, const std::string
   });
 }
 
-bool ScreenSaverWindow::CheckPassword() {
-  if (!ReadPasswordProtected(SectionName)) return true;
-  const std::string stored = ReadStoredPassword();
-  if (stored.empty()) return true;
-  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(this, "PASSCHECK_DLG"));
-  if (stored == EnteredPassword) return true;
-  if (!EnteredPassword.empty()) MessageBox(hwnd_, "Invalid password.", "Alert", MB_OK);
-  return false;
+std::string AskForPassword(WindowObject* owner) {
+  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(owner, "PASSCHECK_DLG"));
+  return EnteredPassword;
 }

@@ -2,7 +2,7 @@
 // The configuration and password dialogs.
 #include <string>
 
-#include "shell/framework.h"
+#include "framework/dialog_object.h"
 
 // The scrambled form of the password typed last in a password dialog, or empty.
 extern std::string EnteredPassword;
@@ -40,6 +40,10 @@ class PasswordCheckDialog : public DialogObject {
 // OK of both password dialogs: the first 39 characters of the field,
 // scrambled, into EnteredPassword. The typed text is wiped once scrambled.
 void KeepTypedPassword(HWND dialog);
+
+// Runs the password check dialog owned by `owner` and answers the scrambled
+// form of what was typed (EnteredPassword), for the caller to compare.
+std::string AskForPassword(WindowObject* owner);
 
 // Protection is on and a password is stored: the saver will ask for it.
 bool PasswordWillBeAsked(const std::string& section);

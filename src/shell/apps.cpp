@@ -1,7 +1,7 @@
 #include "shell/apps.h"
 
 #include "settings/dialogs.h"
-#include "shell/saver_window.h"
+#include "shell/clock_window.h"
 
 void ScreenSaverApp::MakeMainWindow() {
   SetMainWindow(std::make_unique<ClockWindow>(nullptr, AppTitle));

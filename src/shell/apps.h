@@ -1,6 +1,6 @@
 #pragma once
 // The two application types: one runs the saver, the other configures it.
-#include "shell/framework.h"
+#include "framework/application.h"
 
 class ScreenSaverApp : public Application {
  public:

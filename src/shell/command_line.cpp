@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdio>
 
-#include "clock/factory.h"
+#include "patterns/catalogue.h"
 
 namespace {
 

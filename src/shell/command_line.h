@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
+#include "platform/backend/make_backend.h"
 #include "platform/kernel/systime.h"
 
 enum class RunMode { Saver, Configure };

@@ -1,19 +1,9 @@
 #include "shell/saver_window.h"
 
-#include "clock/clock.h"
-#include "clock/factory.h"
-#include "drawing/palette.h"
-#include "drawing/pens_fonts_text.h"
 #include "platform/backend/backend.h"
-#include "platform/gdi/gdi.h"
-#include "platform/kernel/random.h"
-#include "platform/kernel/runtime.h"
-#include "platform/kernel/systime.h"
 #include "platform/user/messagebox.h"
 #include "settings/dialogs.h"
-
-uint8_t FirstPatternChoice = 0;
-std::function<void(const Clock&)> ClockMadeHook, ClockDoneHook;
+#include "settings/profile.h"
 
 ScreenSaverWindow::ScreenSaverWindow(WindowObject* parent, const std::string& title)
     : WindowObject(parent, title) {
@@ -69,35 +59,12 @@ void ScreenSaverWindow::RequestClose(UINT) {
   if (CheckPassword()) PostMessage(hwnd_, WM_CLOSE, 0, 0);
 }
 
-ClockWindow::ClockWindow(WindowObject* parent, const std::string& title)
-    : ScreenSaverWindow(parent, title) {
-  TimeOfDay now;
-  GetTime(now);
-  // The only seeding of the run.
-  SetRandomSeed((uint32_t(now.second) * 256 + now.hundredths) << 16 |
-                (uint32_t(now.hour) * 256 + now.minute));
-  AreaRight = int16_t(GetSystemMetrics(SM_CXSCREEN));
-  AreaBottom = int16_t(GetSystemMetrics(SM_CYSCREEN));
-  AreaLeft = 0;
-  AreaTop = 18;
-  HDC screen = GetDC(nullptr);
-  ColourDepth = uint8_t(GetDeviceCaps(screen, BITSPIXEL));
-  ReleaseDC(nullptr, screen);
-  if (ColourDepth <= 7) {
-    MessageBox(nullptr,
-               "Sorry, Tempora needs at least 256 colours in the Windows Colour Palette.\r "
-               "Try adjusting you Windows settings.",
-               "Tempora: Windows Colour Support error!", MB_ICONHAND);
-    Halt(0);
-  }
-  CurrentClock = NewRandomClock(FirstPatternChoice, AreaLeft, AreaTop, AreaRight, AreaBottom);
-  if (ClockMadeHook) ClockMadeHook(*CurrentClock);
-  FirstFrame = true;
-}
-
-ClockWindow::~ClockWindow() { DeleteFonts(); }
-
-void ClockWindow::AfterCreate() {
-  ScreenSaverWindow::AfterCreate();
-  CreateFonts();
+bool ScreenSaverWindow::CheckPassword() {
+  if (!ReadPasswordProtected(SectionName)) return true;
+  const std::string stored = ReadStoredPassword();
+  if (stored.empty()) return true;
+  const std::string typed = AskForPassword(this);
+  if (typed == stored) return true;
+  if (!typed.empty()) MessageBox(hwnd_, "Invalid password.", "Alert", MB_OK);
+  return false;
 }

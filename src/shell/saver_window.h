@@ -1,21 +1,12 @@
 #pragma once
-// The full-screen saver window and its clock-drawing descendant.
-#include <cstdint>
-#include <functional>
+// The full-screen saver window: black, top-most, closed by any input once the
+// password (if one is asked for) is right.
 #include <string>
 
+#include "framework/window_object.h"
 #include "platform/gdi/gdi.h"
-#include "shell/framework.h"
-
-class Clock;
 
 constexpr const char* AppTitle = "Tempora, the Screen Saver";
-
-// Watchers of every clock made and given up, for headless state dumps.
-extern std::function<void(const Clock&)> ClockMadeHook, ClockDoneHook;
-
-// The factory's choice for the first clock: 0 random, else a forced number.
-extern uint8_t FirstPatternChoice;
 
 class ScreenSaverWindow : public WindowObject {
  public:
@@ -32,21 +23,4 @@ class ScreenSaverWindow : public WindowObject {
 
   std::string SectionName;  // at most 255 characters
   POINT StartCursor;
-};
-
-class ClockWindow : public ScreenSaverWindow {
- public:
-  ClockWindow(WindowObject* parent, const std::string& title);
-  ~ClockWindow() override;
-
-  void AfterCreate() override;
-  void DrawFrame() override;
-
-  uint8_t LastSecond = 99;
-  uint8_t LastMinute = 99;
-  int16_t AreaLeft = 0, AreaTop = 18, AreaRight = 0, AreaBottom = 0;
-  bool FirstFrame = true;
-
- private:
-  void ReplaceClock(HDC dc);
 };

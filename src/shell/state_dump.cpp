@@ -1,8 +1,6 @@
 #include "shell/state_dump.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 
 #include "clock/clock.h"
@@ -11,8 +9,9 @@
 #include "drawing/palette.h"
 #include "platform/gdi/display.h"
 #include "platform/kernel/random.h"
+#include "platform/kernel/systime.h"
 #include "platform/user/ui_record.h"
-#include "shell/saver_window.h"
+#include "shell/clock_window.h"
 
 namespace {
 std::vector<ClockRecord> records;
@@ -69,7 +68,9 @@ void StartClockRecords() {
 
 std::vector<ClockRecord>& ClockRecords() { return records; }
 
-std::string StateDumpJson(const RunSummary& run) {
+std::string StateDumpJson(const RunEnd& run) {
+  TimeOfDay now;
+  GetTime(now);
   if (CurrentClock && !records.empty() && !records.back().ended) {
     Fill(records.back(), *CurrentClock);
     records.back().seedAtEnd = GetRandomSeed();
@@ -77,8 +78,8 @@ std::string StateDumpJson(const RunSummary& run) {
   const Display& d = TheDisplay();
   std::ostringstream j;
   char time[32];
-  std::snprintf(time, sizeof time, "%02u:%02u:%02u.%02u", run.time.hour, run.time.minute,
-                run.time.second, run.time.hundredths);
+  std::snprintf(time, sizeof time, "%02u:%02u:%02u.%02u", now.hour, now.minute, now.second,
+                now.hundredths);
   j << "{\n  \"screen\": {\"width\": " << d.screen.Width() << ", \"height\": " << d.screen.Height()
     << ", \"depth\": " << d.bitsPerPixel << "},\n";
   j << "  \"frames\": " << run.frames << ", \"time\": \"" << time
@@ -116,18 +117,4 @@ std::string StateDumpJson(const RunSummary& run) {
   }
   j << "\n  ]\n}\n";
   return j.str();
-}
-
-bool WriteTextFile(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "tempora: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !ok) {
-    std::fprintf(stderr, "tempora: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  return true;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/kernel/systime.h"
+#include "platform/backend/backend.h"
 
 class Clock;
 
@@ -23,12 +23,6 @@ struct ClockRecord {
 void StartClockRecords();
 std::vector<ClockRecord>& ClockRecords();
 
-struct RunSummary {
-  int64_t frames = 0;
-  TimeOfDay time;
-  bool closed = false;  // the program ended by itself
-};
-
-std::string StateDumpJson(const RunSummary& summary);
-// False, with a message on stderr naming the file, when it cannot be written.
-bool WriteTextFile(const std::string& path, const std::string& text);
+// The dump at the run's end: the backend's count of frames, the time now
+// (the backend has set the clock to the last frame).
+std::string StateDumpJson(const RunEnd& run);

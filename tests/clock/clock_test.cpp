@@ -46,7 +46,7 @@ class ClockTest : public SaverFixture {
   std::shared_ptr<ManualTime> manual_;
 };
 
-TEST_F(ClockTest, PlacesItselfAsTheExamplesSay) {
+TEST_F(ClockTest, PlacesTheFaceAndHandsForTheScreenSize) {
   struct Case {
     int width, height;
     int16_t centreX, centreY, radius, second, minute, hour;

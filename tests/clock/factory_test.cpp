@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "patterns/catalogue.h"
 #include "support/saver_fixture.h"
 
 namespace {

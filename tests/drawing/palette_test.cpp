@@ -42,35 +42,40 @@ TEST_F(PaletteTest, SetUpCyclingGivesOneColourAndAccents) {
   SetUpCycling(4);
   EXPECT_EQ(CycleSpan, 3);
   EXPECT_EQ(CycleLast, 8);
-  // The draws in order: entry, the walk of 170, three pairs, then three accents of three.
-  std::vector<uint16_t> ns;
-  for (const RandomDraw& d : draws_) ns.push_back(d.n);
-  EXPECT_EQ(ns, (std::vector<uint16_t>{4, 1000, 16, 16, 16, 16, 16, 16, 10, 10, 10, 10, 10, 10,
-                                       10, 10, 10}));
-  EXPECT_EQ(CurrentEntry, 5 + draws_[0].result);
-
-  const int walked = draws_[1].result > 998 ? 169 : 171;
-  const PALETTEENTRY& first = PaletteRecord->Entries[5];
-  EXPECT_EQ(first.peGreen, walked + draws_[3].result - draws_[2].result);
-  EXPECT_EQ(first.peBlue, walked + draws_[5].result - draws_[4].result);
-  EXPECT_EQ(first.peRed, walked + draws_[7].result - draws_[6].result);
-  EXPECT_LE(std::abs(first.peRed - walked), 15);
-  for (int i = 5; i <= CycleLast; ++i) {
+  // Seed 12345 draws, in order: the entry to drift first, the walk of 170,
+  // three pairs for green, blue and red, then three levels for each accent.
+  EXPECT_TRUE(SameDraws({{4, 1}, {1000, 289}, {16, 1}, {16, 8}, {16, 10}, {16, 5}, {16, 7}, {16, 1},
+                         {10, 0}, {10, 9}, {10, 9}, {10, 3}, {10, 2}, {10, 7}, {10, 5}, {10, 4}, {10, 8}},
+                        draws_));
+  EXPECT_EQ(CurrentEntry, 6);  // 5 + Random(4) = 5 + 1
+  // 289 <= 998 and a 24-bit display: no reversal, red walks 170 to 171.
+  // green = 171 + 8 - 1, blue = 171 + 5 - 10, red = 171 + 1 - 7.
+  const uint8_t red = 165, green = 178, blue = 166;
+  for (int i = 5; i <= 8; ++i) {
     const PALETTEENTRY& e = PaletteRecord->Entries[i];
-    EXPECT_EQ(e.peRed, first.peRed) << "entry " << i;
-    EXPECT_EQ(e.peGreen, first.peGreen) << "entry " << i;
-    EXPECT_EQ(e.peBlue, first.peBlue) << "entry " << i;
+    EXPECT_EQ(e.peRed, red) << "entry " << i;
+    EXPECT_EQ(e.peGreen, green) << "entry " << i;
+    EXPECT_EQ(e.peBlue, blue) << "entry " << i;
     EXPECT_EQ(e.peFlags, PC_RESERVED);
-    EXPECT_EQ(ColourState[i].Channel, i == 5 ? 1 : i % 3) << "entry " << i;
-    EXPECT_EQ(ColourState[i].Red, first.peRed);
+    EXPECT_EQ(ColourState[i].Red, red) << "entry " << i;
   }
-  for (int i = 31; i <= 33; ++i) {
-    const PALETTEENTRY& e = PaletteRecord->Entries[i];
-    const size_t k = 8 + 3 * (i - 31);
-    EXPECT_EQ(e.peRed, AccentLevels[draws_[k].result]) << "accent " << i;
-    EXPECT_EQ(e.peGreen, AccentLevels[draws_[k + 1].result]) << "accent " << i;
-    EXPECT_EQ(e.peBlue, AccentLevels[draws_[k + 2].result]) << "accent " << i;
-    EXPECT_EQ(ColourState[i].Red, first.peRed) << "the accents' state is the first colour's";
+  // Entry 5 starts on green; the others on i mod 3.
+  EXPECT_EQ(ColourState[5].Channel, 1);
+  EXPECT_EQ(ColourState[6].Channel, 0);
+  EXPECT_EQ(ColourState[7].Channel, 1);
+  EXPECT_EQ(ColourState[8].Channel, 2);
+  // The accent levels 0, 128, 132, 136, 144, 148, 152, 156, 160, 208 picked by
+  // the draws (0, 9, 9), (3, 2, 7) and (5, 4, 8).
+  struct Accent {
+    int index;
+    uint8_t r, g, b;
+  } accents[] = {{31, 0, 208, 208}, {32, 136, 132, 156}, {33, 148, 144, 160}};
+  for (const Accent& a : accents) {
+    const PALETTEENTRY& e = PaletteRecord->Entries[a.index];
+    EXPECT_EQ(e.peRed, a.r) << "accent " << a.index;
+    EXPECT_EQ(e.peGreen, a.g) << "accent " << a.index;
+    EXPECT_EQ(e.peBlue, a.b) << "accent " << a.index;
+    EXPECT_EQ(ColourState[a.index].Red, red) << "the accents' state is the first colour's";
   }
   EXPECT_NE(SaverPalette, nullptr);
   EXPECT_EQ(WalkDirection, -1);

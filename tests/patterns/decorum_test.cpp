@@ -104,7 +104,7 @@ TEST_F(DecorumTest, TinyReachLeavesTheWholeLineInBackground) {
 TEST_F(DecorumTest, AMinuteAt1024x768) {
   auto c = std::make_unique<DecorumClock>(0, 18, 1024, 768);
   RunClockFrames(*c, *clock_, 6000);
-  WritePicture("decorum");
+  EXPECT_TRUE(MatchesReference("tests/golden/decorum-clock-1024x768.png", TheDisplay()));
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ TEST_F(ProgressionTest, ProbesSeeWhatEarlierProbesPlanted) {
 TEST_F(ProgressionTest, MinutePicture) {
   ProgressionClock clock(0, 18, 1024, 768);
   RunMinute(clock, *clock_);
-  WritePicture("progression");
+  EXPECT_TRUE(MatchesReference("tests/golden/progression-clock-1024x768.png", TheDisplay()));
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(StrokesTest, StrokesRunOutwardInDrawOrder) {
 TEST_F(StrokesTest, AMinuteAt1024x768) {
   auto c = std::make_unique<StrokesClock>(0, 18, 1024, 768);
   RunClockFrames(*c, *clock_, 6000);
-  WritePicture("strokes");
+  EXPECT_TRUE(MatchesReference("tests/golden/strokes-clock-1024x768.png", TheDisplay()));
 }
 
 }  // namespace

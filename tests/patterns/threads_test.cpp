@@ -1,7 +1,6 @@
 #include "patterns/threads.h"
 
 #include <cmath>
-#include <numbers>
 
 #include "platform/kernel/runtime.h"
 #include "support/pattern_fixture.h"
@@ -43,11 +42,11 @@ TEST_F(ThreadsTest, ConstructorDrawsInOrderAndFollowsTheColourDepth) {
         ReadClockInit(rd, clock);
 
         const double r = double((rd.Next(5) + 3) * clock.SecondLength) / 10.0;
-        for (int i = 1; i <= count; ++i) {
-          const double a = double(i - 1) / count * 2.0 * std::numbers::pi;
-          EXPECT_EQ(clock.Anchor(i).x, Round(clock.CentreX + std::sin(a) * r)) << "anchor " << i;
-          EXPECT_EQ(clock.Anchor(i).y, Round(clock.CentreY - std::cos(a) * r)) << "anchor " << i;
-        }
+        // Every anchor on the circle of that radius (their exact places:
+        // AnchorsStandEvenlyOnACircleFromTheTop).
+        for (int i = 1; i <= count; ++i)
+          EXPECT_NEAR(std::hypot(clock.Anchor(i).x - clock.CentreX, clock.Anchor(i).y - clock.CentreY), r, 1.0)
+              << "anchor " << i;
         // Anchor 1 stands straight above the centre.
         EXPECT_EQ(clock.Anchor(1).x, clock.CentreX);
         EXPECT_EQ(clock.NextAnchor, 1);
@@ -69,6 +68,22 @@ TEST_F(ThreadsTest, ConstructorDrawsInOrderAndFollowsTheColourDepth) {
     }
   }
   EXPECT_TRUE(sawExtraColours && sawPlainColours);
+}
+
+TEST_F(ThreadsTest, AnchorsStandEvenlyOnACircleFromTheTop) {
+  // Eight anchors (Random(8) = 4), no extra colours, a centred clock (centre
+  // (640, 393), second hand 366) and radius (2 + 3) * 366 / 10 = 183.
+  SetRandomSeed(SeedForDraws(Concat({{{8, 4}, {10, 0}}, AnySetUpCyclingDraws(8), CentredClockDraws(), {{5, 2}}})));
+  ThreadsClock clock(0, 18, 1024, 768, false);
+  ASSERT_EQ(clock.AnchorCount, 8);
+  ASSERT_EQ(clock.SecondLength, 366);
+  // Clockwise from straight above, 45 degrees apart: 183 sin 45 = 129.40.
+  const POINT expected[8] = {{640, 210}, {769, 264}, {823, 393}, {769, 522},
+                             {640, 576}, {511, 522}, {457, 393}, {511, 264}};
+  for (int i = 1; i <= 8; ++i) {
+    EXPECT_EQ(clock.Anchor(i).x, expected[i - 1].x) << "anchor " << i;
+    EXPECT_EQ(clock.Anchor(i).y, expected[i - 1].y) << "anchor " << i;
+  }
 }
 
 TEST_F(ThreadsTest, ThreadsJoinsTheAnchorsInTurnWithNoRandomDraws) {

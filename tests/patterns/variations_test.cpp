@@ -157,7 +157,7 @@ TEST_F(VariationsTest, PolarSegmentLiesBehindTheErasedHand) {
 TEST_F(VariationsTest, AMinuteAt1024x768) {
   auto c = std::make_unique<VariationsClock>(0, 18, 1024, 768);
   RunClockFrames(*c, *clock_, 6000);
-  WritePicture("variations");
+  EXPECT_TRUE(MatchesReference("tests/golden/variations-clock-1024x768.png", TheDisplay()));
 }
 
 }  // namespace

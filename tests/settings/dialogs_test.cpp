@@ -5,13 +5,14 @@
 
 #include <filesystem>
 
+#include "framework/application.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/dialog_fixture.h"
 #include "platform/user/drawn_messagebox.h"
 #include "settings/profile.h"
 #include "settings/scramble.h"
-#include "settings/temp_dir.h"
+#include "support/file_modes.h"
 #include "shell/saver_window.h"
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(SettingsDialogs, TheCheckBoxShowsTheStoredSetting) {
     EXPECT_EQ(Checked(d), c.checked) << (c.file ? c.file : "no file");
     EXPECT_EQ(EnteredPassword, "") << "emptied by the constructor";
     DestroyWindow(d->Handle());
-    ResetUser();
+    StartUserLayer();
   }
 }
 
@@ -117,7 +118,7 @@ TEST_F(SettingsDialogs, OkWritesTheCheckBoxAsOneOrZeroAndEndsTheRun) {
   EXPECT_TRUE(RunEnded());
   EXPECT_EQ(ReadFile(file_), others + "[Tempora, the Screen Saver]\nPWProtected=1\n");
 
-  ResetUser();
+  StartUserLayer();
   ConfigDialog* d = OpenConfig();
   ClickOn(GetDlgItem(d->Handle(), IdPasswordProtected));
   ClickOn(GetDlgItem(d->Handle(), IDOK));
@@ -142,7 +143,7 @@ TEST_F(SettingsDialogs, CancelAndCloseWriteNothing) {
     }
     EXPECT_TRUE(RunEnded()) << how;
     EXPECT_EQ(ReadFile(file_), before) << how;
-    ResetUser();
+    StartUserLayer();
   }
 }
 
@@ -212,7 +213,7 @@ TEST_F(SettingsDialogs, FortyCharactersAreCutToThirtyNineWhenSetAndWhenTyped) {
   EXPECT_EQ(ReadStoredPassword(), Scramble(forty.substr(0, 39)));
   WritePasswordProtected(AppTitle, true);
 
-  ResetUser();
+  StartUserLayer();
   TestSaver* saver = OpenSaver();
   Script({[&] { Typed(forty + "EFGH"); }, [] { Press(VK_RETURN); }});
   EXPECT_TRUE(saver->CheckPassword()) << "the same long typing matches";
@@ -235,7 +236,7 @@ TEST_F(SettingsDialogs, CheckPasswordAsksOnlyWhenProtectedWithAPassword) {
     Script({});
     EXPECT_TRUE(saver->CheckPassword()) << c.what;
     EXPECT_TRUE(DialogsOpened().empty()) << c.what;
-    ResetUser();
+    StartUserLayer();
   }
 }
 
@@ -277,7 +278,7 @@ TEST_F(SettingsDialogs, CancelOrAnEmptyFieldFirstShowsNoAlert) {
     Script({[key] { Press(key); }});
     EXPECT_FALSE(saver->CheckPassword()) << key;
     EXPECT_TRUE(MessageBoxesShown().empty()) << key;
-    ResetUser();
+    StartUserLayer();
   }
 }
 
@@ -322,7 +323,7 @@ TEST_F(SettingsDialogs, TheSaverTakesTheInputGrabWhenItWillAskForThePassword) {
     OpenSaver();
     EXPECT_EQ(headless->InputGrabbed(), c.grabbed) << c.what;
     SetBackend(nullptr);
-    ResetUser();
+    StartUserLayer();
   }
 }
 

@@ -10,7 +10,7 @@
 
 #include "platform/kernel/profile.h"
 #include "settings/scramble.h"
-#include "settings/temp_dir.h"
+#include "support/file_modes.h"
 
 namespace {
 

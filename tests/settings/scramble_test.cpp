@@ -47,7 +47,7 @@ TEST(Scramble, MixCharKeepsCharactersWhoseMixingIsNotAllowed) {
 //            s2: 'B'^2 = '@'; '@'^1 = 'A'; 'A'^'C' = 0x02 no  -> 'A'    "CA"
 //   backward s2: 'A'^2 = 'C'; 'C'^0x5A = 0x19 no              -> 'C'
 //            s1: 'C'^2 = 'A'; 'A'^0 = 'A'; 'A'^'C' = 0x02 no  -> 'A'    "AC"
-TEST(Scramble, WorkedExample) {
+TEST(Scramble, TwoLettersPassForwardThenBackward) {
   EXPECT_EQ(ScrambleForward("AB"), "CA");
   EXPECT_EQ(ScrambleBackward("CA"), "AC");
   EXPECT_EQ(Scramble("AB"), "AC");

@@ -8,6 +8,7 @@
 
 #include "settings/scramble.h"
 #include "support/program.h"
+#include "support/reference_picture.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -44,11 +45,10 @@ TEST_F(ConfigureOnX, TheWindowShowsTheDialogAndSetsAPassword) {
   ProgramRun headless = RunTempora(dir_, {"--backend=headless", "--frames=3", "--ini=" + ini,
                                           "--png=" + dir_ / "headless.png", "/c"});
   ASSERT_EQ(headless.exitCode, 0) << headless.output;
-  int hw = 0, hh = 0;
-  std::vector<RGBColour> expected;
-  ASSERT_TRUE(ReadPng(dir_ / "headless.png", hw, hh, expected));
-  ASSERT_EQ(hw, 479);
-  ASSERT_EQ(hh, 178);
+  Picture expected;
+  ASSERT_TRUE(LoadPicture(dir_ / "headless.png", expected));
+  ASSERT_EQ(expected.width, 479);
+  ASSERT_EQ(expected.height, 178);
 
   Program config({"--ini=" + ini, "/c"},
                  {"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(),
@@ -65,18 +65,13 @@ TEST_F(ConfigureOnX, TheWindowShowsTheDialogAndSetsAPassword) {
   EXPECT_EQ(Field(geometry, "HEIGHT"), 178) << geometry;
   Sleep(1);
 
-  int w = 0, h = 0;
-  std::vector<RGBColour> screen;
-  ASSERT_TRUE(xvfb_.Screenshot(dir_ / "screen.png", w, h, screen));
-  ASSERT_GE(left_, 0);
-  ASSERT_LE(left_ + hw, w);
-  int differing = 0;
-  for (int y = 0; y < hh; ++y)
-    for (int x = 0; x < hw; ++x)
-      differing += !(screen[size_t(top_ + y) * w + left_ + x] == expected[size_t(y) * hw + x]);
-  EXPECT_EQ(differing, 0) << "pixels of the window that differ from the headless drawing; see "
-                          << dir_ / "screen.png";
-  if (differing) std::system(("cp " + dir_ / "screen.png" + " configure-screen-ACTUAL.png").c_str());
+  Picture screen;
+  ASSERT_TRUE(xvfb_.Screenshot(dir_ / "screen.png", screen.width, screen.height, screen.pixels));
+  // The window's pixels against the headless drawing; on a difference they are
+  // kept as configure-window-ACTUAL.png in the build directory.
+  EXPECT_TRUE(MatchesPicture(expected, Crop(screen, left_, top_, expected.width, expected.height),
+                             (BuildDirectory() / "configure-window.png").string()))
+      << "window at (" << left_ << ", " << top_ << ") of the screen " << dir_ / "screen.png";
 
   // "Set Password..." at (103, 54) dialog units, 73 x 14: its middle.
   ClickAt((103 + 73 / 2) * 9 / 4, (54 + 7) * 2);

@@ -5,7 +5,7 @@
 #include "clock/clock.h"
 #include "clock/factory.h"
 #include "clock/panel.h"
-#include "shell/saver_window.h"
+#include "shell/clock_window.h"
 #include "support/saver_fixture.h"
 
 namespace {

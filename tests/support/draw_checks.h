@@ -138,18 +138,31 @@ struct SetUpCall {
   int n;
 };
 
-// SetUpCycling(n): the first entry, the walk of its red, six channel draws and
-// the three accent entries. Checks the cycling range it leaves.
+// The CycleSpan SetUpCycling(n) leaves, for n = 1..26: n - 1 entries past the
+// first, except that an 8-bit display always gets two entries at least (n = 1
+// gives 1 there, 0 on a deeper display).
+inline int ExpectedCycleSpan(int n, int depth) {
+  static const int deeper[27] = {-1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+  static const int eightBit[27] = {-1, 1,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                   13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+  EXPECT_TRUE(n >= 1 && n <= 26) << "SetUpCycling(" << n << ")";
+  if (n < 1 || n > 26) return -1;
+  return depth == 8 ? eightBit[n] : deeper[n];
+}
+
+// SetUpCycling(n): the first entry, the walk of its red (a second draw on an
+// 8-bit display unless the first reversed it), six channel draws and the three
+// accent entries. Checks the cycling range it leaves.
 inline SetUpCall ReadSetUpCycling(DrawReader& rd, int n, int depth) {
   const SetUpCall call{rd.Position(), n};
-  int span = n - 1;
-  if (depth == 8 && span < 2) span = 1;
+  const int span = ExpectedCycleSpan(n, depth);
   rd.Next(uint16_t(span + 1));
   if (rd.Next(1000) <= 998 && depth == 8) rd.Next(1000);
   for (int i = 0; i < 6; ++i) rd.Next(16);
   for (int i = 0; i < 9; ++i) rd.Next(10);  // three accent entries, three channels each
   EXPECT_EQ(CycleSpan, span) << "SetUpCycling(" << n << ") at depth " << depth;
-  EXPECT_EQ(CycleLast, span + 5);
+  EXPECT_EQ(CycleLast, span + 5) << "CycleLast is the entry 5 + CycleSpan";
   return call;
 }
 

@@ -14,6 +14,7 @@
 #include "support/draw_checks.h"
 #include "support/saver_fixture.h"
 #include "support/screen_checks.h"
+#include "support/reference_picture.h"
 
 // A clock with no figure of its own: runs the clock's constructor alone, so a
 // test can see which offsets, margin and lengths a seed gives.

@@ -9,6 +9,7 @@
 
 #include "clock/clock.h"
 #include "clock/factory.h"
+#include "patterns/catalogue.h"
 #include "drawing/palette.h"
 #include "drawing/pens_fonts_text.h"
 #include "platform/gdi/display.h"
@@ -36,7 +37,7 @@ class SaverFixture : public ::testing::Test {
     InitDisplay(width, height, depth);
     InitPaletteModule();
     ColourDepth = uint8_t(depth);
-    InitClockModule();
+    InitClockModule(PatternCatalogue());
     clock_ = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, time, 1);
     SetTimeSource(clock_);
     SetRandomSeed(seed);

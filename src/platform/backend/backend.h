@@ -14,10 +14,12 @@
 //   EndFrame();
 //   if (Finished()) end the run;
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/windef.h"
+#include "platform/winuser_codes.h"
 
 struct InputEvent {
   enum Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Quit };
@@ -30,6 +32,19 @@ struct InputEvent {
   bool windowClose = false; // Quit: the window system asked (not a signal)
 };
 
+struct MessageBoxButton {
+  int id;  // IDOK, IDCANCEL, ...
+  std::string label;
+};
+
+// A message box without an owner window, laid out by the user layer from its MB_ type.
+struct MessageBoxRequest {
+  std::string text, caption;
+  UINT flags = 0;                         // the MB_ type: its icon
+  std::vector<MessageBoxButton> buttons;  // left to right
+  int defaultId = IDOK;                   // the button Enter presses
+};
+
 struct BackendOptions {
   int width = 0, height = 0;  // windowed or headless; 0: the whole display (headless: 640 x 480)
   bool fullscreen = true;     // the desktop's own size, whatever width and height say;
@@ -37,6 +52,14 @@ struct BackendOptions {
   int depth = 0;              // bits per pixel the saver measures; 0: the display's own (headless: 24)
   std::string title;
 };
+
+// What the backend knows of a run as it ends, for the program's state dump.
+struct RunEnd {
+  int64_t frames = 0;   // frames begun
+  bool closed = false;  // the program ended by itself, not by running out of frames
+};
+// Builds the state dump (JSON) of the run: the program knows its clocks and panel.
+using StateDumpBuilder = std::function<std::string(const RunEnd&)>;
 
 class Backend {
  public:
@@ -77,20 +100,19 @@ class Backend {
   virtual void SetTopmost() = 0;
   // When the main window's title changes.
   virtual void SetTitle(const std::string& title) = 0;
-  // For a message box without an owner: shows it natively (flags are MB_ values)
-  // and answers the button pressed (IDOK, IDCANCEL, IDYES, ...). Headless records
-  // it and answers the default button at once.
-  virtual int MessageBoxNative(const std::string& text, const std::string& caption,
-                               UINT flags) = 0;
+  // For a message box without an owner: shows it natively and answers the
+  // button pressed (IDOK, IDCANCEL, IDYES, ...). Headless records it and
+  // answers the default button at once.
+  virtual int MessageBoxNative(const MessageBoxRequest& box) = 0;
   // While the password dialog is up: keyboard and pointer stay with the window.
   virtual void GrabInput(bool grab) = 0;
+  // Once, as the run ends (through Halt): what the backend owes at the end.
+  // Headless writes its picture and the state dump `stateDump` builds, when
+  // asked to; the others leave nothing.
+  virtual void EndRun(const StateDumpBuilder& stateDump) = 0;
 };
 
-// One of BackendNames(); nullptr for another name.
-std::unique_ptr<Backend> MakeBackend(const std::string& name);
-// The backends of this build, the default first: "sdl or headless" (the web: "web or headless").
-std::string BackendNames();
-std::string DefaultBackendName();
+// Made by MakeBackend (platform/backend/make_backend.h).
 
 // The backend of the run, set once at start-up.
 void SetBackend(std::unique_ptr<Backend> backend);

@@ -1,11 +1,11 @@
 #include "platform/gdi/dc.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/report.h"
 
 namespace {
 WindowRectProvider windowRects = nullptr;
@@ -54,13 +54,6 @@ uint8_t ColourIndex(COLORREF colour) {
 COLORREF ShownColour(uint8_t index) {
   const RGBColour& c = TheDisplay().table[index];
   return RGB(c.r, c.g, c.b);
-}
-
-void ReportUnsupported(const char* call, const char* what) {
-  // Once per kind of request: a frame loop repeating it would drown everything else.
-  static std::set<std::string> reported;
-  std::string line = std::string(call) + ": " + what;
-  if (reported.insert(line).second) std::fprintf(stderr, "%s (not supported)\n", line.c_str());
 }
 
 HDC GetDC(HWND window) {

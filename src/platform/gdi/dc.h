@@ -47,6 +47,3 @@ ClipBox DrawingClip(const DeviceContext& dc);
 uint8_t ColourIndex(COLORREF colour);
 // The colour reference of what a table entry shows now.
 COLORREF ShownColour(uint8_t index);
-
-// One line on stderr naming a call the layer cannot do as asked.
-void ReportUnsupported(const char* call, const char* what);

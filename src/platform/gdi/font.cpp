@@ -6,13 +6,13 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cmath>
-#include <cstdio>
 #include <set>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/font_lookup.h"
 #include "platform/gdi/object.h"
 #include "platform/kernel/runtime.h"
+#include "platform/report.h"
 
 struct FontFace {
   FT_Face face = nullptr;
@@ -30,7 +30,7 @@ FT_Library Library() {
   if (!tried) {
     tried = true;
     if (FT_Init_FreeType(&library) != 0) {
-      std::fprintf(stderr, "CreateFont: FreeType cannot start; text will not be drawn\n");
+      ReportFailure("CreateFont", "FreeType cannot start; text will not be drawn");
       library = nullptr;
     }
   }
@@ -113,8 +113,8 @@ std::unique_ptr<FontObject> MakeFont(int height, int width, int weight, bool ita
     if (!quiet) {
       static std::set<std::string> reported;
       if (reported.insert(faceName).second)
-        std::fprintf(stderr, "CreateFont: no font \"%s\" on this system; using %s\n",
-                     faceName.c_str(), match.file.empty() ? "nothing" : match.file.c_str());
+        ReportFailure("CreateFont", "no font \"%s\" on this system; using %s", faceName.c_str(),
+                       match.file.empty() ? "nothing" : match.file.c_str());
     }
   }
   auto face = std::make_unique<FontFace>();
@@ -124,8 +124,8 @@ std::unique_ptr<FontObject> MakeFont(int height, int width, int weight, bool ita
                  : !match.file.empty() &&
                        FT_New_Face(library, match.file.c_str(), match.index, &face->face) == 0;
   if (!loaded || !FT_IS_SCALABLE(face->face)) {
-    std::fprintf(stderr, "CreateFont: cannot load a font for \"%s\"; text will not be drawn\n",
-                 faceName.c_str());
+    ReportFailure("CreateFont", "cannot load a font for \"%s\"; text will not be drawn",
+                  faceName.c_str());
     return font;
   }
   FT_Face f = face->face;

@@ -1,9 +1,9 @@
 #include "platform/gdi/object.h"
 
-#include <cstdio>
 #include <unordered_map>
 
 #include "platform/gdi/dc.h"
+#include "platform/report.h"
 
 namespace {
 std::unordered_map<const GdiObject*, std::unique_ptr<GdiObject>>& Registry() {
@@ -60,20 +60,20 @@ HGDIOBJ GetStockObject(int object) {
     case DEFAULT_PALETTE:
       return StockPalette();
     default:
-      std::fprintf(stderr, "GetStockObject: stock object %d is not available\n", object);
+      ReportFailure("GetStockObject", "stock object %d is not available", object);
       return nullptr;
   }
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
   if (!IsLiveObject(object)) {
-    std::fprintf(stderr, "DeleteObject: %p is not a live object\n", static_cast<void*>(object));
+    ReportFailure("DeleteObject", "%p is not a live object", static_cast<void*>(object));
     return FALSE;
   }
   if (object->stock) return TRUE;
   // Refused rather than leaving a context holding a dangling object.
   if (IsSelectedAnywhere(object)) {
-    std::fprintf(stderr, "DeleteObject: refused, the object is still selected in a device context\n");
+    ReportFailure("DeleteObject", "refused, the object is still selected in a device context");
     return FALSE;
   }
   // The table keeps showing the colours; only the link to the palette goes.

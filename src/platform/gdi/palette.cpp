@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/object.h"
+#include "platform/report.h"
 
 PaletteObject* StockPalette() {
   static PaletteObject* palette = nullptr;
@@ -24,7 +24,7 @@ PaletteObject* StockPalette() {
 
 HPALETTE CreatePalette(const LOGPALETTE* record) {
   if (!record || record->palVersion != 0x300 || record->palNumEntries == 0) {
-    std::fprintf(stderr, "CreatePalette: not a version 0x300 palette record with entries\n");
+    ReportFailure("CreatePalette", "not a version 0x300 palette record with entries");
     return nullptr;
   }
   auto p = std::make_unique<PaletteObject>();

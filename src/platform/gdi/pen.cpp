@@ -1,7 +1,7 @@
-#include <cstdio>
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/object.h"
+#include "platform/report.h"
 
 PenObject* StockPen(int which) {
   static PenObject* black = nullptr;

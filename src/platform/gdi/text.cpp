@@ -2,6 +2,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/raster.h"
+#include "platform/report.h"
 
 namespace {
 int TextWidth(FontObject& font, const char* text, int length) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/kernel/runtime_hooks.h"
+#include "platform/report.h"
 
 namespace {
 std::function<void(int)> exitHook;
@@ -39,7 +40,7 @@ std::string RunErrorText(int code, uintptr_t place) {
 [[noreturn]] void RunError(int code) {
   auto place = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
   std::string text = RunErrorText(code, place);
-  std::fprintf(stderr, "tempora: %s\n", text.c_str());
+  ReportFailure(nullptr, "%s", text.c_str());
   if (fatalMessageHook) fatalMessageHook(text, "Error");
   Halt(code);
 }

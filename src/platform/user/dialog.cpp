@@ -2,16 +2,16 @@
 
 #include <strings.h>
 
-#include <cstdio>
 #include <memory>
 
 #include "platform/gdi/dc.h"
+#include "platform/report.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/dialog_internal.h"
 #include "platform/user/messagebox.h"
 #include "platform/user/ui_record.h"
-#include "platform/user/vkeys.h"
 #include "platform/user/window.h"
+#include "platform/winuser_codes.h"
 
 namespace {
 
@@ -152,16 +152,9 @@ void RegisterDialogClasses() {
   }
 }
 
-void InstallKeyboardInterface() {
-  SetMessageFilter([](MSG& m) {
-    HWND d = DialogOf(m.hwnd);
-    return d && IsDialogMessage(d, m) != FALSE;
-  });
-}
-
 const DialogTemplate* FindTemplate(const std::string& resource, const char* call) {
   const DialogTemplate* t = FindDialogResource(resource);
-  if (!t) std::fprintf(stderr, "%s: no dialog resource \"%s\"\n", call, resource.c_str());
+  if (!t) ReportFailure(call, "no dialog resource \"%s\"", resource.c_str());
   return t;
 }
 
@@ -220,8 +213,8 @@ HWND CreateDialogIndirectParam(const DialogTemplate& t, HWND owner, DLGPROC proc
   RegisterDialogClasses();
   const std::string className = t.className.empty() ? DialogClassName : t.className;
   if (!IsClassRegistered(className)) {
-    std::fprintf(stderr, "CreateDialog: %s: no window class \"%s\"\n", t.name.c_str(),
-                 className.c_str());
+    ReportFailure("CreateDialog", "%s: no window class \"%s\"", t.name.c_str(),
+                  className.c_str());
     return nullptr;
   }
   auto record = std::make_shared<DialogRecord>();
@@ -264,8 +257,8 @@ HWND CreateDialogIndirectParam(const DialogTemplate& t, HWND owner, DLGPROC proc
     HWND c = CreateWindow(item.className, item.text, item.style, px(item.x), py(item.y), px(item.cx),
                           py(item.cy), h, item.id);
     if (!c) {
-      std::fprintf(stderr, "CreateDialog: %s: cannot make a \"%s\" control\n", t.name.c_str(),
-                   item.className.c_str());
+      ReportFailure("CreateDialog", "%s: cannot make a \"%s\" control", t.name.c_str(),
+                    item.className.c_str());
       DestroyWindow(h);
       return nullptr;
     }
@@ -276,7 +269,6 @@ HWND CreateDialogIndirectParam(const DialogTemplate& t, HWND owner, DLGPROC proc
       foundDefault = true;
     }
   }
-  InstallKeyboardInterface();
   HWND first = GetNextDlgTabItem(h, nullptr, FALSE);
   const LRESULT setFocus = SendMessage(h, WM_INITDIALOG, 0, param);
   if (!IsWindow(h)) return nullptr;
@@ -487,4 +479,11 @@ void RegisterControlClass(const char* name, const WNDPROC& procedure) {
   wc.lpfnWndProc = procedure;
   wc.lpszClassName = name;
   RegisterClass(wc);
+}
+
+void UseDialogKeyboardInterface() {
+  SetMessageFilter([](MSG& m) {
+    HWND d = DialogOf(m.hwnd);
+    return d && IsDialogMessage(d, m) != FALSE;
+  });
 }

@@ -107,6 +107,9 @@ LRESULT DefDialogHandling(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 // The keyboard interface for a message meant for the dialog or one of its
 // controls; true when it was used up there.
 BOOL IsDialogMessage(HWND dialog, MSG& msg);
+// Every message loop passes messages meant for a dialog through IsDialogMessage
+// first (the message filter): once at start-up.
+void UseDialogKeyboardInterface();
 
 HWND GetDlgItem(HWND dialog, int id);
 int GetDlgCtrlID(HWND control);

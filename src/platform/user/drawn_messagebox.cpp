@@ -1,16 +1,15 @@
 #include "platform/user/drawn_messagebox.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/message_box_buttons.h"
 #include "platform/gdi/gdi.h"
 #include "platform/user/control_paint.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_internal.h"
+#include "platform/user/message_box_buttons.h"
 #include "platform/user/messagebox.h"
 #include "platform/user/messagebox_hook.h"
 #include "platform/user/window.h"
@@ -161,8 +160,7 @@ void UseDrawnMessageBoxes() {
       const int answer = DrawnMessageBox(owner, text, caption, type);
       if (answer != -1) return answer;
     }
-    if (HasBackend()) return TheBackend().MessageBoxNative(text, caption, type);
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    return MessageBoxDefaultButton(type);
+    if (HasBackend()) return TheBackend().MessageBoxNative(MessageBoxRequestFor(text, caption, type));
+    return TerminalMessageBox(text, caption, type);
   });
 }

@@ -9,8 +9,8 @@
 #include "platform/user/control_paint.h"
 #include "platform/user/dialog.h"
 #include "platform/user/dialog_internal.h"
-#include "platform/user/vkeys.h"
 #include "platform/user/window.h"
+#include "platform/winuser_codes.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "platform/user/messagebox.h"
 
-#include <cstdio>
 #include <utility>
 
-#include "platform/backend/message_box_buttons.h"
+#include "platform/report.h"
+#include "platform/user/message_box_buttons.h"
 #include "platform/user/messagebox_hook.h"
 #include "platform/user/ui_record.h"
 
@@ -13,10 +13,16 @@ MessageBoxHandler handler;
 
 void SetMessageBoxHandler(MessageBoxHandler h) { handler = std::move(h); }
 
-int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-  RecordMessageBoxShown(caption ? caption : "", text ? text : "");
-  if (handler) return handler(owner, text ? text : "", caption ? caption : "", type);
-  // No display to show it on yet: the text goes to the terminal.
-  std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+int TerminalMessageBox(const char* text, const char* caption, UINT type) {
+  ReportMessage(caption, text);
   return MessageBoxDefaultButton(type);
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  if (!text) text = "";
+  if (!caption) caption = "";
+  RecordMessageBoxShown(caption, text);
+  if (handler) return handler(owner, text, caption, type);
+  // No display to show it on yet.
+  return TerminalMessageBox(text, caption, type);
 }

@@ -6,3 +6,6 @@
 
 using MessageBoxHandler = std::function<int(HWND owner, const char* text, const char* caption, UINT type)>;
 void SetMessageBoxHandler(MessageBoxHandler handler);
+// A box with nowhere to be shown: its caption and text go to the terminal and
+// its default button answers.
+int TerminalMessageBox(const char* text, const char* caption, UINT type);

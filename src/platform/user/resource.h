@@ -67,6 +67,8 @@ const ResourceSet& ModuleResources();
 // The fault ModuleResources met, or "".
 const std::string& ModuleResourceError();
 const DialogTemplate* FindDialogResource(const std::string& name);
-// The program's icons, then the system's: "IDI_HAND", "IDI_QUESTION",
-// "IDI_EXCLAMATION" and "IDI_ASTERISK".
+// The program's icons, then the system's.
 const IconImage* FindIconResource(const std::string& name);
+// The system's icons, drawn: "IDI_HAND", "IDI_QUESTION", "IDI_EXCLAMATION"
+// and "IDI_ASTERISK"; nullptr for another name.
+const IconImage* FindSystemIcon(const std::string& name);

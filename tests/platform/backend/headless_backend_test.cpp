@@ -7,8 +7,8 @@
 
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/gdi/display.h"
-#include "platform/user/messagebox.h"
-#include "platform/user/vkeys.h"
+#include "platform/user/message_box_buttons.h"
+#include "platform/winuser_codes.h"
 
 namespace {
 
@@ -220,9 +220,11 @@ TEST_F(HeadlessTest, NativeMessageBoxesAreRecordedAndAnsweredWithTheDefault) {
       {MB_OK | MB_DEFBUTTON3, IDOK},  // a default the box lacks falls back to the first
   };
   for (const Case& c : cases)
-    EXPECT_EQ(backend_.MessageBoxNative("text", "caption", c.flags), c.answer) << "flags " << c.flags;
+    EXPECT_EQ(backend_.MessageBoxNative(MessageBoxRequestFor("text", "caption", c.flags)), c.answer)
+        << "flags " << c.flags;
 
-  backend_.MessageBoxNative("Sorry.\r Try again.", "Tempora: error", MB_ICONHAND);
+  backend_.MessageBoxNative(
+      MessageBoxRequestFor("Sorry.\r Try again.", "Tempora: error", MB_ICONHAND));
   ASSERT_EQ(backend_.MessageBoxes().size(), std::size(cases) + 1);
   const HeadlessBackend::NativeMessageBox& last = backend_.MessageBoxes().back();
   EXPECT_EQ(last.caption, "Tempora: error");

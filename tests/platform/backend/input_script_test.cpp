@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/backend/headless/input_script.h"
-#include "platform/user/vkeys.h"
+#include "platform/winuser_codes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/windows1252.h"
-#include "platform/user/vkeys.h"
+#include "platform/winuser_codes.h"
 
 TEST(Keys, NamesAsSDLGivesThem) {
   struct Case {

@@ -15,8 +15,8 @@
 
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/gdi/display.h"
-#include "platform/user/messagebox.h"
-#include "platform/user/vkeys.h"
+#include "platform/user/message_box_buttons.h"
+#include "platform/winuser_codes.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -316,7 +316,8 @@ TEST_F(SdlBackendTest, NativeMessageBoxesAnswerTheButtonPressed) {
       }
       if (!answered) server_->Run("xdotool windowkill " + id);
     });
-    const int answer = backend->MessageBoxNative("Sorry.\r Try again.", caption, c.flags);
+    const int answer =
+        backend->MessageBoxNative(MessageBoxRequestFor("Sorry.\r Try again.", caption, c.flags));
     answered = true;
     presser.join();
     EXPECT_EQ(answer, c.answer) << caption << ", flags 0x" << std::hex << c.flags << ", " << c.key;

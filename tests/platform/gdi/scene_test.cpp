@@ -1,13 +1,11 @@
 // A scene of every primitive against a reference image a person has looked at.
 #include <cmath>
-#include <filesystem>
 
 #include "gdi_fixture.h"
-#include "platform/backend/headless/png.h"
+#include "support/reference_picture.h"
 
 namespace {
 const char* const Reference = "tests/platform/gdi/scene.png";
-const char* const Actual = "tests/platform/gdi/scene-ACTUAL.png";
 
 struct Record {
   WORD version = 0x300, count = 50;
@@ -87,18 +85,5 @@ void DrawScene(HDC dc) {
 TEST_F(GdiTest, SceneMatchesTheReferenceImage) {
   Start(160, 120);
   DrawScene(dc_);
-  ASSERT_TRUE(WritePng(Actual, TheDisplay()));
-  int aw = 0, ah = 0, rw = 0, rh = 0;
-  std::vector<RGBColour> actual, reference;
-  ASSERT_TRUE(ReadPng(Actual, aw, ah, actual));
-  ASSERT_TRUE(ReadPng(Reference, rw, rh, reference)) << "no reference; look at " << Actual;
-  ASSERT_EQ(aw, rw);
-  ASSERT_EQ(ah, rh);
-  for (int i = 0; i < aw * ah; ++i) {
-    const RGBColour &a = actual[size_t(i)], &r = reference[size_t(i)];
-    ASSERT_EQ(a, r) << "pixel (" << i % aw << ", " << i / aw << "): expected (" << int(r.r) << ", "
-                    << int(r.g) << ", " << int(r.b) << "), got (" << int(a.r) << ", " << int(a.g)
-                    << ", " << int(a.b) << "); see " << Actual;
-  }
-  std::filesystem::remove(Actual);
+  EXPECT_TRUE(MatchesReference(Reference, TheDisplay()));
 }

@@ -14,16 +14,22 @@
 #include "platform/user/messagebox.h"
 #include "platform/user/ui_record.h"
 #include "platform/user/user.h"
-#include "platform/user/vkeys.h"
+#include "platform/winuser_codes.h"
 
 class DialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetUser();
+    StartUserLayer();
     ResetUiRecord();
     InitDisplay(640, 480, 24);
   }
   void TearDown() override { ResetUser(); }
+
+  // The user layer as the program starts it: no windows, the dialog keyboard interface on.
+  static void StartUserLayer() {
+    ResetUser();
+    UseDialogKeyboardInterface();
+  }
 
   // Dispatches every waiting message, paints included.
   static void Pump() {

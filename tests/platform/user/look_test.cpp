@@ -1,33 +1,18 @@
 // The dialogs as a person sees them, against reference images a person has
 // looked at: the configuration window, the password dialog inside the saver's
 // screen, and the "Invalid password." box.
-#include <filesystem>
 
 #include "dialog_fixture.h"
 #include "platform/user/drawn_messagebox.h"
+#include "support/reference_picture.h"
 
 namespace {
 
 class DialogLook : public DialogFixture {
  protected:
-  // The screen against tests/platform/user/NAME.png; on a difference
-  // NAME-ACTUAL.png is left beside it.
+  // The screen against tests/platform/user/NAME.png.
   static void ExpectScreen(const std::string& name) {
-    const std::string reference = "tests/platform/user/" + name + ".png";
-    const std::string actual = "tests/platform/user/" + name + "-ACTUAL.png";
-    ASSERT_TRUE(WritePng(actual, TheDisplay()));
-    int aw = 0, ah = 0, rw = 0, rh = 0;
-    std::vector<RGBColour> a, r;
-    ASSERT_TRUE(ReadPng(actual, aw, ah, a));
-    ASSERT_TRUE(ReadPng(reference, rw, rh, r)) << "no reference; look at " << actual;
-    ASSERT_EQ(aw, rw);
-    ASSERT_EQ(ah, rh);
-    for (int i = 0; i < aw * ah; ++i)
-      ASSERT_EQ(a[size_t(i)], r[size_t(i)])
-          << "pixel (" << i % aw << ", " << i / aw << "): expected (" << int(r[size_t(i)].r) << ", "
-          << int(r[size_t(i)].g) << ", " << int(r[size_t(i)].b) << "), got (" << int(a[size_t(i)].r)
-          << ", " << int(a[size_t(i)].g) << ", " << int(a[size_t(i)].b) << "); see " << actual;
-    std::filesystem::remove(actual);
+    EXPECT_TRUE(MatchesReference("tests/platform/user/" + name + ".png", TheDisplay()));
   }
   // A black full-screen window with something drawn on it, as the saver's.
   HWND SaverScreen() {

@@ -34,7 +34,7 @@ void ExpectItems(const DialogTemplate& d, const std::vector<Item>& want) {
   }
 }
 
-TEST(ModuleResources, TheThreeDialogsAsTheProgramDefinesThem) {
+TEST(ModuleResources, ParsesTheThreeDialogsOfTheResourceScript) {
   ASSERT_EQ(ModuleResourceError(), "");
   const DialogTemplate* config = FindDialogResource("CONFIG_DLG");
   ASSERT_NE(config, nullptr);

@@ -1,11 +1,34 @@
 #include "platform/backend/headless/headless_backend.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
-#include "platform/backend/message_box_buttons.h"
+#include "platform/backend/headless/png.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/gdi/display.h"
-#include "platform/user/vkeys.h"
+#include "platform/report.h"
+#include "platform/winuser_codes.h"
+
+namespace {
+
+// False, with a message on stderr naming the file, when it cannot be written.
+bool WriteTextFile(const std::string& path, const std::string& text) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    ReportFailure(nullptr, "cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (std::fclose(f) != 0 || !ok) {
+    ReportFailure(nullptr, "cannot write %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
   if (options.width < 0 || options.height < 0 || options.depth < 0) {
@@ -37,6 +60,20 @@ std::string HeadlessBackend::LoadInput(const std::string& path) {
   if (std::string fault = LoadInputScript(path, events); !fault.empty()) return fault;
   SetInput(std::move(events));
   return "";
+}
+
+void HeadlessBackend::SetResultFiles(std::string png, std::string stateDump) {
+  pngFile_ = std::move(png);
+  stateDumpFile_ = std::move(stateDump);
+}
+
+void HeadlessBackend::EndRun(const StateDumpBuilder& stateDump) {
+  RunEnd run;
+  run.frames = framesRun_;
+  run.closed = !Finished();
+  if (clock_) clock_->SetFrame(run.frames > 0 ? run.frames - 1 : 0);
+  if (!pngFile_.empty()) WritePng(pngFile_, TheDisplay());
+  if (!stateDumpFile_.empty() && stateDump) WriteTextFile(stateDumpFile_, stateDump(run));
 }
 
 void HeadlessBackend::BeginFrame() {
@@ -86,9 +123,7 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
   return true;
 }
 
-int HeadlessBackend::MessageBoxNative(const std::string& text, const std::string& caption,
-                                      UINT flags) {
-  const int answer = MessageBoxDefaultButton(flags);
-  boxes_.push_back({caption, text, flags, answer});
-  return answer;
+int HeadlessBackend::MessageBoxNative(const MessageBoxRequest& box) {
+  boxes_.push_back({box.caption, box.text, box.flags, box.defaultId});
+  return box.defaultId;
 }

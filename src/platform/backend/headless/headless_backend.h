@@ -25,6 +25,8 @@ class HeadlessBackend : public Backend {
   void SetInput(std::vector<ScriptedEvent> events);
   // Reads and takes the script of --input; answers "" or the fault to report.
   std::string LoadInput(const std::string& path);
+  // The files EndRun writes: the screen as PNG, the state dump; empty for none.
+  void SetResultFiles(std::string png, std::string stateDump);
 
   // Frames begun so far: the frame under way is counted.
   int64_t FramesRun() const { return framesRun_; }
@@ -49,8 +51,11 @@ class HeadlessBackend : public Backend {
   void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
   void SetTopmost() override { topmost_ = true; }
   void SetTitle(const std::string& title) override { title_ = title; }
-  int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
+  int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool grab) override { grabbed_ = grab; }
+  // The clock goes back to the last frame run (or the start, when none ran),
+  // so that the picture and the dump show the same moment.
+  void EndRun(const StateDumpBuilder& stateDump) override;
 
  private:
   std::shared_ptr<ScriptedClock> clock_;
@@ -66,4 +71,5 @@ class HeadlessBackend : public Backend {
   int64_t presentations_ = 0;
   bool cursorVisible_ = true, topmost_ = false, grabbed_ = false, shown_ = false;
   std::string title_;
+  std::string pngFile_, stateDumpFile_;
 };

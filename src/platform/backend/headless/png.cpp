@@ -3,8 +3,9 @@
 #include <png.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+
+#include "platform/report.h"
 
 bool WritePng(const std::string& path, const Surface& surface, const ColourTable& table) {
   std::vector<uint8_t> rgb(size_t(surface.Width()) * surface.Height() * 3);
@@ -26,8 +27,8 @@ bool WritePng(const std::string& path, const Surface& surface, const ColourTable
   image.format = PNG_FORMAT_RGB;
   errno = 0;
   if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-    std::fprintf(stderr, "WritePng: cannot write %s: %s\n", path.c_str(),
-                 errno ? std::strerror(errno) : image.message);
+    ReportFailure("WritePng", "cannot write %s: %s", path.c_str(),
+                  errno ? std::strerror(errno) : image.message);
     png_image_free(&image);
     return false;
   }
@@ -44,15 +45,15 @@ bool ReadPng(const std::string& path, int& width, int& height, std::vector<RGBCo
   image.version = PNG_IMAGE_VERSION;
   errno = 0;
   if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    std::fprintf(stderr, "ReadPng: cannot read %s: %s\n", path.c_str(),
-                 errno ? std::strerror(errno) : image.message);
+    ReportFailure("ReadPng", "cannot read %s: %s", path.c_str(),
+                  errno ? std::strerror(errno) : image.message);
     png_image_free(&image);
     return false;
   }
   image.format = PNG_FORMAT_RGB;
   std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
-    std::fprintf(stderr, "ReadPng: cannot decode %s: %s\n", path.c_str(), image.message);
+    ReportFailure("ReadPng", "cannot decode %s: %s", path.c_str(), image.message);
     png_image_free(&image);
     return false;
   }

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/user/vkeys.h"
+#include "platform/winuser_codes.h"
 
 uint16_t VirtualKeyForKeycode(int32_t keycode) {
   // Letters come lower case from SDL; their virtual keys are the capitals.

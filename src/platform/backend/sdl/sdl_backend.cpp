@@ -3,16 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
-#include "platform/backend/message_box_buttons.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/windows1252.h"
 #include "platform/gdi/display.h"
-#include "platform/user/messagebox.h"
-#include "platform/user/vkeys.h"
+#include "platform/report.h"
+#include "platform/winuser_codes.h"
 
 namespace {
 
@@ -135,13 +133,13 @@ void SdlBackend::PresentNow() {
   if (!window_) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) {
-    std::fprintf(stderr, "tempora: no window surface to present on: %s\n", SDL_GetError());
+    ReportFailure("Present", "no window surface to present on: %s", SDL_GetError());
     return;
   }
   const int bytes = target->format->BytesPerPixel;
   if (bytes < 2 || bytes > 4) {
     static bool told = false;
-    if (!told) std::fprintf(stderr, "tempora: cannot present on a %d-bit window surface\n", 8 * bytes);
+    if (!told) ReportFailure("Present", "cannot present on a %d-bit window surface", 8 * bytes);
     told = true;
     return;
   }
@@ -322,9 +320,9 @@ void SdlBackend::GrabInput(bool grab) {
   SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
 }
 
-int SdlBackend::MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) {
-  const std::vector<MessageBoxButton> buttons = MessageBoxButtons(flags);
-  const int defaultId = MessageBoxDefaultButton(flags);
+int SdlBackend::MessageBoxNative(const MessageBoxRequest& request) {
+  const std::vector<MessageBoxButton>& buttons = request.buttons;
+  const int defaultId = request.defaultId;
   // Escape answers Cancel where the box has it, else the only button.
   int escapeId = buttons.size() == 1 ? buttons.front().id : 0;
   for (const MessageBoxButton& b : buttons)
@@ -338,18 +336,18 @@ int SdlBackend::MessageBoxNative(const std::string& text, const std::string& cap
     data.push_back({bflags, b.id, b.label.c_str()});
   }
   Uint32 boxFlags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  switch (flags & MB_ICONMASK) {
+  switch (request.flags & MB_ICONMASK) {
     case MB_ICONHAND: boxFlags |= SDL_MESSAGEBOX_ERROR; break;
     case MB_ICONEXCLAMATION: boxFlags |= SDL_MESSAGEBOX_WARNING; break;
     default: boxFlags |= SDL_MESSAGEBOX_INFORMATION; break;
   }
-  const std::string body = BoxText(text);
-  const SDL_MessageBoxData box{boxFlags, nullptr, caption.c_str(), body.c_str(),
+  const std::string body = BoxText(request.text);
+  const SDL_MessageBoxData box{boxFlags, nullptr, request.caption.c_str(), body.c_str(),
                                int(data.size()), data.data(), nullptr};
   int answer = -1;
   if (SDL_ShowMessageBox(&box, &answer) != 0) {
     // No way to show it: say it on the terminal and take the default.
-    std::fprintf(stderr, "%s: %s\n", caption.c_str(), body.c_str());
+    ReportMessage(request.caption.c_str(), body.c_str());
     return defaultId;
   }
   // Closed without a button: as Escape would have answered.

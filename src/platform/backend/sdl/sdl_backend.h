@@ -28,8 +28,9 @@ class SdlBackend : public Backend {
   void SetCursorVisible(bool visible) override;
   void SetTopmost() override;
   void SetTitle(const std::string& title) override;
-  int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
+  int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool grab) override;
+  void EndRun(const StateDumpBuilder&) override {}
 
   // Shows the display now, whatever the pacing (benchmarks).
   void PresentNow();

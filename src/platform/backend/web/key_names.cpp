@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/backend/sdl/keys.h"
-#include "platform/user/vkeys.h"
+#include "platform/winuser_codes.h"
 
 uint16_t VirtualKeyForName(const std::string& name) {
   if (name.size() == 1) {

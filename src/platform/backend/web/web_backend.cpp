@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include "platform/backend/message_box_buttons.h"
 #include "platform/backend/windows1252.h"
 #include "platform/gdi/display.h"
 
@@ -191,7 +190,8 @@ POINT WebBackend::CursorPos() {
 
 void WebBackend::SetCursorVisible(bool visible) { web_cursor(visible ? 1 : 0); }
 
-int WebBackend::MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) {
-  web_alert(caption.c_str(), text.c_str());
-  return MessageBoxDefaultButton(flags);
+// The browser's alert has one button: the box answers its default.
+int WebBackend::MessageBoxNative(const MessageBoxRequest& box) {
+  web_alert(box.caption.c_str(), box.text.c_str());
+  return box.defaultId;
 }

@@ -25,8 +25,9 @@ class WebBackend : public Backend {
   void SetCursorVisible(bool visible) override;
   void SetTopmost() override {}
   void SetTitle(const std::string&) override {}
-  int MessageBoxNative(const std::string& text, const std::string& caption, UINT flags) override;
+  int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool) override {}
+  void EndRun(const StateDumpBuilder&) override {}
 
  private:
   // Waits for input, the next animation frame (when `frame`) or the timeout.

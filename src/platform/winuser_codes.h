@@ -1,7 +1,12 @@
 #pragma once
+// The codes the user layer and the backends both speak: virtual keys, message
+// box types and the ids of the buttons that answer them.
+#include <cstdint>
+
+#include "platform/windef.h"
+
 // Virtual-key codes, as WM_KEYDOWN and WM_SYSKEYDOWN carry them in wParam.
 // Letters and digits are their upper-case ASCII codes ('A'..'Z', '0'..'9').
-#include <cstdint>
 
 constexpr uint16_t VK_BACK = 0x08;
 constexpr uint16_t VK_TAB = 0x09;
@@ -55,3 +60,33 @@ constexpr uint16_t VK_OEM_5 = 0xDC;       // backslash
 constexpr uint16_t VK_OEM_6 = 0xDD;       // ]
 constexpr uint16_t VK_OEM_7 = 0xDE;       // '
 constexpr uint16_t VK_OEM_102 = 0xE2;     // the extra key beside left Shift
+
+// Message box types (MessageBox's last argument).
+constexpr UINT MB_OK = 0x0000;
+constexpr UINT MB_OKCANCEL = 0x0001;
+constexpr UINT MB_ABORTRETRYIGNORE = 0x0002;
+constexpr UINT MB_YESNOCANCEL = 0x0003;
+constexpr UINT MB_YESNO = 0x0004;
+constexpr UINT MB_RETRYCANCEL = 0x0005;
+constexpr UINT MB_ICONHAND = 0x0010;
+constexpr UINT MB_ICONSTOP = MB_ICONHAND;
+constexpr UINT MB_ICONQUESTION = 0x0020;
+constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+constexpr UINT MB_ICONASTERISK = 0x0040;
+constexpr UINT MB_ICONINFORMATION = MB_ICONASTERISK;
+constexpr UINT MB_DEFBUTTON1 = 0x0000;
+constexpr UINT MB_DEFBUTTON2 = 0x0100;
+constexpr UINT MB_DEFBUTTON3 = 0x0200;
+constexpr UINT MB_TYPEMASK = 0x000F;
+constexpr UINT MB_ICONMASK = 0x00F0;
+constexpr UINT MB_DEFMASK = 0x0F00;
+constexpr UINT MB_SYSTEMMODAL = 0x1000;
+
+// Dialog and message box answers: the id of the button pressed.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;

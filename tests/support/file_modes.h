@@ -1,5 +1,5 @@
 #pragma once
-// File modes and directory listings for the settings-file tests.
+// File modes and directory listings, for the tests of files written on disk.
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/kernel/profile.h"
-#include "settings/temp_dir.h"
+#include "support/file_modes.h"
 
 using namespace std::string_literals;
 

@@ -1,6 +1,5 @@
-#include "platform/backend/message_box_buttons.h"
+#include "platform/user/message_box_buttons.h"
 
-#include "platform/user/messagebox.h"
 
 std::vector<MessageBoxButton> MessageBoxButtons(UINT flags) {
   switch (flags & MB_TYPEMASK) {
@@ -17,4 +16,9 @@ int MessageBoxDefaultButton(UINT flags) {
   const std::vector<MessageBoxButton> buttons = MessageBoxButtons(flags);
   const size_t which = (flags & MB_DEFMASK) >> 8;
   return which < buttons.size() ? buttons[which].id : buttons.front().id;
+}
+
+MessageBoxRequest MessageBoxRequestFor(const std::string& text, const std::string& caption,
+                                       UINT flags) {
+  return {text, caption, flags, MessageBoxButtons(flags), MessageBoxDefaultButton(flags)};
 }

@@ -1,0 +1,12 @@
+#pragma once
+// Every pattern by its number (1..22): its name and how its clock is built.
+// The clock factory builds from this catalogue, handed over at start-up.
+#include <cstdint>
+
+#include "clock/factory.h"
+
+// The catalogue for InitClockModule.
+const ClockCatalogue& PatternCatalogue();
+
+// The pattern number for a name ("SILK", "curves"), or 0 if there is none.
+uint8_t PatternNumberForName(const char* name);

@@ -1,0 +1,57 @@
+#include "platform/backend/make_backend.h"
+
+#include "platform/backend/headless/headless_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/web_backend.h"
+#else
+#include "platform/backend/sdl/sdl_backend.h"
+#endif
+
+namespace {
+
+std::unique_ptr<Backend> MakeHeadless(const BackendSetup& setup, std::string& error) {
+  auto backend = std::make_unique<HeadlessBackend>();
+  auto clock = std::make_shared<ScriptedClock>(setup.startDate, setup.startTime, setup.frameStep);
+  SetTimeSource(clock);
+  int64_t frames = 100;
+  if (setup.frames) frames = *setup.frames;
+  if (setup.duration) {
+    if (setup.frameStep == 0) {
+      error = "--duration needs a --frame-step above 0";
+      return nullptr;
+    }
+    frames = int64_t(*setup.duration * 100 / setup.frameStep + 0.5);
+  }
+  backend->SetClock(std::move(clock));
+  backend->SetFrameLimit(frames);
+  if (!setup.input.empty()) {
+    error = backend->LoadInput(setup.input);
+    if (!error.empty()) return nullptr;
+  }
+  backend->SetResultFiles(setup.png, setup.stateDump);
+  return backend;
+}
+
+}  // namespace
+
+// The browser build has the web backend where the desktop has SDL.
+std::string DefaultBackendName() {
+#ifdef __EMSCRIPTEN__
+  return "web";
+#else
+  return "sdl";
+#endif
+}
+
+std::string BackendNames() { return DefaultBackendName() + " or headless"; }
+
+std::unique_ptr<Backend> MakeBackend(const BackendSetup& setup, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  if (setup.name == "web") return std::make_unique<WebBackend>();
+#else
+  if (setup.name == "sdl") return std::make_unique<SdlBackend>();
+#endif
+  if (setup.name == "headless") return MakeHeadless(setup, error);
+  error = "no backend \"" + setup.name + "\"";
+  return nullptr;
+}

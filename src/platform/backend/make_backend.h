@@ -1,0 +1,33 @@
+#pragma once
+// The one call that makes the run's backend from the command line's choices,
+// given as plain data: nothing above the platform names a backend type.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backend/backend.h"
+#include "platform/kernel/systime.h"
+
+// The backends of this build, the default first: "sdl or headless" (the web: "web or headless").
+std::string BackendNames();
+std::string DefaultBackendName();
+
+struct BackendSetup {
+  std::string name = DefaultBackendName();  // one of BackendNames()
+
+  // A headless run: every read of the time goes to its scripted clock, which
+  // starts at startDate/startTime and moves frameStep hundredths per frame.
+  DateOfDay startDate{2026, 1, 1, 0};
+  TimeOfDay startTime{12, 0, 0, 0};
+  int frameStep = 1;
+  // Its length: frames, or seconds of scripted time; 100 frames when neither is given.
+  std::optional<int64_t> frames;
+  std::optional<double> duration;
+  std::string input;             // the input script's file; empty: no input
+  std::string png, stateDump;    // what EndRun writes; empty: nothing
+};
+
+// The backend ready to Open; nullptr with the fault in `error` (an unknown
+// name, a length that cannot be had, an input script that cannot be read).
+std::unique_ptr<Backend> MakeBackend(const BackendSetup& setup, std::string& error);
