@@ -138,6 +138,27 @@ try {
   if (live.ticks < 10) fail(`live: the page's timers ran ${live.ticks} times in 2.5 s: the saver holds the thread`);
   if (live.lit === 0) fail('live: nothing drawn');
   if (live.width !== 1024 || live.height !== 768) fail(`live: canvas ${live.width}x${live.height}, not the page's 1024x768`);
+  // Behind another tab nothing is drawn; in front again, drawing goes on.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const hidden = await page.evaluate(async () => {
+    const before = window.temporaPresentations;
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    return {hidden: document.hidden, frames: window.temporaPresentations - before};
+  });
+  await page.bringToFront();
+  await other.close();
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  const shownAgain = await page.evaluate(async () => {
+    const before = window.temporaPresentations;
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    return window.temporaPresentations - before;
+  });
+  console.log(`live: hidden ${hidden.hidden}, ${hidden.frames} frames in 1 s; shown again, ${shownAgain} in 0.5 s`);
+  if (!hidden.hidden || hidden.frames !== 0) fail(`live: ${hidden.frames} frames drawn while hidden`);
+  if (shownAgain === 0) fail('live: no frames once shown again');
+
   // A key, a click or a pointer move ends it; each start is a fresh program.
   const pickerBack = () => page.waitForFunction(
       () => document.body.className === '' &&
