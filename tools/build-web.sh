@@ -18,22 +18,7 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-
-missing=()
-for p in emscripten nodejs npm chromium googletest dpkg-dev fonts-liberation2 \
-         libfreetype-dev libpng-dev zlib1g-dev; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    # npm comes with some node builds; a node that has it needs no Debian npm.
-    if [ "$p" = npm ] && command -v npm >/dev/null; then continue; fi
-    if [ "$p" = nodejs ] && command -v node >/dev/null; then continue; fi
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "build-web: installing ${missing[*]}"
-  $sudo apt-get update -q
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+tools/install-deps.sh --web
 
 # The libraries are built from the source of the versions installed natively,
 # so that the page draws text and writes pictures exactly as the desktop does.
