@@ -8,8 +8,10 @@
 // The page gives each run its canvas (Module.canvas) and an AbortSignal
 // (Module.webSignal) that removes the run's listeners when it ends.
 // clang-format off
-EM_JS(void, web_open, (int* size), {
+// Answers 0 where there is no page with a canvas (node).
+EM_JS(int, web_open, (int* size), {
   const canvas = Module.canvas;
+  if (typeof document === 'undefined' || !canvas) return 0;
   const io = Module.webIo = {queue: [], wake: null, frameDue: false, framePending: false, x: 0, y: 0};
   const push = (event) => {
     io.queue.push(event);
@@ -48,6 +50,7 @@ EM_JS(void, web_open, (int* size), {
   const width = canvas.clientWidth || window.innerWidth, height = canvas.clientHeight || window.innerHeight;
   HEAP32[size >> 2] = width;
   HEAP32[(size >> 2) + 1] = height;
+  return 1;
 });
 
 EM_JS(int, web_next_event, (int* fields, char* text, int textSize), {
@@ -119,7 +122,10 @@ bool WebBackend::Open(const BackendOptions& options, std::string& error) {
     return false;
   }
   int size[2] = {0, 0};
-  web_open(size);
+  if (!web_open(size)) {
+    error = "there is no page to draw in (outside a browser, use --backend=headless)";
+    return false;
+  }
   int width = size[0], height = size[1];
   if (!options.fullscreen && options.width > 0 && options.height > 0) {
     width = options.width;
