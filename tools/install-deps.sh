@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils xdotool imagemagick
   xfonts-base  # the core font of SDL's native message box
+  clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,

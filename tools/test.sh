@@ -29,9 +29,9 @@ cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
 trap cleanup EXIT
 
 (cd build && ctest --output-on-failure -j"$(nproc)" --timeout 1200)
-cd build-asan
-ctest --output-on-failure -j"$(nproc)" --timeout 1800
+(cd build-asan && ctest --output-on-failure -j"$(nproc)" --timeout 1800)
+# Each parser fuzzed for a minute, all at once; a fault fails the run.
+tools/fuzz.sh 60
 
 # The web build (emcc, node, headless Chromium): a few minutes.
-cd ..
 JOBS="$(nproc)" tools/build-web.sh --test

@@ -20,6 +20,14 @@ void ReportWriteFailure(HWND owner) {
   MessageBox(owner, LastProfileError().c_str(), "Configure Screen Saver", MB_OK | MB_ICONEXCLAMATION);
 }
 
+// Nor is a settings file that is there but cannot be read: configure mode
+// shows why in a box.
+void ReportReadFailure(HWND owner) {
+  if (!SettingsReadFailure().empty())
+    MessageBox(owner, SettingsReadFailure().c_str(), "Configure Screen Saver",
+               MB_OK | MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
 void KeepTypedPassword(HWND dialog) {
@@ -36,7 +44,9 @@ void KeepTypedPassword(HWND dialog) {
 }
 
 bool PasswordWillBeAsked(const std::string& section) {
-  return ReadPasswordProtected(section) && !ReadStoredPassword().empty();
+  const bool asked = ReadPasswordProtected(section) && !ReadStoredPassword().empty();
+  ReportReadFailureOnStderr();
+  return asked;
 }
 
 ConfigDialog::ConfigDialog(const std::string& title, const std::string& resourceName)
@@ -49,6 +59,7 @@ ConfigDialog::ConfigDialog(const std::string& title, const std::string& resource
 void ConfigDialog::AfterCreate() {
   DialogWindow::AfterCreate();
   SendDlgItemMsg(IdPasswordProtected, BM_SETCHECK, ReadPasswordProtected(SectionName) ? 1 : 0, 0);
+  ReportReadFailure(hwnd_);
 }
 
 void ConfigDialog::SaveSettings() {

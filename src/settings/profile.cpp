@@ -7,10 +7,12 @@
 #include <optional>
 
 #include "platform/kernel/profile.h"
+#include "platform/report.h"
 
 namespace {
 
 std::optional<std::string> settingsFile;
+std::string readFailure;
 
 // After every write the settings file is flushed, as Windows wants it.
 bool Flush() {
@@ -40,7 +42,9 @@ const std::string& SettingsFile() {
 }
 
 bool ReadPasswordProtected(const std::string& section) {
-  return GetPrivateProfileInt(section.c_str(), PasswordProtectedKey, 0, SettingsFile()) != 0;
+  const bool on = GetPrivateProfileInt(section.c_str(), PasswordProtectedKey, 0, SettingsFile()) != 0;
+  readFailure = LastProfileError();
+  return on;
 }
 
 bool WritePasswordProtected(const std::string& section, bool on) {
@@ -55,7 +59,17 @@ std::string ReadStoredPassword() {
   int length =
       GetPrivateProfileString(PasswordReadSection, PasswordKey, "", buffer, sizeof buffer,
                               SettingsFile());
+  readFailure = LastProfileError();
   return std::string(buffer, size_t(length));
+}
+
+const std::string& SettingsReadFailure() { return readFailure; }
+
+void ReportReadFailureOnStderr() {
+  static std::string reported;
+  if (readFailure != reported && !readFailure.empty())
+    ReportFailure(nullptr, "%s", readFailure.c_str());
+  reported = readFailure;
 }
 
 bool WriteStoredPassword(const std::string& scrambled) {

@@ -24,15 +24,34 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return true;
 }
 
-// YYYY-MM-DDTHH:MM:SS.hh (the hundredths may be left out).
+bool IsLeapYear(unsigned y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+unsigned DaysInMonth(unsigned y, unsigned m) {
+  static const unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : days[m - 1];
+}
+
+// The years of the classic system's clock.
+constexpr unsigned FirstStartYear = 1980, LastStartYear = 2099;
+
+// Exactly YYYY-MM-DDTHH:MM:SS.hh, every field its full count of digits, and a
+// date and time that exist.
 bool ParseStart(const std::string& text, DateOfDay& date, TimeOfDay& time) {
-  unsigned y, mo, d, h, mi, s, hs = 0;
-  char tail;
-  int n = std::sscanf(text.c_str(), "%4u-%2u-%2uT%2u:%2u:%2u.%2u%c", &y, &mo, &d, &h, &mi, &s, &hs,
-                      &tail);
-  if (n != 6 && n != 7) return false;
-  if (n == 6 && text.find('.') != std::string::npos) return false;
-  if (y < 1601 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || hs > 99)
+  static const char form[] = "dddd-dd-ddTdd:dd:dd.dd";
+  if (text.size() != sizeof form - 1) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool digit = text[i] >= '0' && text[i] <= '9';
+    if (form[i] == 'd' ? !digit : text[i] != form[i]) return false;
+  }
+  auto field = [&](size_t at, size_t length) {
+    unsigned value = 0;
+    for (size_t i = at; i < at + length; ++i) value = value * 10 + unsigned(text[i] - '0');
+    return value;
+  };
+  const unsigned y = field(0, 4), mo = field(5, 2), d = field(8, 2);
+  const unsigned h = field(11, 2), mi = field(14, 2), s = field(17, 2), hs = field(20, 2);
+  if (y < FirstStartYear || y > LastStartYear || mo < 1 || mo > 12 || d < 1 ||
+      d > DaysInMonth(y, mo) || h > 23 || mi > 59 || s > 59)
     return false;
   date = {uint16_t(y), uint16_t(mo), uint16_t(d), 0};
   time = {uint16_t(h), uint16_t(mi), uint16_t(s), uint16_t(hs)};
@@ -84,7 +103,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
     } else if (name == "--start") {
       DateOfDay d;
       TimeOfDay t;
-      if (!needValue() || !ParseStart(value, d, t)) return bad("expected YYYY-MM-DDTHH:MM:SS.hh");
+      if (!needValue() || !ParseStart(value, d, t))
+        return bad("expected a real date and time YYYY-MM-DDTHH:MM:SS.hh, years 1980 to 2099");
       o.startDate = d;
       o.startTime = t;
     } else if (name == "--frame-step") {
@@ -157,16 +177,19 @@ Options:
   --help, --version
 
 Headless runs (--backend=headless), exactly repeatable:
-  --start=YYYY-MM-DDTHH:MM:SS.hh  the scripted local time at start-up
+  --start=YYYY-MM-DDTHH:MM:SS.hh  the scripted local time at start-up: a real
+                          date of 1980 to 2099, two digits of hundredths
   --frame-step=N          hundredths of a second per frame (default 1)
   --frames=N | --duration=SECONDS  how long the run lasts
-  --input=FILE            scripted input, one event a line: FRAME EVENT ARGS, with
+  --input=FILE            scripted input (a regular file of at most 1 MiB),
+                          one event a line: FRAME EVENT ARGS, with
                           EVENT one of move X Y, click X Y, down|up left|right|middle,
                           key|keydown|keyup NAME (SDL key names), text STRING, close
   --png=FILE              the screen at the end
   --dump-state=FILE       the state at the end, as JSON
 
-Exit codes: 0 ended normally, 1 no memory for the palette, 2 bad command line,
-203 run-time error.
+Exit codes: 0 ended normally; 1 no memory for the palette, no display, or a
+--png or --dump-state file that could not be written (none is left half
+written); 2 bad command line or --input file; 203 run-time error.
 )";
 }

@@ -65,8 +65,10 @@ void InstallRunHooks(const Options& options) {
     MessageBox(nullptr, text.c_str(), caption.c_str(), MB_ICONHAND | MB_SYSTEMMODAL);
   });
   // However the run ends, the backend leaves what it owes (a headless picture and dump).
-  SetExitHook([](int) {
-    if (HasBackend()) TheBackend().EndRun(StateDumpJson);
+  // One it cannot leave fails the run, when the program itself had not.
+  SetExitHook([](int code) {
+    const bool left = !HasBackend() || TheBackend().EndRun(StateDumpJson);
+    return code == 0 && !left ? 1 : code;
   });
   if (!options.dumpState.empty()) StartClockRecords();
   UseDialogKeyboardInterface();

@@ -60,8 +60,9 @@ void ScreenSaverWindow::RequestClose(UINT) {
 }
 
 bool ScreenSaverWindow::CheckPassword() {
-  if (!ReadPasswordProtected(SectionName)) return true;
-  const std::string stored = ReadStoredPassword();
+  const bool on = ReadPasswordProtected(SectionName);
+  const std::string stored = on ? ReadStoredPassword() : std::string();
+  ReportReadFailureOnStderr();
   if (stored.empty()) return true;
   const std::string typed = AskForPassword(this);
   if (typed == stored) return true;

@@ -87,4 +87,48 @@ TEST(Options, MistakesNameTheOption) {
   }
 }
 
+TEST(Options, StartTakesOnlyRealDatesAndTimes) {
+  const char* accepted[] = {
+      "2024-02-29T00:00:00.00",  // a leap year: divisible by 4
+      "2000-02-29T12:00:00.00",  // and by 400
+      "1980-01-01T00:00:00.00",  // the first and last day of the years taken
+      "2099-12-31T23:59:59.99",
+      "2026-04-30T09:05:07.01",
+  };
+  for (const char* value : accepted) {
+    Options o;
+    EXPECT_EQ(ParseOptions({"--backend=headless", std::string("--start=") + value}, o), "") << value;
+  }
+  Options leap;
+  ASSERT_EQ(ParseOptions({"--backend=headless", "--start=2024-02-29T23:59:58.07"}, leap), "");
+  EXPECT_EQ(leap.startDate->month, 2);
+  EXPECT_EQ(leap.startDate->day, 29);
+  EXPECT_EQ(leap.startTime->hundredths, 7);
+
+  const char* refused[] = {
+      "2026-02-31T00:00:00.00",  // no 31 February
+      "2026-02-29T00:00:00.00",  // not a leap year
+      "1900-02-29T00:00:00.00",  // divisible by 100, not by 400 (and before 1980)
+      "2026-04-31T00:00:00.00",  // April has 30 days
+      "2026-00-10T00:00:00.00", "2026-12-00T00:00:00.00", "2026-13-01T00:00:00.00",
+      "1979-12-31T23:59:59.99",  // before the years taken
+      "2100-01-01T00:00:00.00",  // after them
+      "-001-01-01T00:00:00.00", "+2026-01-01T00:00:00.00", " 2026-01-01T00:00:00.00",
+      "2026-1-01T00:00:00.00",  "2026-01-01T0:00:00.00",  "2026-01-01 00:00:00.00",
+      "2026-01-01T24:00:00.00", "2026-01-01T00:60:00.00", "2026-01-01T00:00:60.00",
+      "2026-12-22T12:00:00.5",   // one digit: 5 or 50 hundredths?
+      "2026-12-22T12:00:00.500", "2026-12-22T12:00:00.",  "2026-12-22T12:00:00",
+      "2026-12-22T12:00:00.-1",  "2026-12-22T12:00:00.0x", "2026-12-22T12:00:00.00 ",
+      "20261222T120000.00",
+  };
+  for (const char* value : refused) {
+    Options o;
+    const std::string arg = std::string("--start=") + value;
+    EXPECT_EQ(ParseOptions({"--backend=headless", arg}, o),
+              "option " + arg +
+                  ": expected a real date and time YYYY-MM-DDTHH:MM:SS.hh, years 1980 to 2099")
+        << value;
+  }
+}
+
 }  // namespace

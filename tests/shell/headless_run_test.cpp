@@ -1,6 +1,9 @@
 // The program run as a process on the headless backend: exit codes, the state
 // dump, scripted input, repeatability and the single instance.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -43,11 +46,21 @@ TEST(HeadlessRun, HelpVersionAndBadOptions) {
     std::string named;
   } cases[] = {{{"--frobnicate", "/s"}, "--frobnicate"},
                {{"/s", "--size=12"}, "--size=12"},
-               {{"--backend=headless", "--pattern=LOOPS"}, "--pattern=LOOPS"}};
+               {{"--backend=headless", "--pattern=LOOPS"}, "--pattern=LOOPS"},
+               {{"--backend=headless", "--start=2026-02-31T00:00:00.00"},
+                "--start=2026-02-31T00:00:00.00"}};
   for (const Case& c : cases) {
     ProgramRun run = RunTempora(dir, c.args);
     EXPECT_EQ(run.exitCode, 2) << c.named;
     EXPECT_TRUE(Contains(run.output, c.named)) << run.output;
+  }
+  // An input that is no script file ends the run at once instead of blocking or growing.
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  for (const std::string& input : {dir / "fifo", std::string("/dev/zero")}) {
+    ProgramRun run = RunTempora(dir, Headless({"--input=" + input}), 10);
+    EXPECT_EQ(run.exitCode, 2) << input;
+    EXPECT_TRUE(Contains(run.output, input + ": cannot read it: it is not a regular file"))
+        << run.output;
   }
   WriteFile(dir / "bad.txt", "# fine\n3 move 1 2\n4 wiggle\n");
   ProgramRun bad = RunTempora(dir, Headless({"--input=" + dir / "bad.txt"}));
@@ -76,6 +89,43 @@ TEST(HeadlessRun, FewerThanEightBitsShowsTheColourMessage) {
     EXPECT_TRUE(Contains(json, "\"message_boxes\": []")) << depth;
     EXPECT_EQ(ClockNumbers(json).size(), 1u) << depth;
   }
+}
+
+TEST(HeadlessRun, AResultThatCannotBeWrittenFailsTheRunAndLeavesNoFile) {
+  TempDir dir;
+  const std::string missing = dir / "no-such-directory";
+  for (const std::string option : {"--png=", "--dump-state="}) {
+    const std::string file = missing + (option == "--png=" ? "/a.png" : "/a.json");
+    ProgramRun run = RunTempora(dir, Headless({"--frames=10", option + file}));
+    EXPECT_EQ(run.exitCode, 1) << option;
+    EXPECT_TRUE(Contains(run.output, "cannot write " + file + ": No such file or directory"))
+        << run.output;
+  }
+
+  // A full disk, as a file-size limit makes it look to the program (it keeps the
+  // limit and the ignored signal through exec): nothing half written is left.
+  const std::string png = dir / "full/a.png", json = dir / "full/a.json";
+  std::filesystem::create_directory(dir / "full");
+  rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 1000;  // the PNG and the dump are each larger
+  auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  ProgramRun full =
+      RunTempora(dir, Headless({"--frames=10", "--png=" + png, "--dump-state=" + json}));
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(full.exitCode, 1);
+  for (const std::string& file : {png, json})
+    EXPECT_TRUE(Contains(full.output, "cannot write " + file + ": File too large")) << full.output;
+  EXPECT_TRUE(std::filesystem::is_empty(dir / "full")) << "a partial file was left";
+
+  // The same run with room to write ends with the program's own code.
+  ProgramRun roomy =
+      RunTempora(dir, Headless({"--frames=10", "--png=" + png, "--dump-state=" + json}));
+  EXPECT_EQ(roomy.exitCode, 0) << roomy.output;
+  EXPECT_TRUE(Contains(ReadFile(json), "\"frames\": 10,"));
 }
 
 TEST(HeadlessRun, TenMinutesRepeatExactlyAndNeverRepeatAPattern) {

@@ -163,4 +163,30 @@ TEST_F(PasswordFlow, WithoutProtectionOrPasswordTheSaverClosesAtOnce) {
   }
 }
 
+TEST_F(PasswordFlow, ASettingsFileThatCannotBeReadIsNeverPassedOverInSilence) {
+  // Bare CR line ends, as an old Macintosh editor writes them, protect as the file says.
+  std::string crOnly = Stored("Kestrel") + Protection(true);
+  for (char& c : crOnly)
+    if (c == '\n') c = '\r';
+  FlowRun cr = Run({"/s"}, crOnly, "5 move 100 100\n");
+  EXPECT_TRUE(Has(cr.dump, "\"ended\": \"frames\"")) << cr.dump;
+  EXPECT_TRUE(Has(cr.dump, "\"dialogs\": [\"PASSCHECK_DLG\"]")) << cr.dump;
+
+  // Over the size limit: saver mode says so on stderr, once however often it reads.
+  const std::string tooLarge =
+      Stored("Kestrel") + Protection(true) + "; " + std::string(1024 * 1024, '-') + "\n";
+  const std::string why = "Cannot read the settings file " + dir_ / "CONTROL.INI" +
+                          ": it is larger than 1 MiB.";
+  FlowRun saver = Run({"/s"}, tooLarge, "5 move 100 100\n");
+  EXPECT_TRUE(Has(saver.output, "tempora: " + why + "\n")) << saver.output;
+  EXPECT_EQ(saver.output.find(why), saver.output.rfind(why)) << saver.output;
+
+  // Configure mode shows it in a message box before the dialog can be used.
+  FlowRun configure = Run({"/c"}, tooLarge, "3 key Return\n5 key Escape\n");
+  EXPECT_TRUE(Has(configure.dump, "\"message_boxes\": [{\"caption\": \"Configure Screen Saver\", "
+                                  "\"text\": \"" + why + "\"}]"))
+      << configure.dump;
+  EXPECT_TRUE(Has(configure.dump, "\"ended\": \"closed\"")) << configure.dump;
+}
+
 }  // namespace

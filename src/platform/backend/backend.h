@@ -108,8 +108,9 @@ class Backend {
   virtual void GrabInput(bool grab) = 0;
   // Once, as the run ends (through Halt): what the backend owes at the end.
   // Headless writes its picture and the state dump `stateDump` builds, when
-  // asked to; the others leave nothing.
-  virtual void EndRun(const StateDumpBuilder& stateDump) = 0;
+  // asked to; the others leave nothing. False when something it owed could
+  // not be written (said on stderr, naming the file).
+  virtual bool EndRun(const StateDumpBuilder& stateDump) = 0;
 };
 
 // Made by MakeBackend (platform/backend/make_backend.h).

@@ -1,17 +1,24 @@
 #include "platform/kernel/profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+#include "platform/kernel/whole_file.h"
 
 namespace {
 
@@ -95,26 +102,25 @@ ParsedLine ParseLine(const std::string& content, bool firstLine) {
   return parsed;
 }
 
+// CR LF, LF and a bare CR each end a line, so a file from any editor reads
+// as it shows; each line keeps its own ending for writing back.
 void SplitLines(ProfileFile& profile) {
   const std::string& bytes = profile.bytes;
   size_t pos = 0;
   bool styleKnown = false;
   while (pos < bytes.size()) {
-    size_t end = bytes.find('\n', pos);
+    size_t end = bytes.find_first_of("\r\n", pos);
     Line line;
     if (end == std::string::npos) {
       line.content = bytes.substr(pos);
       pos = bytes.size();
     } else {
       line.content = bytes.substr(pos, end - pos);
-      line.ending = "\n";
-      pos = end + 1;
+      const bool crLf = bytes.compare(end, 2, "\r\n") == 0;
+      line.ending = crLf ? "\r\n" : bytes.substr(end, 1);
+      pos = end + line.ending.size();
     }
-    if (!line.content.empty() && line.content.back() == '\r') {
-      line.content.pop_back();
-      line.ending.insert(0, "\r");
-    }
-    if (!styleKnown && !line.ending.empty() && line.ending.back() == '\n') {
+    if (!styleKnown && !line.ending.empty()) {
       profile.newline = line.ending;
       styleKnown = true;
     }
@@ -122,56 +128,20 @@ void SplitLines(ProfileFile& profile) {
   }
 }
 
-std::string TooLarge() {
-  return "it is larger than " + std::to_string(MaxProfileFileSize / (1024 * 1024)) + " MB";
-}
-
 // Reads the whole file. A missing file is an empty profile; anything that is
-// not a regular file of sensible size is refused rather than read, so that a
-// device, a pipe or a huge file can neither hang nor exhaust the program.
+// not a regular file of sensible size is refused rather than read.
 bool ReadProfile(const std::string& path, ProfileFile& profile, std::string& reason) {
-  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return true;
-    reason = ErrnoText(errno);
+  RegularFileRead file = ReadRegularFile(path, MaxProfileFileSize);
+  if (file.missing) return true;
+  if (!file.cause.empty()) {
+    reason = file.cause;
     return false;
   }
-  bool ok = true;
-  if (fstat(fd, &profile.info) != 0) {
-    reason = ErrnoText(errno);
-    ok = false;
-  } else if (!S_ISREG(profile.info.st_mode)) {
-    reason = "it is not a regular file";
-    ok = false;
-  } else if (profile.info.st_size > MaxProfileFileSize) {
-    reason = TooLarge();
-    ok = false;
-  }
-  // Read to the end rather than trust the size: the file may be growing.
-  std::string bytes;
-  char chunk[64 * 1024];
-  while (ok) {
-    ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      reason = ErrnoText(errno);
-      ok = false;
-    } else if (got == 0) {
-      break;
-    } else if (bytes.size() + size_t(got) > size_t(MaxProfileFileSize)) {
-      reason = TooLarge();
-      ok = false;
-    } else {
-      bytes.append(chunk, size_t(got));
-    }
-  }
-  if (ok) {
-    profile.bytes = std::move(bytes);
-    profile.exists = true;
-    SplitLines(profile);
-  }
-  close(fd);
-  return ok;
+  profile.info = file.info;
+  profile.bytes = std::move(file.bytes);
+  profile.exists = true;
+  SplitLines(profile);
+  return true;
 }
 
 // The lines of the first section of that name: [header, end).
@@ -325,64 +295,129 @@ bool MakeDirectories(const std::string& dir, std::string& reason) {
   return true;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) return false;
-    done += size_t(put);
-  }
-  return true;
+std::string BaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The new contents go to a file beside the old one, which is renamed over it
-// only once they are safely on disk: a failure at any point leaves the old
-// file untouched. The new file keeps the old one's permissions and owner;
-// a file made from nothing is readable by its owner only (mkstemp's 0600).
+// Follows the links of the path to the file they lead to, but only links
+// that belong to us or to root, as the kernel does in sticky directories:
+// otherwise whoever could plant a link could turn our write onto any file of ours.
+bool ResolveLinks(const std::string& file, std::string& path, std::string& reason) {
+  path = file;
+  for (int hops = 0;; ++hops) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    if (info.st_uid != geteuid() && info.st_uid != 0) {
+      reason = "it is a symbolic link owned by another user";
+      return false;
+    }
+    char target[PATH_MAX];
+    ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (hops == 40 || length < 0 || size_t(length) == sizeof target) {
+      reason = ErrnoText(hops == 40 ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
+      return false;
+    }
+    const std::string next(target, size_t(length));
+    path = !next.empty() && next.front() == '/' ? next : DirectoryOf(path) + "/" + next;
+  }
+}
+
+// Writers take turns on the directory that holds the file, not on the file:
+// each write renames a new file over the old one, so a lock on the file would
+// go with the old inode while a second writer locked the new one. The
+// directory stays, and locking it leaves no lock file about.
+class DirectoryLock {
+ public:
+  enum Result { Locked, Missing, Failed };
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  ~DirectoryLock() {
+    if (fd_ >= 0) close(fd_);  // which releases the lock
+  }
+
+  // A writer holds the lock for a moment; one that holds it far longer is
+  // not waited for, so that nobody can hang us by locking a shared directory.
+  Result Take(const std::string& dir, std::string& reason) {
+    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+      // Made when there is something to write: MakeDirectories then says what is in the way.
+      if (errno == ENOENT || errno == ENOTDIR) return Missing;
+      reason = "cannot lock the directory " + dir + ": " + ErrnoText(errno);
+      return Failed;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        reason = "cannot lock the directory " + dir + ": " + ErrnoText(errno);
+        return Failed;
+      }
+      if (std::chrono::steady_clock::now() > giveUp) {
+        reason = "another program has kept the directory " + dir + " locked for 5 seconds";
+        return Failed;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return Locked;
+  }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// A write killed midway leaves its temporary file (".NAME.XXXXXX", as
+// ReplaceFile names them). Under the lock no write of ours is under
+// way, but a minute's grace spares a writer that takes no lock.
+void RemoveStaleTemporaries(const DirectoryLock& lock, const std::string& base) {
+  const int fd = dup(lock.fd());
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return;
+  }
+  const std::string prefix = "." + base + ".";
+  const time_t staleBefore = time(nullptr) - 60;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    std::string_view suffix = name.substr(prefix.size());
+    if (!std::all_of(suffix.begin(), suffix.end(), [](char c) {
+          return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        }))
+      continue;
+    struct stat info {};
+    if (fstatat(lock.fd(), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && info.st_mtime < staleBefore)
+      unlinkat(lock.fd(), entry->d_name, 0);
+  }
+  closedir(dir);
+}
+
+// The new contents replace the old file only once they are safely on disk: a
+// failure at any point leaves the old file untouched. The new file keeps the
+// old one's permissions and owner; a file made from nothing is readable by its
+// owner only (0600).
 bool WriteAtomically(const std::string& path, const ProfileFile& old, const std::string& bytes,
                      std::string& reason) {
-  std::string dir = DirectoryOf(path);
-  if (!old.exists && !MakeDirectories(dir, reason)) return false;
-  size_t slash = path.rfind('/');
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = dir + "/." + base + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    reason = ErrnoText(errno);
-    return false;
-  }
-  auto abandon = [&](int error) {
-    reason = ErrnoText(error);
-    if (fd >= 0) close(fd);
-    unlink(temp.c_str());
-    return false;
-  };
-  if (old.exists) {
-    // Best effort: where the file system cannot keep mode or owner, the new
-    // file stays private to us, which is safe, and the settings still save.
-    // Only root can give a file away; for anyone else the owner is already right.
-    [[maybe_unused]] int moded = fchmod(fd, old.info.st_mode & 07777);
-    [[maybe_unused]] int owned =
-        geteuid() == 0 ? fchown(fd, old.info.st_uid, old.info.st_gid) : 0;
-  }
-  if (!WriteAll(fd, bytes)) return abandon(errno);
-  if (fsync(fd) != 0) return abandon(errno);
-  int closed = close(fd);
-  fd = -1;
-  if (closed != 0) return abandon(errno);
-  if (rename(temp.c_str(), path.c_str()) != 0) return abandon(errno);
-  // The rename itself is durable only once the directory is on disk too.
-  int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    fsync(dirFd);
-    close(dirFd);
-  }
-  return true;
+  return ReplaceFile(
+      path, bytes,
+      [&](int fd) {
+        if (!old.exists) return;
+        // Best effort: where the file system cannot keep mode or owner, the new
+        // file stays private to us, which is safe, and the settings still save.
+        // Only root can give a file away; for anyone else the owner is already right.
+        [[maybe_unused]] int moded = fchmod(fd, old.info.st_mode & 07777);
+        [[maybe_unused]] int owned =
+            geteuid() == 0 ? fchown(fd, old.info.st_uid, old.info.st_gid) : 0;
+      },
+      reason);
 }
 
 void EnsureEnding(Line& line, const std::string& newline) {
-  if (line.ending.empty() || line.ending.back() != '\n') line.ending = newline;
+  if (line.ending.empty()) line.ending = newline;
 }
 
 // Puts key=value into the lines: in place when the key is there, after the
@@ -425,18 +460,20 @@ void DeleteKey(ProfileFile& profile, std::string_view section, std::string_view 
   }
 }
 
+// Every part of the section goes: with only the first, a later part of the
+// same name would take its place for readers.
 void DeleteSection(ProfileFile& profile, std::string_view section) {
-  auto range = FindSection(profile, section);
-  if (!range) return;
-  // A byte-order mark belongs to the file, not to the section that follows it.
-  std::string mark;
-  if (range->header == 0 && profile.lines[0].content.compare(0, 3, "\xEF\xBB\xBF") == 0)
-    mark = "\xEF\xBB\xBF";
-  profile.lines.erase(profile.lines.begin() + long(range->header),
-                      profile.lines.begin() + long(range->end));
-  if (!mark.empty()) {
-    if (profile.lines.empty()) profile.lines.push_back({mark, ""});
-    else profile.lines[0].content.insert(0, mark);
+  while (auto range = FindSection(profile, section)) {
+    // A byte-order mark belongs to the file, not to the section that follows it.
+    std::string mark;
+    if (range->header == 0 && profile.lines[0].content.compare(0, 3, "\xEF\xBB\xBF") == 0)
+      mark = "\xEF\xBB\xBF";
+    profile.lines.erase(profile.lines.begin() + long(range->header),
+                        profile.lines.begin() + long(range->end));
+    if (!mark.empty()) {
+      if (profile.lines.empty()) profile.lines.push_back({mark, ""});
+      else profile.lines[0].content.insert(0, mark);
+    }
   }
 }
 
@@ -500,39 +537,55 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   }
 
   // Write through a link to the file it names, not over the link.
-  std::string path = file;
-  struct stat linkInfo {};
-  if (lstat(file, &linkInfo) == 0 && S_ISLNK(linkInfo.st_mode)) {
-    if (char* real = realpath(file, nullptr)) {
-      path = real;
-      std::free(real);
+  std::string path, reason;
+  if (!ResolveLinks(file, path, reason)) {
+    Fail("save", file, reason);
+    return FALSE;
+  }
+  const std::string dir = DirectoryOf(path);
+  // Read, change and replace under the lock, so that no other writer's change
+  // is lost between our read and our rename.
+  for (bool madeDirectory = false;;) {
+    DirectoryLock lock;
+    const DirectoryLock::Result locked = lock.Take(dir, reason);
+    if (locked == DirectoryLock::Failed || (locked == DirectoryLock::Missing && madeDirectory)) {
+      Fail("save", file, reason.empty() ? ErrnoText(ENOENT) : reason);
+      return FALSE;
     }
-  }
+    ProfileFile profile;
+    if (!ReadProfile(path, profile, reason)) {
+      Fail("save", file, reason);
+      return FALSE;
+    }
+    // A read-only settings file stays unchanged, as on Windows, even though
+    // the directory would let us replace it.
+    if (profile.exists && access(path.c_str(), W_OK) != 0) {
+      Fail("save", file, ErrnoText(errno));
+      return FALSE;
+    }
 
-  ProfileFile profile;
-  std::string reason;
-  if (!ReadProfile(path, profile, reason)) {
-    Fail("save", file, reason);
-    return FALSE;
-  }
-  // A read-only settings file stays unchanged, as on Windows, even though
-  // the directory would let us replace it.
-  if (profile.exists && access(path.c_str(), W_OK) != 0) {
-    Fail("save", file, ErrnoText(errno));
-    return FALSE;
-  }
+    if (key == nullptr) DeleteSection(profile, sectionName);
+    else if (value == nullptr) DeleteKey(profile, sectionName, Trim(key));
+    else SetValue(profile, sectionName, Trim(key), value);
 
-  if (key == nullptr) DeleteSection(profile, sectionName);
-  else if (value == nullptr) DeleteKey(profile, sectionName, Trim(key));
-  else SetValue(profile, sectionName, Trim(key), value);
-
-  std::string bytes = Join(profile.lines);
-  if (bytes == profile.bytes) return TRUE;  // nothing changed, nothing to write
-  if (!WriteAtomically(path, profile, bytes, reason)) {
-    Fail("save", file, reason);
-    return FALSE;
+    std::string bytes = Join(profile.lines);
+    if (bytes == profile.bytes) return TRUE;  // nothing changed, nothing to write
+    if (locked == DirectoryLock::Missing) {
+      // Made only now that there is something to put in it; then lock and read again.
+      if (!MakeDirectories(dir, reason)) {
+        Fail("save", file, reason);
+        return FALSE;
+      }
+      madeDirectory = true;
+      continue;
+    }
+    RemoveStaleTemporaries(lock, BaseName(path));
+    if (!WriteAtomically(path, profile, bytes, reason)) {
+      Fail("save", file, reason);
+      return FALSE;
+    }
+    return TRUE;
   }
-  return TRUE;
 }
 
 const std::string& LastProfileError() { return lastError; }

@@ -6,12 +6,13 @@
 // one, so nothing is cached and a failed write leaves the old file as it was.
 // Names of sections and keys are compared without regard to case (ASCII
 // letters); values are bytes of the Windows character set, kept as they are.
+#include <cstddef>
 #include <string>
 
 #include "platform/windef.h"
 
 // Files larger than this are refused: defaults are answered and writes fail.
-constexpr long MaxProfileFileSize = 1024 * 1024;
+constexpr size_t MaxProfileFileSize = 1024 * 1024;
 
 // The leading decimal digits of the value, saturated at the largest UINT.
 // The default only when the key is absent; a value that does not begin with a

@@ -11,11 +11,11 @@
 #include "platform/report.h"
 
 namespace {
-std::function<void(int)> exitHook;
+std::function<int(int)> exitHook;
 std::function<void(const std::string&, const std::string&)> fatalMessageHook;
 }  // namespace
 
-void SetExitHook(std::function<void(int)> hook) { exitHook = std::move(hook); }
+void SetExitHook(std::function<int(int)> hook) { exitHook = std::move(hook); }
 void SetFatalMessageHook(std::function<void(const std::string&, const std::string&)> hook) {
   fatalMessageHook = std::move(hook);
 }
@@ -31,7 +31,7 @@ std::string RunErrorText(int code, uintptr_t place) {
   if (exitHook) {
     auto hook = std::move(exitHook);
     exitHook = nullptr;
-    hook(code);
+    code = hook(code);
   }
   std::fflush(nullptr);
   std::_Exit(code);

@@ -1,6 +1,7 @@
 // The scripted input of headless runs: every line kind, comments, and faults
 // that name their line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "platform/backend/headless/input_script.h"
 #include "platform/winuser_codes.h"
+#include "support/temp_files.h"
 
 namespace {
 
@@ -133,4 +135,32 @@ TEST(InputScript, FileFaultsNameTheFile) {
 
   const std::string missing = (std::filesystem::temp_directory_path() / "no-such-dir/x.txt").string();
   EXPECT_EQ(LoadInputScript(missing, events), missing + ": cannot read it: No such file or directory");
+}
+
+TEST(InputScript, OnlyARegularFileOfSensibleSizeIsRead) {
+  TempDir dir;
+  // Exactly at the limit is read: 1 MiB of comment lines of 64 bytes.
+  const std::string line = "#" + std::string(62, '-') + "\n";
+  std::string atLimit;
+  for (int i = 0; i < 1024 * 1024 / 64; ++i) atLimit += line;
+  WriteFile(dir / "at-limit.txt", atLimit + "");
+  std::vector<ScriptedEvent> events;
+  EXPECT_EQ(LoadInputScript(dir / "at-limit.txt", events), "");
+  WriteFile(dir / "over-limit.txt", atLimit + "\n");
+
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);  // nobody writes: a plain open would block
+  const struct {
+    std::string path, cause;
+  } refused[] = {
+      {dir / "over-limit.txt", "it is larger than 1 MiB"},
+      {dir.path(), "it is not a regular file"},
+      {dir / "fifo", "it is not a regular file"},
+      {"/dev/zero", "it is not a regular file"},  // would grow without end
+      {dir / "absent.txt", "No such file or directory"},
+  };
+  for (const auto& r : refused) {
+    events.clear();
+    EXPECT_EQ(LoadInputScript(r.path, events), r.path + ": cannot read it: " + r.cause);
+    EXPECT_TRUE(events.empty());
+  }
 }

@@ -166,11 +166,11 @@ TEST_F(MakeBackendTest, TheEndOfARunWritesThePictureAndTheDump) {
     }
     std::vector<RunEnd> asked;
     int hundredths = -1;
-    backend->EndRun([&](const RunEnd& run) {
+    EXPECT_TRUE(backend->EndRun([&](const RunEnd& run) {
       asked.push_back(run);
       hundredths = Now().hundredths;
       return std::string("{\"frames\": ") + std::to_string(run.frames) + "}\n";
-    });
+    }));
     ASSERT_EQ(asked.size(), 1u) << c.framesRun;
     EXPECT_EQ(asked[0].frames, c.framesRun);
     EXPECT_EQ(asked[0].closed, c.closed) << c.framesRun;
@@ -190,10 +190,10 @@ TEST_F(MakeBackendTest, WithoutFilesTheEndOfARunAsksForNothing) {
   std::unique_ptr<Backend> backend = Make(setup);
   ASSERT_TRUE(backend);
   bool asked = false;
-  backend->EndRun([&](const RunEnd&) {
+  EXPECT_TRUE(backend->EndRun([&](const RunEnd&) {
     asked = true;
     return std::string();
-  });
+  }));
   EXPECT_FALSE(asked);
 }
 

@@ -45,10 +45,23 @@ TEST(RuntimeDeathTest, OutOfMemoryEndsWithError203) {
 TEST(RuntimeDeathTest, HaltRunsTheExitHookOnce) {
   EXPECT_EXIT(
       {
-        SetExitHook([](int code) { std::fprintf(stderr, "hook %d\n", code); });
+        SetExitHook([](int code) {
+          std::fprintf(stderr, "hook %d\n", code);
+          return code;
+        });
         Halt(7);
       },
       testing::ExitedWithCode(7), "hook 7");
+}
+
+TEST(RuntimeDeathTest, TheExitHookMayChangeTheCode) {
+  // As a headless run does when its picture cannot be written.
+  EXPECT_EXIT(
+      {
+        SetExitHook([](int code) { return code == 0 ? 1 : code; });
+        Halt(0);
+      },
+      testing::ExitedWithCode(1), "");
 }
 
 }  // namespace

@@ -1,31 +1,23 @@
 #include "platform/backend/headless/headless_backend.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "platform/backend/headless/png.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/gdi/display.h"
+#include "platform/kernel/whole_file.h"
 #include "platform/report.h"
 #include "platform/winuser_codes.h"
 
 namespace {
 
-// False, with a message on stderr naming the file, when it cannot be written.
+// Written whole or not at all; false, with a message on stderr naming the
+// file, when it cannot be written.
 bool WriteTextFile(const std::string& path, const std::string& text) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    ReportFailure(nullptr, "cannot write %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (std::fclose(f) != 0 || !ok) {
-    ReportFailure(nullptr, "cannot write %s: %s", path.c_str(), std::strerror(errno));
-    return false;
-  }
-  return true;
+  std::string error;
+  if (ReplaceFile(path, text, GivePlainMode, error)) return true;
+  ReportFailure(nullptr, "cannot write %s: %s", path.c_str(), error.c_str());
+  return false;
 }
 
 }  // namespace
@@ -67,13 +59,16 @@ void HeadlessBackend::SetResultFiles(std::string png, std::string stateDump) {
   stateDumpFile_ = std::move(stateDump);
 }
 
-void HeadlessBackend::EndRun(const StateDumpBuilder& stateDump) {
+bool HeadlessBackend::EndRun(const StateDumpBuilder& stateDump) {
   RunEnd run;
   run.frames = framesRun_;
   run.closed = !Finished();
   if (clock_) clock_->SetFrame(run.frames > 0 ? run.frames - 1 : 0);
-  if (!pngFile_.empty()) WritePng(pngFile_, TheDisplay());
-  if (!stateDumpFile_.empty() && stateDump) WriteTextFile(stateDumpFile_, stateDump(run));
+  bool written = true;
+  if (!pngFile_.empty()) written = WritePng(pngFile_, TheDisplay());
+  if (!stateDumpFile_.empty() && stateDump)
+    written = WriteTextFile(stateDumpFile_, stateDump(run)) && written;
+  return written;
 }
 
 void HeadlessBackend::BeginFrame() {

@@ -55,7 +55,7 @@ class HeadlessBackend : public Backend {
   void GrabInput(bool grab) override { grabbed_ = grab; }
   // The clock goes back to the last frame run (or the start, when none ran),
   // so that the picture and the dump show the same moment.
-  void EndRun(const StateDumpBuilder& stateDump) override;
+  bool EndRun(const StateDumpBuilder& stateDump) override;
 
  private:
   std::shared_ptr<ScriptedClock> clock_;

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/windows1252.h"
+#include "platform/kernel/whole_file.h"
 
 namespace {
 
@@ -168,11 +168,9 @@ std::string ParseInputScript(const std::string& text, std::vector<ScriptedEvent>
 }
 
 std::string LoadInputScript(const std::string& path, std::vector<ScriptedEvent>& events) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return path + ": cannot read it: " + std::strerror(errno);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (std::string fault = ParseInputScript(text.str(), events); !fault.empty())
+  RegularFileRead file = ReadRegularFile(path, MaxInputScriptSize);
+  if (!file.cause.empty()) return path + ": cannot read it: " + file.cause;
+  if (std::string fault = ParseInputScript(file.bytes, events); !fault.empty())
     return path + ": " + fault;
   return "";
 }

@@ -9,6 +9,7 @@
 //   F text STRING              the rest of the line typed as text
 //
 // Blank lines and lines starting with # are ignored.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,5 +25,9 @@ struct ScriptedEvent {
 // Appends the events of the script in file order; answers "" or the first
 // fault, naming its line ("line 3: unknown event \"jump\"").
 std::string ParseInputScript(const std::string& text, std::vector<ScriptedEvent>& events);
+// A script is a regular file of at most this many bytes: plenty for any run,
+// and a device, a pipe or a runaway file is refused rather than read.
+constexpr size_t MaxInputScriptSize = 1024 * 1024;
+
 // The same from a file; faults name the file as well.
 std::string LoadInputScript(const std::string& path, std::vector<ScriptedEvent>& events);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/kernel/whole_file.h"
 #include "platform/report.h"
 
 bool WritePng(const std::string& path, const Surface& surface, const ColourTable& table) {
@@ -25,11 +26,18 @@ bool WritePng(const std::string& path, const Surface& surface, const ColourTable
   image.width = png_uint_32(surface.Width());
   image.height = png_uint_32(surface.Height());
   image.format = PNG_FORMAT_RGB;
-  errno = 0;
-  if (!png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) {
-    ReportFailure("WritePng", "cannot write %s: %s", path.c_str(),
-                  errno ? std::strerror(errno) : image.message);
-    png_image_free(&image);
+  // Encoded in memory first, so that the file is written whole or not at all.
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  if (png_image_write_get_memory_size(image, size, 0, rgb.data(), 0, nullptr)) {
+    bytes.resize(size);
+    if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr))
+      bytes.clear();
+  }
+  std::string error = image.message;
+  png_image_free(&image);
+  if (bytes.empty() || !ReplaceFile(path, bytes, GivePlainMode, error)) {
+    ReportFailure("WritePng", "cannot write %s: %s", path.c_str(), error.c_str());
     return false;
   }
   return true;

@@ -5,7 +5,8 @@
 
 #include "platform/gdi/display.h"
 
-// False (with errno-style message on stderr naming the file) when it cannot be written.
+// Written whole or not at all (ReplaceFile); false, with a message on stderr
+// naming the file, when it cannot be written.
 bool WritePng(const std::string& path, const Surface& surface, const ColourTable& table);
 bool WritePng(const std::string& path, const Display& display);
 

@@ -30,7 +30,7 @@ class SdlBackend : public Backend {
   void SetTitle(const std::string& title) override;
   int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool grab) override;
-  void EndRun(const StateDumpBuilder&) override {}
+  bool EndRun(const StateDumpBuilder&) override { return true; }
 
   // Shows the display now, whatever the pacing (benchmarks).
   void PresentNow();
