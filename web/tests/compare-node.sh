@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Headless runs of every pattern under node (build-web/tempora.js) against the
-# native program: the PNGs and state dumps must be the same bytes.
+# native program: the PNGs and state dumps must be the same bytes, with the same modes.
 #   web/tests/compare-node.sh NATIVE_TEMPORA WEB_TEMPORA_JS
 set -euo pipefail
 native=$1
@@ -32,8 +32,10 @@ for options in "${runs[@]}"; do
   # shellcheck disable=SC2086
   node "$web" --backend=headless $options --png="$work/web.png" --dump-state="$work/web.json" ||
     web_code=$?
+  # The files' modes too: a run as root reads any file, whatever its mode.
   if ! cmp -s "$work/native.png" "$work/web.png" || ! cmp -s "$work/native.json" "$work/web.json" ||
-     [ "$native_code" != "$web_code" ]; then
+     [ "$native_code" != "$web_code" ] ||
+     [ "$(stat -c %a "$work/native.png" "$work/native.json")" != "$(stat -c %a "$work/web.png" "$work/web.json")" ]; then
     echo "DIFF: $options"
     diff "$work/native.json" "$work/web.json" | head -20 || true
     failed=1

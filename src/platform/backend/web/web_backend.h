@@ -27,7 +27,7 @@ class WebBackend : public Backend {
   void SetTitle(const std::string&) override {}
   int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool) override {}
-  void EndRun(const StateDumpBuilder&) override {}
+  bool EndRun(const StateDumpBuilder&) override { return true; }
 
  private:
   // Waits for input, the next animation frame (when `frame`) or the timeout.
