@@ -63,38 +63,35 @@ fetch_source() {  # package (binary) -> unpacked source directory in $deps/src
   echo "$dir"
 }
 
-# zlib and libpng: the native PNG writer's own libraries, so pictures match byte for byte.
-build_zlib() {
-  [ -f "$prefix/lib/libz.a" ] && return
-  local src; src=$(fetch_source zlib1g)
-  (cd "$src" && make distclean >/dev/null 2>&1 || true
-   cd "$src" && CFLAGS="-O2" emconfigure ./configure --static --prefix="$prefix" >/dev/null &&
-   emmake make -j"$jobs" libz.a >/dev/null && emmake make install >/dev/null)
-}
-build_libpng() {
-  [ -f "$prefix/lib/libpng16.a" ] && return
-  local src; src=$(fetch_source libpng16-16)
-  (cd "$src" && CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" CFLAGS="-O2" \
-     emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
-       --disable-shared --enable-static --disable-hardware-optimizations --without-binconfigs >/dev/null &&
-   emmake make -j"$jobs" libpng16.la >/dev/null && emmake make install-libLTLIBRARIES install-pkgincludeHEADERS install-nodist_pkgincludeHEADERS install-header-links >/dev/null)
-}
-# FreeType with the zlib above and without its other helpers: the built-in
-# fonts are plain TrueType.
-build_freetype() {
-  [ -f "$prefix/lib/libfreetype.a" ] && return
-  local src; src=$(fetch_source libfreetype6)
-  (cd "$src" && make distclean >/dev/null 2>&1 || true
-   cd "$src" && CFLAGS="-O2" ZLIB_CFLAGS="-I$prefix/include" ZLIB_LIBS="-L$prefix/lib -lz" \
-     emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" \
-       --disable-shared --enable-static --with-zlib=yes --with-bzip2=no --with-png=no \
-       --with-harfbuzz=no --with-brotli=no >/dev/null &&
-   emmake make -j"$jobs" >/dev/null && emmake make install >/dev/null)
+# Builds a library once for each installed version of its package:
+#   build_library BINARY_PACKAGE 'configure and make commands, run in its source'
+build_library() {
+  local binary=$1 commands=$2 version stamp src
+  version=$(dpkg-query -W -f='${Version}' "$binary")
+  stamp=$prefix/.built-$binary
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$version" ]; then return; fi
+  src=$(fetch_source "$binary")
+  echo "build-web: building $binary $version with emcc"
+  (cd "$src" && { make distclean >/dev/null 2>&1 || true; } && eval "$commands")
+  echo "$version" > "$stamp"
 }
 mkdir -p "$prefix"
-build_zlib
-build_libpng
-build_freetype
+# zlib and libpng: the native PNG writer's own libraries, so pictures match byte for byte.
+build_library zlib1g 'CFLAGS=-O2 emconfigure ./configure --static --prefix="$prefix" >/dev/null &&
+  emmake make -j"$jobs" libz.a >/dev/null && emmake make install >/dev/null'
+build_library libpng16-16 'CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" CFLAGS=-O2 \
+  emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --disable-shared \
+    --enable-static --disable-hardware-optimizations --without-binconfigs >/dev/null &&
+  emmake make -j"$jobs" libpng16.la >/dev/null &&
+  emmake make install-libLTLIBRARIES install-pkgincludeHEADERS install-nodist_pkgincludeHEADERS \
+    install-header-links >/dev/null'
+# FreeType with the zlib above and without its other helpers: the built-in
+# fonts are plain TrueType.
+build_library libfreetype6 'CFLAGS=-O2 ZLIB_CFLAGS="-I$prefix/include" ZLIB_LIBS="-L$prefix/lib -lz" \
+  emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --disable-shared \
+    --enable-static --with-zlib=yes --with-bzip2=no --with-png=no --with-harfbuzz=no \
+    --with-brotli=no >/dev/null &&
+  emmake make -j"$jobs" >/dev/null && emmake make install >/dev/null'
 
 # The program, the page and the node suites.
 emcmake cmake -S "$root" -B "$out" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
