@@ -5,10 +5,14 @@
 #include "platform/backend/windows1252.h"
 #include "platform/gdi/display.h"
 
-// The page gives each run its canvas (Module.canvas) and an AbortSignal
-// (Module.webSignal) that removes the run's listeners when it ends.
+// Events cross as InputEvent::Kind numbers them.
+static_assert(InputEvent::MouseMove == 0 && InputEvent::ButtonDown == 1 && InputEvent::ButtonUp == 2 &&
+              InputEvent::KeyDown == 3 && InputEvent::KeyUp == 4 && InputEvent::Text == 5);
+
 // clang-format off
-// Answers 0 where there is no page with a canvas (node).
+// The page gives each run its canvas (Module.canvas) and an AbortSignal
+// (Module.webSignal) that removes the run's listeners when it ends. Answers
+// the canvas's size in `size`, or 0 where there is no page (node).
 EM_JS(int, web_open, (int* size), {
   const canvas = Module.canvas;
   if (typeof document === 'undefined' || !canvas) return 0;
