@@ -67,9 +67,10 @@ class XvfbServer {
 
   // Only the process that started the server ends it: a forked child leaving
   // through exit() (as a native message box may) must not take it down.
-  void Stop() {
+  // SIGKILL takes the display away from its clients without a word.
+  void Stop(int signal = SIGTERM) {
     if (pid_ > 0 && getpid() == owner_) {
-      kill(pid_, SIGTERM);
+      kill(pid_, signal);
       waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;

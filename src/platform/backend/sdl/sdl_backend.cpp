@@ -8,6 +8,7 @@
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/windows1252.h"
+#include "platform/backend/x11/display_lost.h"
 #include "platform/gdi/display.h"
 #include "platform/report.h"
 #include "platform/winuser_codes.h"
@@ -56,6 +57,8 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   // click on it must count.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Alt+Tab must not get past a grab: with SDL's default it minimises the window.
+  SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();
@@ -71,6 +74,11 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     error = "no display to show the saver on (is DISPLAY or WAYLAND_DISPLAY set?); "
             "--backend=headless draws without one";
     return false;
+  }
+  // Xlib's own handler would exit() into destructors that talk to the dead server.
+  if (driver && std::string(driver) == "x11") {
+    const char* name = SDL_getenv("DISPLAY");
+    InstallDisplayLostHandler(name ? name : "");
   }
   SDL_EnableScreenSaver();
   InstallQuitSignalHandlers();
@@ -104,7 +112,9 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   int x = SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), y = x;
   if (fullscreen_) {
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    // Top-most from the start: SDL changes nothing on a full-screen window once
+    // it exists, SetWindowAlwaysOnTop included.
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
     x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex);
   }
   window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
@@ -112,6 +122,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     error = std::string("cannot create the window: ") + SDL_GetError();
     return false;
   }
+  x11_ = hold_.Attach(window_);
   SDL_StartTextInput();
   return true;
 }
@@ -180,6 +191,7 @@ void SdlBackend::PresentIfDue() {
 
 bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
   for (;;) {
+    hold_.Keep();
     if (quitPending_) return true;
     if (TakeQuitSignal()) {
       quitPending_ = true;
@@ -235,6 +247,7 @@ bool SdlBackend::PollEvent(InputEvent& event) {
   SDL_Event sdl;
   while (SDL_PollEvent(&sdl))
     if (Translate(sdl, event)) return true;
+  hold_.Keep();
   return false;
 }
 
@@ -316,6 +329,13 @@ void SdlBackend::SetTitle(const std::string& title) {
 
 void SdlBackend::GrabInput(bool grab) {
   if (!window_) return;
+  if (x11_) {
+    if (grab)
+      hold_.Start();
+    else
+      hold_.Stop();
+    return;
+  }
   SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
 }
@@ -346,6 +366,9 @@ int SdlBackend::MessageBoxNative(const MessageBoxRequest& request) {
                                int(data.size()), data.data(), nullptr};
   int answer = -1;
   if (SDL_ShowMessageBox(&box, &answer) != 0) {
+    // The box's own connection may have died with the display: ours then ends
+    // the run on this read, instead of the run going on with a default answer.
+    SDL_PumpEvents();
     // No way to show it: say it on the terminal and take the default.
     ReportMessage(request.caption.c_str(), body.c_str());
     return defaultId;

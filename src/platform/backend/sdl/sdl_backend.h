@@ -6,6 +6,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/convert.h"
+#include "platform/backend/x11/input_hold.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -57,4 +58,6 @@ class SdlBackend : public Backend {
   bool quitPending_ = false;
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   int64_t presentations_ = 0;
+  X11InputHold hold_;  // while protected on X11
+  bool x11_ = false;
 };

@@ -1,0 +1,151 @@
+#include "platform/backend/x11/input_hold.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace {
+
+// How often grabs that look held are asked for again.
+constexpr auto CheckInterval = std::chrono::milliseconds(250);
+
+// Runs inside SDL's reading of X events, right after SDL itself reacted to
+// each one: a grab SDL let go of is taken back before anything else happens.
+int Watch(void* hold, SDL_Event* event) {
+  static_cast<X11InputHold*>(hold)->Notice(*event);
+  return 0;
+}
+
+}  // namespace
+
+bool X11InputHold::Attach(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+    return false;
+  window_ = window;
+  display_ = info.info.x11.display;
+  xwindow_ = info.info.x11.window;
+  return true;
+}
+
+void X11InputHold::Start() {
+  if (!window_ || holding_) return;
+  holding_ = true;
+  // Being covered is the first sign that something else wants the screen;
+  // SDL passes it on only as a raw X event. Focus changes and the pointer
+  // crossing the window's edge are not heard at all: SDL would let go of the
+  // grabs on each one, and with the grabs held they decide nothing. Where the
+  // focus went is looked at now and then.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, xwindow_, &attributes)) {
+    eventMask_ = attributes.your_event_mask;
+    XSelectInput(display_, xwindow_,
+                 (eventMask_ & ~(FocusChangeMask | EnterWindowMask | LeaveWindowMask)) |
+                     VisibilityChangeMask | StructureNotifyMask);
+  }
+  SDL_AddEventWatch(Watch, this);
+  SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+  grabbed_ = false;
+  raise_ = true;
+  Keep();
+}
+
+void X11InputHold::Stop() {
+  if (!holding_) return;
+  holding_ = false;
+  SDL_DelEventWatch(Watch, this);
+  XSelectInput(display_, xwindow_, eventMask_);
+  XUngrabKeyboard(display_, CurrentTime);
+  XUngrabPointer(display_, CurrentTime);
+  XFlush(display_);
+  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+}
+
+bool X11InputHold::Grab() {
+  // A grab this client already holds is only renewed; one another client holds is refused.
+  const int keyboard =
+      XGrabKeyboard(display_, xwindow_, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+  const int pointer =
+      XGrabPointer(display_, xwindow_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                   GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  return keyboard == GrabSuccess && pointer == GrabSuccess;
+}
+
+void X11InputHold::Notice(const SDL_Event& event) {
+  if (!holding_) return;
+  if (event.type == SDL_WINDOWEVENT) {
+    switch (event.window.event) {
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        raise_ = true;
+        [[fallthrough]];
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+      case SDL_WINDOWEVENT_ENTER:
+      case SDL_WINDOWEVENT_LEAVE:
+        // SDL grabs or lets go on each of these, by its own idea of the focus.
+        grabbed_ = false;
+        break;
+      case SDL_WINDOWEVENT_HIDDEN:
+      case SDL_WINDOWEVENT_MINIMIZED:
+        map_ = true;
+        grabbed_ = false;
+        break;
+      case SDL_WINDOWEVENT_SHOWN:
+      case SDL_WINDOWEVENT_RESTORED:
+        raise_ = true;
+        grabbed_ = false;
+        break;
+      default:
+        break;
+    }
+    Keep();
+    return;
+  }
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (x.xany.window != xwindow_) return;
+  switch (x.type) {
+    case VisibilityNotify:
+      if (x.xvisibility.state != VisibilityUnobscured) raise_ = true;
+      break;
+    case UnmapNotify:
+      map_ = true;
+      grabbed_ = false;
+      break;
+    default:
+      return;
+  }
+  Keep();
+}
+
+void X11InputHold::Keep() {
+  if (!holding_) return;
+  const Clock::time_point now = Clock::now();
+  if (!map_ && !raise_ && grabbed_ && now < nextCheck_) return;
+  if (map_) {
+    // Straight to the server: SDL's own showing waits for the window manager.
+    XMapRaised(display_, xwindow_);
+    map_ = false;
+    raise_ = true;
+  }
+  XWindowAttributes attributes{};
+  const bool viewable =
+      XGetWindowAttributes(display_, xwindow_, &attributes) && attributes.map_state == IsViewable;
+  if (raise_ && viewable) {
+    XRaiseWindow(display_, xwindow_);
+    XSetInputFocus(display_, xwindow_, RevertToParent, CurrentTime);
+    // The window manager raises its frame and makes the window active.
+    SDL_RaiseWindow(window_);
+    raise_ = false;
+  }
+  if (viewable && (!grabbed_ || now >= nextCheck_)) {
+    // Refused while another client holds it: asked again on the next turn.
+    grabbed_ = Grab();
+    nextCheck_ = now + CheckInterval;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus != xwindow_) XSetInputFocus(display_, xwindow_, RevertToParent, CurrentTime);
+  }
+  XFlush(display_);
+}

@@ -1,0 +1,181 @@
+#pragma once
+// A second X client for window tests: it looks for the saver's window, maps
+// windows of its own, tries the grabs another program would, and reads the
+// stacking order and the focus.
+// Xlib's Window and Display are named XWindow and XDisplay here: the
+// platform layer has types of those names.
+#define Window XWindow
+#define Display XDisplay
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#undef Window
+#undef Display
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+// Polls `done` until it holds or `seconds` have passed; the last answer.
+inline bool WaitUntil(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+class X11Client {
+ public:
+  explicit X11Client(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    // A window that went away between two questions is no reason to end the test.
+    XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
+  }
+  ~X11Client() {
+    if (display_) XCloseDisplay(display_);
+  }
+  X11Client(const X11Client&) = delete;
+  X11Client& operator=(const X11Client&) = delete;
+
+  bool Connected() const { return display_ != nullptr; }
+  XDisplay* display() const { return display_; }
+  XWindow Root() const { return DefaultRootWindow(display_); }
+
+  // The first window, depth first, whose name is `name`; 0 when none is.
+  XWindow FindByName(const std::string& name) { return Find(Root(), name); }
+
+  // The child of the root that holds `w` (a window manager's frame, or `w` itself).
+  XWindow TopLevel(XWindow w) {
+    for (;;) {
+      XWindow root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return 0;
+      if (children) XFree(children);
+      if (parent == root) return w;
+      w = parent;
+    }
+  }
+
+  // Position of the top-level window holding `w` among the root's children,
+  // bottom first; -1 when it is not there.
+  int StackIndex(XWindow w) {
+    const XWindow top = TopLevel(w);
+    XWindow root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    int index = -1;
+    if (XQueryTree(display_, Root(), &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count; ++i)
+        if (children[i] == top) index = int(i);
+      if (children) XFree(children);
+    }
+    return index;
+  }
+
+  bool Viewable(XWindow w) {
+    XWindowAttributes a{};
+    return XGetWindowAttributes(display_, w, &a) && a.map_state == IsViewable;
+  }
+
+  // True when another client holds the keyboard (our own grab is refused).
+  bool KeyboardHeldElsewhere() {
+    const int r = XGrabKeyboard(display_, Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (r == GrabSuccess) XUngrabKeyboard(display_, CurrentTime);
+    XSync(display_, False);
+    return r == AlreadyGrabbed || r == GrabFrozen;
+  }
+  bool PointerHeldElsewhere() {
+    const int r = XGrabPointer(display_, Root(), False, ButtonPressMask, GrabModeAsync,
+                               GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(display_, CurrentTime);
+    XSync(display_, False);
+    return r == AlreadyGrabbed || r == GrabFrozen;
+  }
+
+  // A managed top-level window that counts the keys it receives; `above`
+  // asks the window manager to keep it above others, as top-most windows do.
+  XWindow MapWindow(const std::string& name, int x, int y, int w, int h, bool above = false) {
+    const XWindow win = XCreateSimpleWindow(display_, Root(), x, y, unsigned(w), unsigned(h), 0, 0,
+                                           WhitePixel(display_, DefaultScreen(display_)));
+    XStoreName(display_, win, name.c_str());
+    XSelectInput(display_, win, KeyPressMask | StructureNotifyMask);
+    if (above) {
+      Atom state = XInternAtom(display_, "_NET_WM_STATE_ABOVE", False);
+      XChangeProperty(display_, win, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32,
+                      PropModeReplace, reinterpret_cast<unsigned char*>(&state), 1);
+    }
+    XMapRaised(display_, win);
+    XSync(display_, False);
+    return win;
+  }
+
+  // Waits until `w` shows, framed by the window manager when one runs. A map
+  // asked for while it was still starting can go unheard, so it is repeated.
+  bool WaitManaged(XWindow w, double seconds) {
+    int turns = 0;
+    return WaitUntil(
+        [&] {
+          if (++turns % 25 == 0) {
+            XMapRaised(display_, w);
+            XSync(display_, False);
+          }
+          return Viewable(w) && (TopLevel(w) != w || !WindowManagerRuns());
+        },
+        seconds);
+  }
+
+  // Key presses that reached `w` since the last call.
+  int TakeKeyPresses(XWindow w) {
+    int n = 0;
+    while (XPending(display_)) {
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type == KeyPress && e.xkey.window == w) ++n;
+    }
+    return n;
+  }
+
+  XWindow Focus() {
+    XWindow focus = 0;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    return focus;
+  }
+
+  // True when the root shows a window manager's check window (EWMH).
+  bool WindowManagerRuns() {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool has = XGetWindowProperty(display_, Root(), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &count, &after, &data) == Success &&
+                     count == 1;
+    if (data) XFree(data);
+    return has;
+  }
+
+ private:
+  XWindow Find(XWindow w, const std::string& name) {
+    // The name's bytes whatever its encoding says: ours are plain ASCII.
+    XTextProperty own{};
+    if (XGetWMName(display_, w, &own) && own.value) {
+      const bool match = name == std::string(reinterpret_cast<char*>(own.value), own.nitems);
+      XFree(own.value);
+      if (match) return w;
+    }
+    XWindow root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XWindow found = 0;
+    if (XQueryTree(display_, w, &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], name);
+      if (children) XFree(children);
+    }
+    return found;
+  }
+
+  XDisplay* display_;
+};
+
