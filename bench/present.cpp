@@ -1,16 +1,32 @@
-// The cost of one presentation of a full-HD display: every index through the
-// colour table into the screen's pixels, and (with a DISPLAY) SDL's window
-// surface update on top of it.
+// What a presentation costs: the conversion of indices through the colour
+// table (three ways of writing it), and the presenter on a grown pattern at
+// 1920 x 1080 and 3840 x 2160: a typical frame, a full redraw and a colour
+// update. With a DISPLAY, SDL's window surface update on top.
 #include <benchmark/benchmark.h>
 
+#include <emmintrin.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "clock/clock.h"
+#include "clock/factory.h"
+#include "drawing/palette.h"
+#include "drawing/pens_fonts_text.h"
+#include "patterns/catalogue.h"
 #include "platform/backend/convert.h"
+#include "platform/backend/presenter.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/gdi/display.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/random.h"
+#include "platform/kernel/systime.h"
 
 namespace {
+
+uint32_t Xrgb(RGBColour c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
 
 void FillScene(Display& d) {
   for (int i = 0; i < 256; ++i) d.table.SetPaletteEntry(i, {uint8_t(i), uint8_t(i * 3), uint8_t(i * 7)});
@@ -18,28 +34,156 @@ void FillScene(Display& d) {
     for (int x = 0; x < d.screen.Width(); ++x) d.screen.Set(x, y, uint8_t((x / 7) ^ (y / 5)));
 }
 
-// Bytes per pixel as the argument: 4 for a 24- or 32-bit X screen, 2 for 16 bits.
-void BM_ConvertThroughTable1920x1080(benchmark::State& state) {
-  const int bytes = int(state.range(0));
-  InitDisplay(1920, 1080, 24);
+// The three ways of converting a row of 4-byte pixels that were measured.
+void RowSimple(const uint8_t* in, int n, const uint32_t* lookup, uint8_t* out) {
+  for (int x = 0; x < n; ++x) std::memcpy(out + 4 * x, &lookup[in[x]], 4);
+}
+void RowEightPerLoad(const uint8_t* in, int n, const uint32_t* lookup, uint8_t* out) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    uint64_t v;
+    std::memcpy(&v, in + x, 8);
+    for (int k = 0; k < 8; ++k) std::memcpy(out + 4 * (x + k), &lookup[(v >> (8 * k)) & 255], 4);
+  }
+  for (; x < n; ++x) std::memcpy(out + 4 * x, &lookup[in[x]], 4);
+}
+void RowStreaming(const uint8_t* in, int n, const uint32_t* lookup, uint8_t* out) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    uint64_t v;
+    std::memcpy(&v, in + x, 8);
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                     _mm_setr_epi32(int(lookup[v & 255]), int(lookup[(v >> 8) & 255]),
+                                    int(lookup[(v >> 16) & 255]), int(lookup[(v >> 24) & 255])));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16),
+                     _mm_setr_epi32(int(lookup[(v >> 32) & 255]), int(lookup[(v >> 40) & 255]),
+                                    int(lookup[(v >> 48) & 255]), int(lookup[v >> 56])));
+  }
+  for (; x < n; ++x) std::memcpy(out + 4 * x, &lookup[in[x]], 4);
+  _mm_sfence();
+}
+
+// Streaming stores with the indices read one byte at a time.
+void RowStreamingBytes(const uint8_t* in, int n, const uint32_t* lookup, uint8_t* out) {
+  int x = 0;
+  for (; x + 8 <= n; x += 8) {
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                     _mm_setr_epi32(int(lookup[in[x]]), int(lookup[in[x + 1]]),
+                                    int(lookup[in[x + 2]]), int(lookup[in[x + 3]])));
+    _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * x + 16),
+                     _mm_setr_epi32(int(lookup[in[x + 4]]), int(lookup[in[x + 5]]),
+                                    int(lookup[in[x + 6]]), int(lookup[in[x + 7]])));
+  }
+  for (; x < n; ++x) std::memcpy(out + 4 * x, &lookup[in[x]], 4);
+  _mm_sfence();
+}
+
+// Args: method (0 simple, 1 eight per load, 2 streaming, 3 the program's own,
+// 4 streaming with byte loads),
+// width, height.
+void BM_ConvertWholeScreen(benchmark::State& state) {
+  const int method = int(state.range(0)), w = int(state.range(1)), h = int(state.range(2));
+  InitDisplay(w, h, 24);
   Display& d = TheDisplay();
   FillScene(d);
-  const int pitch = 1920 * bytes;
-  std::vector<uint8_t> pixels(size_t(pitch) * 1080);
-  int k = 0;
+  const PixelLookup lookup = MakePixelLookup(d.table, Xrgb);
+  void* memory = std::aligned_alloc(64, size_t(w) * h * 4);
+  uint8_t* pixels = static_cast<uint8_t*>(memory);
   for (auto _ : state) {
-    // Palette animation changes entries between frames: the lookup is made each time.
-    d.table.SetPaletteEntry(k++ % 50, {uint8_t(k), 0, 0});
-    const PixelLookup lookup = MakePixelLookup(d.table, [](RGBColour c) {
-      return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
-    });
-    ConvertIndexed(d.screen, lookup, 1920, 1080, pixels.data(), pitch, bytes);
-    benchmark::DoNotOptimize(pixels.data());
+    if (method == 3) {
+      ConvertIndexed(d.screen, lookup, w, h, pixels, 4 * w, 4);
+    } else {
+      for (int y = 0; y < h; ++y) {
+        uint8_t* out = pixels + size_t(y) * 4 * w;
+        if (method == 0) RowSimple(d.screen.Row(y), w, lookup.data(), out);
+        if (method == 1) RowEightPerLoad(d.screen.Row(y), w, lookup.data(), out);
+        if (method == 2) RowStreaming(d.screen.Row(y), w, lookup.data(), out);
+        if (method == 4) RowStreamingBytes(d.screen.Row(y), w, lookup.data(), out);
+      }
+    }
+    benchmark::DoNotOptimize(pixels);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * 1920 * 1080);
+  std::free(memory);
+  state.SetItemsProcessed(state.iterations() * w * h);
 }
-BENCHMARK(BM_ConvertThroughTable1920x1080)->Arg(4)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertWholeScreen)
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1920}, {1080}})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {3840}, {2160}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A pattern grown for 100 simulated seconds, with a presenter that has shown it.
+struct GrownPattern {
+  std::shared_ptr<ScriptedClock> time;
+  std::unique_ptr<Clock> clock;
+  HDC dc = nullptr;
+  std::vector<uint32_t> pixels;
+  PixelBuffer target;
+  Presenter presenter;
+  double now = 0;
+
+  GrownPattern(int choice, int w, int h) {
+    InitDisplay(w, h, 24);
+    InitPaletteModule();
+    InitClockModule(PatternCatalogue());
+    CreateFonts();
+    time = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, TimeOfDay{12, 0, 0, 0}, 1);
+    SetTimeSource(time);
+    SetRandomSeed(7);
+    if (SaverPalette) DeleteSaverPalette();
+    clock = NewRandomClock(uint8_t(choice), 0, 18, int16_t(w), int16_t(h));
+    dc = GetDC(nullptr);
+    SelectSaverPalette(dc);
+    Rectangle(dc, 0, 0, w, h);
+    clock->DrawFace(dc);
+    clock->DrawHourHand(dc);
+    clock->DrawMinuteHand(dc);
+    for (int frame = 1; frame <= 10000; ++frame) Frame();
+    pixels.assign(size_t(w) * h, 0);
+    target = {reinterpret_cast<uint8_t*>(pixels.data()), w, h, 4 * w, 4};
+    Present();
+  }
+  ~GrownPattern() {
+    RestorePalette(dc);
+    ReleaseDC(nullptr, dc);
+    DeleteFonts();
+    SetTimeSource(nullptr);
+  }
+  void Frame() {
+    time->SetFrame(time->Frame() + 1);
+    clock->Update(dc);
+  }
+  size_t Present() {
+    return presenter.Present(TheDisplay().screen, MakePixelLookup(TheDisplay().table, Xrgb), target,
+                             now).size();
+  }
+};
+
+// Args: pattern (2 SILK), width, height, case (0 a frame whose colours wait,
+// 1 a full redraw, 2 a frame with a colour update).
+void BM_PresentGrownPattern(benchmark::State& state) {
+  GrownPattern p(int(state.range(0)), int(state.range(1)), int(state.range(2)));
+  const int which = int(state.range(3));
+  int64_t rects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.Frame();
+    if (which == 1) p.presenter.Invalidate();
+    // Colour updates fall due after ColourLag; a frame in between shows drawing only.
+    p.now += which == 2 ? Presenter::ColourLag : 1e-6;
+    state.ResumeTiming();
+    rects += int64_t(p.Present());
+  }
+  state.counters["rects"] = benchmark::Counter(double(rects), benchmark::Counter::kAvgIterations);
+  state.counters["tiles"] = benchmark::Counter(double(p.presenter.Totals().tilesConverted),
+                                               benchmark::Counter::kAvgIterations);
+  state.counters["pushed"] = benchmark::Counter(double(p.presenter.Totals().pixelsPushed),
+                                                benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PresentGrownPattern)
+    ->ArgsProduct({{2}, {1920}, {1080}, {0, 1, 2}})
+    ->ArgsProduct({{2}, {3840}, {2160}, {0, 1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The whole presentation in a real window; its size is the X screen's.
 void BM_SdlPresentFullScreen(benchmark::State& state) {
@@ -56,7 +200,13 @@ void BM_SdlPresentFullScreen(benchmark::State& state) {
   }
   FillScene(TheDisplay());
   backend.Show();
-  for (auto _ : state) backend.PresentNow();
+  int k = 0;
+  for (auto _ : state) {
+    // Every entry changes: each presentation is a full conversion and push.
+    for (int i = 0; i < 256; ++i) TheDisplay().table.SetPaletteEntry(i, {uint8_t(i + k), 0, 0});
+    ++k;
+    backend.PresentAll();
+  }
   state.counters["width"] = TheDisplay().screen.Width();
   state.counters["height"] = TheDisplay().screen.Height();
 }

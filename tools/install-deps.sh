@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-apps x11-utils xdotool imagemagick openbox
   xfonts-base  # the core font of SDL's native message box
   clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
+  strace       # what the saver starts and opens at start-up
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,

@@ -74,6 +74,26 @@ TEST_F(SdlRun, CoversTheScreenWithTheClockAndEndsOnAMouseMove) {
   EXPECT_EQ(saver->Wait(5), 0) << ReadFile(dir_ / "output.txt");
 }
 
+// Without a session bus, nothing is launched to make one, and the machine's
+// bus identity (the first thing D-Bus's autolaunch reads) is never looked at.
+TEST_F(SdlRun, StartsNoSessionBus) {
+  if (!XvfbServer::ProgramExists("strace")) GTEST_SKIP() << "needs strace";
+  const std::string trace = dir_ / "trace.txt";
+  const std::string command =
+      "env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=" + xvfb_.Display() + " XDG_RUNTIME_DIR=" +
+      dir_.path() + " XDG_CONFIG_HOME=" + dir_.path() + " timeout -s INT 3 strace -f -qq -o " +
+      trace + " -e trace=execve,openat " + TemporaBinary() + " /s >/dev/null 2>&1";
+  std::system(command.c_str());
+  const std::string seen = ReadFile(trace);
+  if (seen.find("execve(") == std::string::npos) GTEST_SKIP() << "strace could not trace here";
+  size_t execs = 0;
+  for (size_t at = seen.find("execve("); at != std::string::npos; at = seen.find("execve(", at + 1))
+    ++execs;
+  EXPECT_EQ(execs, 1u) << "the saver started another program:\n" << seen;
+  EXPECT_EQ(seen.find("dbus-launch"), std::string::npos);
+  EXPECT_EQ(seen.find("machine-id"), std::string::npos);
+}
+
 TEST_F(SdlRun, KeyAndSignalEndTheRunInOrder) {
   auto saver = Start({"/s"});
   Sleep(2);

@@ -13,7 +13,14 @@ using PixelLookup = std::array<uint32_t, 256>;
 PixelLookup MakePixelLookup(const ColourTable& table,
                             const std::function<uint32_t(RGBColour)>& toPixel);
 
+// Writes `count` indices as pixels of bytesPerPixel (2, 3 or 4, native byte
+// order). Four-byte rows aligned to 16 bytes are written past the caches: call
+// FinishConversion before another thread (or process) reads them.
+void ConvertRow(const uint8_t* indices, int count, const PixelLookup& lookup, uint8_t* out,
+                int bytesPerPixel);
+void FinishConversion();
+
 // Writes the top-left width x height pixels of the surface into a buffer of
-// bytesPerPixel (2, 3 or 4, native byte order) with `pitch` bytes a row.
+// bytesPerPixel with `pitch` bytes a row.
 void ConvertIndexed(const Surface& surface, const PixelLookup& lookup, int width, int height,
                     void* pixels, int pitch, int bytesPerPixel);

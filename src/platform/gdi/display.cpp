@@ -1,13 +1,51 @@
 #include "platform/gdi/display.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 Surface::Surface(int width, int height)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(size_t(width_) * size_t(height_), 0) {}
+      pixels_(size_t(width_) * size_t(height_), 0),
+      tilesAcross_((width_ + TileWidth - 1) >> TileShiftX),
+      tilesDown_((height_ + TileHeight - 1) >> TileShiftY) {
+  // A new surface has never been shown: all of it is a change.
+  Fill(0);
+}
 
-void Surface::Fill(uint8_t index) { std::fill(pixels_.begin(), pixels_.end(), index); }
+void Surface::SetSpan(int y, int x0, int x1, uint8_t index) {
+  uint8_t* row = pixels_.data() + size_t(y) * width_;
+  // Tile by tile: only a piece with a pixel of another value is written and marked.
+  for (int x = x0; x <= x1;) {
+    const int last = std::min(x1, x | (TileWidth - 1));
+    uint8_t* p = row + x;
+    const uint8_t* end = row + last + 1;
+    while (p < end && *p == index) ++p;
+    if (p < end) {
+      const int first = int(p - row);
+      std::memset(p, index, size_t(end - p));
+      // The pixels from the first that differed on; the ones before kept their value.
+      Mark(TileOf(x, y), first, last, y, y, index);
+    }
+    x = last + 1;
+  }
+}
+
+void Surface::Fill(uint8_t index) {
+  std::fill(pixels_.begin(), pixels_.end(), index);
+  EntrySet only;
+  only.Add(index);
+  const size_t tiles = size_t(tilesAcross_) * tilesDown_;
+  entries_.assign(tiles, only);
+  exact_.assign(tiles, 1);
+  boxes_.assign(tiles, TileBox{});
+  for (int t = 0; t < int(tiles); ++t) {
+    const int x0 = (t % tilesAcross_) * TileWidth, y0 = (t / tilesAcross_) * TileHeight;
+    boxes_[t] = {0, 0, uint8_t(std::min(TileWidth, width_ - x0) - 1),
+                 uint8_t(std::min(TileHeight, height_ - y0) - 1)};
+  }
+  anyChanged_ = true;
+}
 
 ColourTable::ColourTable() = default;
 

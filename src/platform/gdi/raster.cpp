@@ -116,7 +116,8 @@ bool NoLaterThan(Vec s, Vec v, Vec e) {
 
 void RasterSpan(Surface& surface, const ClipBox& clip, int y, int x0, int x1, uint8_t colour) {
   if (y < clip.top || y >= clip.bottom) return;
-  for (int x = std::max(x0, clip.left); x <= x1 && x < clip.right; ++x) surface.Set(x, y, colour);
+  const int first = std::max(x0, clip.left), last = std::min(x1, clip.right - 1);
+  if (first <= last) surface.SetSpan(y, first, last, colour);
 }
 
 void RasterLine(Surface& surface, const ClipBox& clip, int x0, int y0, int x1, int y1,
@@ -154,18 +155,26 @@ void RasterLine(Surface& surface, const ClipBox& clip, int x0, int y0, int x1, i
   // The integer Bresenham walk, started at iLo with its exact error term.
   int64_t numerator = 2 * iLo * a + b;
   int64_t q = numerator / (2 * b), r = numerator % (2 * b);
-  for (int64_t i = iLo; i <= iHi; ++i) {
-    int64_t m = m0 + i * sm, n = n0 + q * sn;
-    if (xMajor)
-      surface.Set(int(m), int(n), colour);
-    else
-      surface.Set(int(n), int(m), colour);
-    r += 2 * a;
-    if (r >= 2 * b) {
-      r -= 2 * b;
-      ++q;
+  // Both coordinates are on the surface from here on: plain ints, stepped.
+  const int stepM = int(sm), stepN = int(sn);
+  const int64_t a2 = 2 * a, b2 = 2 * b;
+  auto walk = [&](auto plotAt) {
+    int m = int(m0 + iLo * sm), n = int(n0 + q * sn);
+    for (int64_t i = iLo; i <= iHi; ++i) {
+      plotAt(m, n);
+      m += stepM;
+      r += a2;
+      if (r >= b2) {
+        r -= b2;
+        n += stepN;
+      }
     }
-  }
+  };
+  Surface::Plotter<true> plot(surface, colour);
+  if (xMajor)
+    walk([&](int m, int n) { plot.Set(m, n); });
+  else
+    walk([&](int m, int n) { plot.Set(n, m); });
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
@@ -255,7 +264,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
   }
   if (PenDraws(*dc)) {
     uint8_t pen = ColourIndex(dc->pen->colour);
-    ForEachOutlinePixel(box, clip, [&](int x, int y) { s.Set(x, y, pen); });
+    Surface::Plotter<> plot(s, pen);
+    ForEachOutlinePixel(box, clip, [&](int x, int y) { plot.Set(x, y); });
   }
   return TRUE;
 }
@@ -279,10 +289,10 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
   // Start and end on one ray: the whole ellipse, as on Windows.
   const bool whole = Cross(s, e) == 0 && Dot(s, e) > 0;
   Surface& surface = TheDisplay().screen;
-  uint8_t pen = ColourIndex(dc->pen->colour);
+  Surface::Plotter<> plot(surface, ColourIndex(dc->pen->colour));
   ForEachOutlinePixel(box, DrawingClip(*dc), [&](int x, int y) {
     Vec v{2 * int64_t(x) + 1 - cx2, cy2 - (2 * int64_t(y) + 1)};
-    if (whole || IsZero(v) || NoLaterThan(s, v, e)) surface.Set(x, y, pen);
+    if (whole || IsZero(v) || NoLaterThan(s, v, e)) plot.Set(x, y);
   });
   return TRUE;
 }

@@ -58,7 +58,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
     for (int row = clip.top; row < clip.bottom; ++row)
       RasterSpan(surface, clip, row, clip.left, clip.right - 1, background);
   }
-  const uint8_t ink = ColourIndex(dc->textColour);
+  Surface::Plotter<> ink(surface, ColourIndex(dc->textColour));
   const int baseline = top + font.ascent;
   int pen = left;
   for (int i = 0; i < length; ++i) {
@@ -69,7 +69,7 @@ BOOL TextOut(HDC hdc, int x, int y, const char* text, int length) {
       for (int gx = 0; gx < g.width; ++gx) {
         int px = pen + g.left + gx;
         if (g.bits[size_t(gy) * g.width + gx] && px >= clip.left && px < clip.right)
-          surface.Set(px, py, ink);
+          ink.Set(px, py);
       }
     }
     pen += g.advance;

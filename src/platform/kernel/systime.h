@@ -26,6 +26,7 @@ class ScriptedClock : public TimeSource {
   ScriptedClock(DateOfDay date, TimeOfDay time, int64_t stepHundredths);
   void SetFrame(int64_t frame) { frame_ = frame; }
   int64_t Frame() const { return frame_; }
+  int64_t StepHundredths() const { return step_; }
   void Now(DateOfDay& date, TimeOfDay& time) override;
 
  private:

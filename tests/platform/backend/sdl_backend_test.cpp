@@ -79,6 +79,11 @@ class SdlBackendTest : public ::testing::Test {
   // The screen must show the display through its colour table, pixel for
   // pixel, in the rectangle where the window lies.
   static void ExpectScreenShowsDisplay(const std::string& name, int left, int top) {
+    ExpectScreenShowsSurface(name, left, top, [](int index) { return TheDisplay().table[index]; });
+  }
+  // The same, with each index shown as `colour` says.
+  static void ExpectScreenShowsSurface(const std::string& name, int left, int top,
+                                       const std::function<RGBColour(int)>& colour) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("tempora_sdl_" + name + ".png")).string();
     int width = 0, height = 0;
@@ -89,7 +94,7 @@ class SdlBackendTest : public ::testing::Test {
     const Display& d = TheDisplay();
     for (int y = 0; y < d.screen.Height(); ++y)
       for (int x = 0; x < d.screen.Width(); ++x) {
-        const RGBColour want = d.table[d.screen.At(x, y)];
+        const RGBColour want = colour(d.screen.At(x, y));
         const RGBColour got = shot[size_t(y + top) * width + (x + left)];
         ASSERT_EQ(got, want) << name << ": display pixel (" << x << ", " << y << ") index "
                              << int(d.screen.At(x, y)) << ": expected " << int(want.r) << ","
@@ -147,6 +152,43 @@ TEST_F(SdlBackendTest, FullScreenShowsTheColourTableAndAnimatesWithoutRedrawing)
   Settle(*backend);
   ExpectScreenShowsDisplay("fullscreen_animated", 0, 0);
   EXPECT_EQ(TheDisplay().table[3], (RGBColour{0, 0, 255}));
+}
+
+TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown) {
+  auto backend = Open(true);
+  DrawShapes();
+  backend->Show();
+  Settle(*backend);
+  // Two seconds of frames: a sweeping line drawn and erased, and entries
+  // drifting every frame, so that colour changes wait while drawing is shown.
+  Display& d = TheDisplay();
+  int lastX = -1;
+  for (int frame = 0; frame < 120; ++frame) {
+    const int x = 20 + frame * 5;
+    for (int y = 100; y < 400; ++y) {
+      if (lastX >= 0) d.screen.Set(lastX, y, 0);
+      d.screen.Set(x, y, 7);
+    }
+    lastX = x;
+    for (int i : {3, 7, 12}) {
+      const RGBColour c = d.table[i];
+      d.table.SetPaletteEntry(i, {uint8_t(c.r + 1), uint8_t(c.g + 2), c.b});
+    }
+    backend->Present();
+    backend->WaitUntilPresentDue();
+    InputEvent e;
+    while (backend->PollEvent(e)) {
+    }
+  }
+  backend->PresentNow();
+  EXPECT_NE(backend->Presentation().Totals().colourUpdates, 0);
+  EXPECT_LT(backend->Presentation().Totals().colourUpdates, 120 / 2);
+  // The window surface is 32-bit 0x00RRGGBB on this X server.
+  const PixelLookup shown = backend->Presentation().Shown();
+  ExpectScreenShowsSurface("after_run", 0, 0, [&](int index) {
+    const uint32_t p = shown[index];
+    return RGBColour{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+  });
 }
 
 TEST_F(SdlBackendTest, AWindowOfTheGivenSize) {

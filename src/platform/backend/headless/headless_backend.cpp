@@ -36,6 +36,7 @@ bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
 
 void HeadlessBackend::SetClock(std::shared_ptr<ScriptedClock> clock) {
   clock_ = std::move(clock);
+  if (clock_) presenter_.SetRefresh(clock_->StepHundredths() / 100.0);
   // Reads before the first frame see the start time.
   if (clock_) clock_->SetFrame(framesRun_);
 }
@@ -121,4 +122,30 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
 int HeadlessBackend::MessageBoxNative(const MessageBoxRequest& box) {
   boxes_.push_back({box.caption, box.text, box.flags, box.defaultId});
   return box.defaultId;
+}
+
+double HeadlessBackend::Now() const {
+  const int64_t frame = framesRun_ > 0 ? framesRun_ - 1 : 0;
+  return clock_ ? double(frame * clock_->StepHundredths()) / 100.0 : double(frame) / 60.0;
+}
+
+void HeadlessBackend::Show() {
+  shown_ = true;
+  presenter_.Invalidate();
+}
+
+void HeadlessBackend::Present() {
+  ++presentations_;
+  if (!keepImage_) return;
+  Display& display = TheDisplay();
+  const int width = display.screen.Width(), height = display.screen.Height();
+  if (imageWidth_ != width || image_.size() != size_t(width) * size_t(height)) {
+    image_.assign(size_t(width) * size_t(height), 0);
+    imageWidth_ = width;
+  }
+  const PixelLookup lookup = MakePixelLookup(display.table, [](RGBColour c) {
+    return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
+  });
+  const PixelBuffer target{reinterpret_cast<uint8_t*>(image_.data()), width, height, 4 * width, 4};
+  pushed_ = presenter_.Present(display.screen, lookup, target, Now());
 }

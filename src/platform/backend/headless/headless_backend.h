@@ -8,6 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/input_script.h"
+#include "platform/backend/presenter.h"
 #include "platform/kernel/systime.h"
 
 class HeadlessBackend : public Backend {
@@ -38,11 +39,24 @@ class HeadlessBackend : public Backend {
   const std::string& Title() const { return title_; }
   bool Shown() const { return shown_; }
 
+  // Presents every frame into an image of 0x00RRGGBB pixels, through the same
+  // accounting as a window, for tests to read. Off by default: runs stay as fast.
+  void KeepImage(bool keep) { keepImage_ = keep; }
+  const std::vector<uint32_t>& Image() const { return image_; }
+  int ImageWidth() const { return imageWidth_; }
+  const Presenter& Presentation() const { return presenter_; }
+  // What the last presentation pushed.
+  const std::vector<PushRect>& Pushed() const { return pushed_; }
+  // The window system lost the picture: the next presentation shows all of it.
+  void Expose() { presenter_.Invalidate(); }
+  // Seconds on the scripted clock at the frame under way.
+  double Now() const;
+
   bool Open(const BackendOptions& options, std::string& error) override;
-  void Show() override { shown_ = true; }
+  void Show() override;
   void BeginFrame() override;
   bool PollEvent(InputEvent& event) override;
-  void Present() override { ++presentations_; }
+  void Present() override;
   void WaitEvent(int) override {}
   void WaitUntilPresentDue() override {}
   void EndFrame() override { inFrame_ = false; }
@@ -72,4 +86,9 @@ class HeadlessBackend : public Backend {
   bool cursorVisible_ = true, topmost_ = false, grabbed_ = false, shown_ = false;
   std::string title_;
   std::string pngFile_, stateDumpFile_;
+  bool keepImage_ = false;
+  Presenter presenter_;
+  std::vector<uint32_t> image_;
+  int imageWidth_ = 0;
+  std::vector<PushRect> pushed_;
 };

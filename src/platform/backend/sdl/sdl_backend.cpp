@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/backend/quit_signal.h"
@@ -60,6 +61,10 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   // Alt+Tab must not get past a grab: with SDL's default it minimises the window.
   SDL_SetHint(SDL_HINT_ALLOW_ALT_TAB_WHILE_GRABBED, "0");
 
+  // Without a session bus, SDL's D-Bus would launch one (dbus-launch) at start-up
+  // for services the saver never uses: tell it there is none to be had.
+  if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open the display: ") + SDL_GetError();
     return false;
@@ -97,6 +102,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   }
   interval_ = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60)));
+  presenter_.SetRefresh(std::chrono::duration<double>(interval_).count());
 
   fullscreen_ = options.fullscreen;
   int width = mode.w, height = mode.h;
@@ -113,9 +119,14 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   int x = SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), y = x;
   if (fullscreen_) {
     // Top-most from the start: SDL changes nothing on a full-screen window once
-    // it exists, SetWindowAlwaysOnTop included.
-    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-    x = y = SDL_WINDOWPOS_UNDEFINED_DISPLAY(displayIndex);
+    // it exists, SetWindowAlwaysOnTop included. Full screen itself is asked for
+    // once the first drawn frame is shown: SDL then waits up to 100 ms for a
+    // window manager to agree, which must not delay that frame.
+    flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+    SDL_Rect bounds{};
+    SDL_GetDisplayBounds(displayIndex, &bounds);
+    x = bounds.x;
+    y = bounds.y;
   }
   window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
   if (!window_) {
@@ -131,7 +142,10 @@ void SdlBackend::Show() {
   if (!window_) return;
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
-  PresentNow();
+  PresentAll();
+  fullscreenPending_ = fullscreen_;
+  // The first drawn frame follows at once: it must not wait a refresh behind this one.
+  lastPresent_ = Clock::time_point{};
 }
 
 double SdlBackend::PresentIntervalMs() const {
@@ -154,28 +168,56 @@ void SdlBackend::PresentNow() {
     told = true;
     return;
   }
-  const Display& display = TheDisplay();
+  Display& display = TheDisplay();
   const SDL_PixelFormat* format = target->format;
-  const PixelLookup lookup = MakePixelLookup(
-      display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
-  const int width = std::min(target->w, display.screen.Width());
-  const int height = std::min(target->h, display.screen.Height());
+  // A surface of another pixel format at the same address is another surface too.
+  // The table as pixels is made again only when the table or the format changed.
+  if (format->format != targetFormat_ || display.table.Entries() != lookupMadeFrom_) {
+    if (format->format != targetFormat_) presenter_.Invalidate();
+    targetFormat_ = format->format;
+    lookupMadeFrom_ = display.table.Entries();
+    lookup_ = MakePixelLookup(
+        display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  }
+  const PixelLookup& lookup = lookup_;
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  ConvertIndexed(display.screen, lookup, width, height, target->pixels, target->pitch, bytes);
+  const PixelBuffer buffer{static_cast<uint8_t*>(target->pixels), target->w, target->h,
+                           target->pitch, bytes};
+  const double now = std::chrono::duration<double>(lastPresent_.time_since_epoch()).count();
+  const std::vector<PushRect>& rects = presenter_.Present(display.screen, lookup, buffer, now);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  // A window larger than the display (a window manager's doing) shows black beyond it.
-  const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
-  if (target->w > width) {
-    SDL_Rect right{width, 0, target->w - width, target->h};
-    SDL_FillRect(target, &right, black);
+  if (presenter_.WasFull()) {
+    // A window larger than the display (a window manager's doing) shows black beyond it.
+    const int width = std::min(target->w, display.screen.Width());
+    const int height = std::min(target->h, display.screen.Height());
+    const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
+    if (target->w > width) {
+      SDL_Rect right{width, 0, target->w - width, target->h};
+      SDL_FillRect(target, &right, black);
+    }
+    if (target->h > height) {
+      SDL_Rect bottom{0, height, width, target->h - height};
+      SDL_FillRect(target, &bottom, black);
+    }
+    SDL_UpdateWindowSurface(window_);
+  } else if (!rects.empty()) {
+    static_assert(sizeof(PushRect) == sizeof(SDL_Rect));
+    SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()),
+                                 int(rects.size()));
   }
-  if (target->h > height) {
-    SDL_Rect bottom{0, height, width, target->h - height};
-    SDL_FillRect(target, &bottom, black);
-  }
-  SDL_UpdateWindowSurface(window_);
   ++presentations_;
+  // The first presentation after Show's own is the first drawn frame.
+  if (fullscreenPending_ && presentations_ >= 2) {
+    fullscreenPending_ = false;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RaiseWindow(window_);
+  }
+}
+
+void SdlBackend::PresentAll() {
+  presenter_.Invalidate();
+  PresentNow();
 }
 
 void SdlBackend::Present() {
@@ -185,8 +227,25 @@ void SdlBackend::Present() {
     pending_ = true;
 }
 
+bool SdlBackend::NextDue(Clock::time_point& due) const {
+  const Clock::time_point frame = lastPresent_ + interval_;
+  if (pending_) {
+    due = frame;
+    return true;
+  }
+  // A colour change still waiting is shown by a presentation of its own.
+  if (presenter_.ColourWaiting()) {
+    const auto colour = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(presenter_.ColourDue())));
+    due = std::max(frame, colour);
+    return true;
+  }
+  return false;
+}
+
 void SdlBackend::PresentIfDue() {
-  if (pending_ && Clock::now() - lastPresent_ >= interval_) PresentNow();
+  Clock::time_point due;
+  if (NextDue(due) && Clock::now() >= due) PresentNow();
 }
 
 bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
@@ -215,13 +274,11 @@ void SdlBackend::WaitEvent(int timeoutMs) {
     PresentIfDue();
     Clock::time_point wake = until;
     bool open = forever;
-    if (pending_) {
-      // Wake for the frame that waits, then go on waiting.
-      const Clock::time_point due = lastPresent_ + interval_;
-      if (forever || due < until) {
-        wake = due;
-        open = false;
-      }
+    Clock::time_point due;
+    // Wake for the presentation that waits, then go on waiting.
+    if (NextDue(due) && (forever || due < until)) {
+      wake = due;
+      open = false;
     }
     if (WaitForSdlEvent(wake, open)) return;
     if (!forever && Clock::now() >= until) {
@@ -260,7 +317,9 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
       return true;
     case SDL_WINDOWEVENT:
       // The X server lost what the window showed: show it again.
-      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) PresentNow();
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) PresentAll();
+      // A new window surface comes with the next presentation, which shows all of it.
+      if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) presenter_.Invalidate();
       return false;
     case SDL_MOUSEMOTION:
       event.kind = InputEvent::MouseMove;

@@ -1,11 +1,12 @@
 #pragma once
 // A real window: full-screen on the current display or a desktop window,
 // showing the indexed display through its colour table in the window surface.
+#include <array>
 #include <chrono>
 #include <deque>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/convert.h"
+#include "platform/backend/presenter.h"
 #include "platform/backend/x11/input_hold.h"
 
 struct SDL_Window;
@@ -33,15 +34,21 @@ class SdlBackend : public Backend {
   void GrabInput(bool grab) override;
   bool EndRun(const StateDumpBuilder&) override { return true; }
 
-  // Shows the display now, whatever the pacing (benchmarks).
+  // Shows what changed now, whatever the pacing (benchmarks).
   void PresentNow();
+  // Shows all of the display now, through the current table: the window lost its picture.
+  void PresentAll();
   // Presentations made so far (tests, benchmarks).
   int64_t Presentations() const { return presentations_; }
+  // How the window's picture was kept up to date (tests, benchmarks).
+  const Presenter& Presentation() const { return presenter_; }
   // Milliseconds between presentations: one display refresh.
   double PresentIntervalMs() const;
 
  private:
   using Clock = std::chrono::steady_clock;
+  // When the next presentation is due, if one waits (a frame, or a colour change).
+  bool NextDue(Clock::time_point& due) const;
   // Makes a pending presentation whose time has come.
   void PresentIfDue();
   // Turns one SDL event into ours; false for events that are not input.
@@ -52,12 +59,17 @@ class SdlBackend : public Backend {
   SDL_Window* window_ = nullptr;
   bool videoStarted_ = false;
   bool fullscreen_ = true;
+  bool fullscreenPending_ = false;  // shown, full screen still to be asked for
   Clock::duration interval_ = std::chrono::microseconds(16667);
   Clock::time_point lastPresent_{};
   bool pending_ = false;
   bool quitPending_ = false;
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   int64_t presentations_ = 0;
+  Presenter presenter_;
+  uint32_t targetFormat_ = 0;
+  PixelLookup lookup_{};
+  std::array<RGBColour, 256> lookupMadeFrom_{};
   X11InputHold hold_;  // while protected on X11
   bool x11_ = false;
 };
