@@ -98,12 +98,15 @@ EM_JS(void, web_size_canvas, (int width, int height), {
 
 EM_JS(int, web_hidden, (), { return document.hidden ? 1 : 0; });
 
-EM_JS(void, web_put, (const uint8_t* rgba, int width, int height), {
+// Pushes the changed rectangles (x, y, width, height each) of the canvas's pixels.
+EM_JS(void, web_put, (const uint8_t* rgba, int width, int height, const int* rects, int count), {
   if (!Module.webContext) Module.webContext = Module.canvas.getContext('2d', {alpha: false});
-  const context = Module.webContext;
-  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-  context.putImageData(new ImageData(pixels, width, height), 0, 0);
-  if (Module.onPresent) Module.onPresent();
+  const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+  for (let i = 0; i < count; ++i) {
+    const r = (rects >> 2) + 4 * i;
+    Module.webContext.putImageData(pixels, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+  }
+  if (count > 0 && Module.onPresent) Module.onPresent();
 });
 
 EM_JS(void, web_pointer, (int* xy), {
@@ -179,16 +182,20 @@ void WebBackend::WaitEvent(int timeoutMs) { Wait(timeoutMs, false); }
 void WebBackend::WaitUntilPresentDue() { Wait(-1, true); }
 
 void WebBackend::Draw() {
-  const Display& display = TheDisplay();
+  Display& display = TheDisplay();
   const int width = display.screen.Width(), height = display.screen.Height();
   // Canvas pixels are R, G, B, A bytes.
   const PixelLookup lookup = MakePixelLookup(display.table, [](RGBColour c) {
     return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | 0xFF000000u;
   });
   rgba_.resize(size_t(width) * height * 4);
-  ConvertIndexed(display.screen, lookup, width, height, rgba_.data(), width * 4, 4);
-  web_put(rgba_.data(), width, height);
-  pending_ = false;
+  const PixelBuffer buffer{rgba_.data(), width, height, width * 4, 4};
+  const std::vector<PushRect>& rects =
+      presenter_.Present(display.screen, lookup, buffer, emscripten_get_now() / 1000.0);
+  static_assert(sizeof(PushRect) == 4 * sizeof(int));
+  web_put(rgba_.data(), width, height, reinterpret_cast<const int*>(rects.data()), int(rects.size()));
+  // A colour change not yet taken is shown by a later frame, drawn or not.
+  pending_ = presenter_.ColourWaiting();
   frameDue_ = false;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
-#include "platform/backend/convert.h"
+#include "platform/backend/presenter.h"
 
 class WebBackend : public Backend {
  public:
@@ -33,10 +33,11 @@ class WebBackend : public Backend {
   // Waits for input, the next animation frame (when `frame`) or the timeout.
   void Wait(int timeoutMs, bool frame);
   void DrawIfDue();
-  // Puts the display into the canvas.
+  // Puts what changed of the display into the canvas.
   void Draw();
 
   bool frameDue_ = true;  // an animation frame came since the last drawing
   bool pending_ = false;  // a presentation waits for its frame
-  std::vector<uint8_t> rgba_;
+  Presenter presenter_;
+  std::vector<uint8_t> rgba_;  // the canvas's pixels, kept between presentations
 };
