@@ -60,6 +60,11 @@ const args = ['--disable-gpu', '--no-first-run', '--disable-background-networkin
               '--disable-component-update', '--disable-sync',
               '--user-data-dir=' + fs.mkdtempSync(path.join(work, 'profile-'))];
 if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+// A container's small /dev/shm would crash the renderer.
+try {
+  const shm = fs.statfsSync('/dev/shm');
+  if (shm.blocks * shm.bsize < 512 * 1024 * 1024) args.push('--disable-dev-shm-usage');
+} catch {}
 const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
 });
