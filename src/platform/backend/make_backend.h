@@ -9,8 +9,12 @@
 #include "platform/backend/backend.h"
 #include "platform/kernel/systime.h"
 
+// The backends of this build, the default first: "sdl or headless" (the web: "web or headless").
+std::string BackendNames();
+std::string DefaultBackendName();
+
 struct BackendSetup {
-  std::string name = "sdl";  // "sdl" or "headless"
+  std::string name = DefaultBackendName();  // one of BackendNames()
 
   // A headless run: every read of the time goes to its scripted clock, which
   // starts at startDate/startTime and moves frameStep hundredths per frame.
