@@ -17,6 +17,7 @@
 #include "drawing/pens_fonts_text.h"
 #include "patterns/catalogue.h"
 #include "platform/backend/convert.h"
+#include "platform/backend/host/host_backend.h"
 #include "platform/backend/presenter.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/gdi/display.h"
@@ -211,5 +212,29 @@ void BM_SdlPresentFullScreen(benchmark::State& state) {
   state.counters["height"] = TheDisplay().screen.Height();
 }
 BENCHMARK(BM_SdlPresentFullScreen)->Unit(benchmark::kMillisecond);
+
+// The same in host mode: into the root window, as into a host's full-screen window.
+void BM_HostPresentRootWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no DISPLAY (run under Xvfb for this one)");
+    return;
+  }
+  HostBackend backend(0);
+  std::string error;
+  if (!backend.Open(BackendOptions{}, error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  FillScene(TheDisplay());
+  int k = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 256; ++i) TheDisplay().table.SetPaletteEntry(i, {uint8_t(i + k), 0, 0});
+    ++k;
+    backend.PresentNow();
+  }
+  state.counters["width"] = TheDisplay().screen.Width();
+  state.counters["height"] = TheDisplay().screen.Height();
+}
+BENCHMARK(BM_HostPresentRootWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,7 +34,7 @@ int Application::RunModal(std::unique_ptr<DialogObject> dialog) {
   return dialog->Execute();
 }
 
-void Application::Run(int showCommand) {
+bool Application::CreateMainWindow(int showCommand) {
   MakeMainWindow();
   if (mainWindow_ && !mainWindow_->Create()) {
     constexpr int code = 1;  // the window could not be made
@@ -43,9 +43,21 @@ void Application::Run(int showCommand) {
     if (MessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO) Halt(code);
     // Going on without a main window leaves nothing to run: the run ends, not hangs.
     mainWindow_.reset();
-    return;
+    return false;
   }
   if (mainWindow_) ShowWindow(mainWindow_->Handle(), showCommand);
+  return true;
+}
+
+void Application::Run(int showCommand) {
+  showCommand_ = showCommand;
+  if (!CreateMainWindow(showCommand)) return;
   RunMessageLoop([this] { return IdleHook(); });
   retiredWindow_.reset();
+}
+
+void Application::RemakeMainWindow() {
+  // Its window goes without ending the run: the object lets go of it first.
+  mainWindow_.reset();
+  if (!CreateMainWindow(showCommand_)) PostQuitMessage(0);
 }

@@ -29,8 +29,13 @@ class Application {
   void SetMainWindow(std::unique_ptr<WindowObject> window);
   // The main window's object is destroyed with its window.
   void MainWindowDestroyed();
+  // Between loop turns: the main window is destroyed and made again as at
+  // start-up, and the run goes on (the screen changed under it).
+  void RemakeMainWindow();
 
  private:
+  bool CreateMainWindow(int showCommand);
+  int showCommand_ = 1;  // SW_SHOWNORMAL
   std::string name_;
   std::unique_ptr<WindowObject> mainWindow_;
   // A destroyed main window's object, kept until its handlers have returned.

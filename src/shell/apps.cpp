@@ -8,7 +8,13 @@ void ScreenSaverApp::MakeMainWindow() {
 }
 
 bool ScreenSaverApp::IdleHook() {
-  if (auto* window = dynamic_cast<ScreenSaverWindow*>(MainWindow())) window->DrawFrame();
+  auto* window = dynamic_cast<ScreenSaverWindow*>(MainWindow());
+  if (window && window->ScreenChanged) {
+    // Everything starts over for the new screen, as at start-up.
+    RemakeMainWindow();
+  } else if (window) {
+    window->DrawFrame();
+  }
   return true;
 }
 

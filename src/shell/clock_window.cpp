@@ -38,6 +38,18 @@ ClockWindow::ClockWindow(WindowObject* parent, const std::string& title)
   CurrentClock = NewRandomClock(FirstPatternChoice, AreaLeft, AreaTop, AreaRight, AreaBottom);
   if (ClockMadeHook) ClockMadeHook(*CurrentClock);
   FirstFrame = true;
+
+  On(WM_DISPLAYCHANGE, [this](WPARAM, LPARAM) -> LRESULT {
+    if (!ScreenChanged) GiveUpClock();
+    ScreenChanged = true;
+    return 0;
+  });
+}
+
+void ClockWindow::GiveUpClock() {
+  if (ClockDoneHook) ClockDoneHook(*CurrentClock);
+  CurrentClock.reset();
+  DeleteSaverPalette();
 }
 
 ClockWindow::~ClockWindow() { DeleteFonts(); }

@@ -30,4 +30,6 @@ class ClockWindow : public ScreenSaverWindow {
 
  private:
   void ReplaceClock(HDC dc);
+  // The clock and its palette go, with no new one: the window is made again.
+  void GiveUpClock();
 };

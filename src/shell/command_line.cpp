@@ -60,9 +60,50 @@ bool ParseStart(const std::string& text, DateOfDay& date, TimeOfDay& time) {
 
 }  // namespace
 
-std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
+bool ParseWindowId(const std::string& text, uint32_t& id) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* begin = text.data() + (hex ? 2 : 0);
+  const char* end = text.data() + text.size();
+  uint64_t value = 0;
+  auto [p, ec] = std::from_chars(begin, end, value, hex ? 16 : 10);
+  if (ec != std::errc() || p != end || begin == end || value == 0 || value > 0xFFFFFFFFu)
+    return false;
+  id = uint32_t(value);
+  return true;
+}
+
+std::string ParseOptions(const std::vector<std::string>& args, Options& o,
+                         const char* hostWindowVariable) {
   std::vector<std::string> rest;
-  for (const std::string& arg : args) {
+  bool root = false, backendGiven = false;
+  std::optional<uint32_t> windowId;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    // The hosts' own spellings: xsecurelock passes -root, the daemon's preview
+    // --window-id ID (or -window-id ID).
+    if (arg == "-root" || arg == "--root") {
+      root = true;
+      continue;
+    }
+    if (arg == "-window-id" || arg == "--window-id" || arg.rfind("--window-id=", 0) == 0) {
+      std::string value, given = arg;
+      if (arg.size() > 11 && arg[11] == '=') {
+        value = arg.substr(12);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+        given += " " + value;
+      }
+      uint32_t id;
+      if (!ParseWindowId(value, id))
+        return "option " + given + ": expected a window id, hex (0x400008) or decimal (4194305)";
+      windowId = id;
+      continue;
+    }
+    // No host passes these: they ask for the help, never for the saver.
+    if (arg == "-h" || arg == "-help" || arg == "--h") {
+      o.help = true;
+      continue;
+    }
     if (arg.rfind("--", 0) != 0) {
       rest.push_back(arg);
       continue;
@@ -84,6 +125,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
       if (value != DefaultBackendName() && value != "headless")
         return bad(("expected " + BackendNames()).c_str());
       o.backend = value;
+      backendGiven = true;
     } else if (name == "--size") {
       if (!needValue() || !ParseSize(value, o.width, o.height)) return bad("expected WxH, such as 1024x768");
     } else if (name == "--depth") {
@@ -139,6 +181,20 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o) {
     return "options --start, --frame-step, --frames, --duration, --input, --png and --dump-state "
            "need --backend=headless";
   if (o.frames && o.duration) return "give --frames or --duration, not both";
+  if (root || windowId) {
+    if (backendGiven) return "--root and --window-id draw into a host's window: not with --backend";
+    if (o.windowed || o.width) return "--root and --window-id take the window's own size: not with --windowed or --size";
+    o.host = true;
+    o.backend = "host";
+    // Given both, as the daemon's preview does, the window named wins.
+    if (windowId) {
+      o.hostWindow = *windowId;
+    } else if (hostWindowVariable && *hostWindowVariable) {
+      if (!ParseWindowId(hostWindowVariable, o.hostWindow))
+        return std::string("XSCREENSAVER_WINDOW=") + hostWindowVariable +
+               ": expected a window id, hex (0x400008) or decimal (4194305)";
+    }
+  }
   o.rest.clear();
   for (size_t i = 0; i < rest.size(); ++i) o.rest += (i ? " " : "") + rest[i];
   return {};
@@ -174,7 +230,15 @@ Options:
   --ini=PATH              the settings file
                           (default $XDG_CONFIG_HOME/tempora/CONTROL.INI)
   --pattern=N|NAME        the first pattern, such as 4 or SPIRALS
-  --help, --version
+  --help (also -h, -help, --h), --version
+
+Host mode, inside a screen-saver host's window (the X screen-saver daemon,
+xsecurelock): no window of its own, no input, no password, no instance lock;
+SIGTERM, SIGINT or SIGHUP end it with 0.
+  --root, -root           draw into the window in XSCREENSAVER_WINDOW (hex or
+                          decimal), else into the root window
+  --window-id=ID, --window-id ID, -window-id ID
+                          draw into that window (a preview pane); wins over --root
 
 Headless runs (--backend=headless), exactly repeatable:
   --start=YYYY-MM-DDTHH:MM:SS.hh  the scripted local time at start-up: a real
@@ -184,12 +248,19 @@ Headless runs (--backend=headless), exactly repeatable:
   --input=FILE            scripted input (a regular file of at most 1 MiB),
                           one event a line: FRAME EVENT ARGS, with
                           EVENT one of move X Y, click X Y, down|up left|right|middle,
-                          key|keydown|keyup NAME (SDL key names), text STRING, close
+                          key|keydown|keyup NAME (SDL key names), text STRING, close,
+                          resize W H (the display takes a new size)
   --png=FILE              the screen at the end
   --dump-state=FILE       the state at the end, as JSON
 
-Exit codes: 0 ended normally; 1 no memory for the palette, no display, or a
---png or --dump-state file that could not be written (none is left half
-written); 2 bad command line or --input file; 203 run-time error.
+Exit codes:
+  0    ended normally, or by SIGTERM, SIGINT or SIGHUP
+  1    could not start or go on: no display, or the display named cannot be
+       reached; no window to draw in, or the host's window does not exist or
+       was destroyed; the display connection lost; no memory for the palette;
+       a --png or --dump-state file that could not be written (none is left
+       half written)
+  2    bad command line or --input file, or a bad XSCREENSAVER_WINDOW
+  203  run-time error
 )";
 }

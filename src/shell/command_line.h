@@ -24,13 +24,22 @@ struct Options {
   std::optional<int64_t> frames;
   std::optional<double> duration;
   std::string input, png, dumpState;
+  // Host mode: drawing into a window a screen-saver host made (--root, --window-id).
+  bool host = false;
+  uint32_t hostWindow = 0;  // 0: the root window
   bool help = false, version = false;
   // What is left once the options are taken out, joined by spaces.
   std::string rest;
 };
 
 // Empty on success; otherwise the message naming the option at fault.
-std::string ParseOptions(const std::vector<std::string>& args, Options& options);
+// `hostWindowVariable` is XSCREENSAVER_WINDOW's value (nullptr when unset),
+// the window --root draws into.
+std::string ParseOptions(const std::vector<std::string>& args, Options& options,
+                         const char* hostWindowVariable = nullptr);
+
+// A window id as the hosts write it: hex with 0x (0x400008) or decimal (4194305).
+bool ParseWindowId(const std::string& text, uint32_t& id);
 
 // The first word of a command line: leading characters of code 32 or less
 // skipped, then everything up to the next such character.

@@ -1,6 +1,7 @@
 #include "shell/entry.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ int Fail(const std::string& message, int code) {
 BackendSetup SetupOf(const Options& options) {
   BackendSetup setup;
   setup.name = options.backend;
+  setup.hostWindow = options.hostWindow;
   if (options.startDate) setup.startDate = *options.startDate;
   if (options.startTime) setup.startTime = *options.startTime;
   setup.frameStep = options.frameStep;
@@ -48,7 +50,9 @@ int TemporaMain(int argc, char** argv) {
   InstallOutOfMemoryHandler();
   Options options;
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (std::string error = ParseOptions(args, options); !error.empty()) return Fail(error, 2);
+  if (std::string error = ParseOptions(args, options, std::getenv("XSCREENSAVER_WINDOW"));
+      !error.empty())
+    return Fail(error, 2);
   if (options.help) {
     std::fputs(HelpText().c_str(), stdout);
     return 0;
@@ -69,11 +73,15 @@ int TemporaMain(int argc, char** argv) {
   InitPaletteModule();
   InitClockModule(PatternCatalogue());
 
+  // A host runs one copy per monitor, and a preview beside them.
   InstanceLock lock;
-  if (!lock.Acquire()) return 0;  // another instance runs: end at once, silently
-  if (!lock.error().empty()) std::fprintf(stderr, "tempora: %s\n", lock.error().c_str());
+  if (!options.host) {
+    if (!lock.Acquire()) return 0;  // another instance runs: end at once, silently
+    if (!lock.error().empty()) std::fprintf(stderr, "tempora: %s\n", lock.error().c_str());
+  }
 
-  const RunMode mode = ChooseMode(options.rest);
+  // In a host's window it is always the saver.
+  const RunMode mode = options.host ? RunMode::Saver : ChooseMode(options.rest);
   BackendOptions open;
   open.depth = options.depth;
   if (mode == RunMode::Saver) {

@@ -37,6 +37,7 @@ void DriveLoopByBackend() {
           else
             DeliverClose();
           break;
+        case InputEvent::DisplayChange: DeliverDisplayChange(); break;
       }
     }
   };

@@ -23,4 +23,6 @@ class ScreenSaverWindow : public WindowObject {
 
   std::string SectionName;  // at most 255 characters
   POINT StartCursor;
+  // The screen changed size: the saver starts over for it before the next frame.
+  bool ScreenChanged = false;
 };

@@ -87,6 +87,77 @@ TEST(Options, MistakesNameTheOption) {
   }
 }
 
+TEST(Options, HostModeSpellings) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* variable;  // XSCREENSAVER_WINDOW
+    uint32_t window;       // 0: the root window
+  } cases[] = {
+      {{"--root"}, nullptr, 0},
+      {{"-root"}, "", 0},
+      {{"--root"}, "0x400008", 0x400008},   // the daemon writes hex
+      {{"-root"}, "4194305", 4194305},      // xsecurelock decimal
+      {{"--window-id=0x1a00003"}, nullptr, 0x1a00003},
+      {{"--window-id", "27262979"}, nullptr, 27262979},
+      {{"-window-id", "0X1A00003"}, nullptr, 0x1a00003},
+      // The daemon's preview gives both: the window named wins.
+      {{"--root", "--window-id", "0x2c00007"}, "0x400008", 0x2c00007},
+      {{"--window-id=0x2c00007", "-root"}, "0x400008", 0x2c00007},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    ASSERT_EQ(ParseOptions(c.args, o, c.variable), "") << c.args[0];
+    EXPECT_TRUE(o.host) << c.args[0];
+    EXPECT_EQ(o.backend, "host");
+    EXPECT_EQ(o.hostWindow, c.window) << c.args[0];
+    EXPECT_EQ(o.rest, "") << "host options leave no mode word";
+  }
+  Options plain;
+  ASSERT_EQ(ParseOptions({"/s"}, plain, "0x400008"), "");
+  EXPECT_FALSE(plain.host) << "the variable alone is no host mode";
+}
+
+TEST(Options, HostModeMistakes) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* variable;
+    const char* message;
+  } cases[] = {
+      {{"--window-id"}, nullptr, "option --window-id: expected a window id"},
+      {{"--window-id="}, nullptr, "option --window-id=: expected a window id"},
+      {{"-window-id", "0x"}, nullptr, "option -window-id 0x: expected a window id"},
+      {{"--window-id=0"}, nullptr, "option --window-id=0: expected a window id"},
+      {{"--window-id=0x100000000"}, nullptr, "option --window-id=0x100000000: expected"},
+      {{"--window-id=-5"}, nullptr, "option --window-id=-5: expected"},
+      {{"--root"}, "0xZZ", "XSCREENSAVER_WINDOW=0xZZ: expected a window id"},
+      {{"--root", "--backend=headless"}, nullptr, "not with --backend"},
+      {{"--root", "--windowed"}, nullptr, "not with --windowed or --size"},
+  };
+  for (const Case& c : cases) {
+    Options o;
+    const std::string error = ParseOptions(c.args, o, c.variable);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.args[0] << ": " << error;
+  }
+}
+
+TEST(Options, HelpSpellingsNeverStartTheSaver) {
+  for (const char* spelling : {"--help", "-h", "-help", "--h"}) {
+    Options o;
+    ASSERT_EQ(ParseOptions({spelling}, o), "") << spelling;
+    EXPECT_TRUE(o.help) << spelling;
+    EXPECT_EQ(o.rest, "") << spelling << " is no mode word";
+  }
+  // Every start-up failure the program ends with code 1 for is listed under it.
+  const std::string help = HelpText();
+  const size_t one = help.find("\n  1 "), two = help.find("\n  2 ");
+  ASSERT_NE(one, std::string::npos);
+  const std::string codeOne = help.substr(one, two - one);
+  for (const char* failure : {"no display", "cannot be\n       reached", "host's window does not exist",
+                              "destroyed", "connection lost", "no memory for the palette",
+                              "no window to draw in", "could not be written"})
+    EXPECT_NE(codeOne.find(failure), std::string::npos) << failure;
+}
+
 TEST(Options, StartTakesOnlyRealDatesAndTimes) {
   const char* accepted[] = {
       "2024-02-29T00:00:00.00",  // a leap year: divisible by 4
@@ -132,3 +203,4 @@ TEST(Options, StartTakesOnlyRealDatesAndTimes) {
 }
 
 }  // namespace
+

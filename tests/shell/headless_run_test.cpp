@@ -38,6 +38,12 @@ TEST(HeadlessRun, HelpVersionAndBadOptions) {
   ProgramRun help = RunTempora(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(Contains(help.output, "--backend=sdl|headless"));
+  // No host passes these: they print the help rather than start the saver.
+  for (const char* spelling : {"-h", "-help", "--h"}) {
+    ProgramRun asked = RunTempora(dir, {spelling});
+    EXPECT_EQ(asked.exitCode, 0) << spelling;
+    EXPECT_EQ(asked.output, help.output) << spelling;
+  }
   ProgramRun version = RunTempora(dir, {"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(Contains(version.output, "tempora "));
@@ -209,4 +215,53 @@ TEST(HeadlessRun, ASecondInstanceEndsAtOnce) {
   }
 }
 
+// The first clock of a dump, from its number to its seed after construction.
+std::string FirstClock(const std::string& json, size_t from = 0) {
+  const size_t at = json.find("{\"number\": ", from);
+  if (at == std::string::npos) return "";
+  return json.substr(at, json.find(", \"steps\"", at) - at);
+}
+
+TEST(HeadlessRun, ADisplayChangeStartsTheSaverOverAsAtStartUp) {
+  TempDir dir;
+  // 640x480 from 12:00:30.00, one frame a tenth of a second; at frame 50
+  // (12:00:35.00) the display becomes 300x200.
+  WriteFile(dir / "resize.txt", "50 resize 300 200\n");
+  ProgramRun run = RunTempora(dir, Headless({"--size=640x480", "--frame-step=10", "--frames=80",
+                                             "--input=" + dir / "resize.txt",
+                                             "--dump-state=" + dir / "resized.json"}));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string resized = ReadFile(dir / "resized.json");
+  EXPECT_TRUE(Contains(resized, "\"screen\": {\"width\": 300, \"height\": 200, \"depth\": 24}")) << resized;
+  ASSERT_EQ(ClockNumbers(resized).size(), 2u) << resized;
+  // As at start-up: seeded from the time of day again, so the new clock is the
+  // one a run started at that size and time makes first.
+  ProgramRun fresh = RunTempora(dir, {"--backend=headless", "--start=2026-12-22T12:00:35.00", "--size=300x200",
+                                      "--frame-step=10", "--frames=30", "--dump-state=" + dir / "fresh.json"});
+  ASSERT_EQ(fresh.exitCode, 0) << fresh.output;
+  const std::string started = ReadFile(dir / "fresh.json");
+  const std::string second = FirstClock(resized, resized.find("{\"number\": ") + 1);
+  EXPECT_EQ(second, FirstClock(started));
+  const auto panel = [](const std::string& json) { return json.substr(json.find("\"panel\""), json.find("\"ended\"") - json.find("\"panel\"")); };
+  EXPECT_EQ(panel(resized), panel(started)) << "the panel laid out again for the new size";
+  // Down to a single pixel nothing divides by zero or crashes.
+  for (const char* size : {"1 1", "2 2", "17 9"}) {
+    WriteFile(dir / "tiny.txt", std::string("5 resize ") + size + "\n");
+    ProgramRun tiny = RunTempora(dir, Headless({"--frame-step=50", "--frames=400", "--input=" + dir / "tiny.txt"}));
+    EXPECT_EQ(tiny.exitCode, 0) << size << ": " << tiny.output;
+  }
+}
+
+TEST(HeadlessRun, TinyDisplaysRunWithoutFault) {
+  // A host's preview pane may be any size at all.
+  for (const char* size : {"1x1", "2x2", "17x9", "300x200"}) {
+    TempDir dir;
+    ProgramRun run = RunTempora(dir, Headless({std::string("--size=") + size, "--frame-step=50",
+                                               "--duration=400", "--dump-state=" + dir / "d.json"}));
+    EXPECT_EQ(run.exitCode, 0) << size << ": " << run.output;
+    EXPECT_TRUE(Contains(ReadFile(dir / "d.json"), "\"ended\": \"frames\"")) << size;
+  }
+}
+
 }  // namespace
+

@@ -119,6 +119,11 @@ TEST(SdlWithoutDisplay, SaysSoInsteadOfRunningUnseen) {
   ProgramRun run = RunTempora(dir, {"/s"}, 20, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
   EXPECT_EQ(run.exitCode, 1) << run.output;
   EXPECT_NE(run.output.find("no display"), std::string::npos) << run.output;
+  // A display set but out of reach is named, not taken for one unset.
+  ProgramRun unreachable = RunTempora(dir, {"/s"}, 20, {"DISPLAY=:4998", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+  EXPECT_EQ(unreachable.exitCode, 1) << unreachable.output;
+  EXPECT_NE(unreachable.output.find("cannot reach the display (DISPLAY=:4998)"), std::string::npos)
+      << unreachable.output;
 }
 
 }  // namespace

@@ -22,9 +22,11 @@
 #include "platform/winuser_codes.h"
 
 struct InputEvent {
-  enum Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Quit };
+  // DisplayChange: the display has a new size; TheDisplay() already has it.
+  enum Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Quit, DisplayChange };
   Kind kind = MouseMove;
-  int16_t x = 0, y = 0;     // pointer position on the display (every mouse event)
+  int16_t x = 0, y = 0;     // pointer position on the display (every mouse event);
+                            // a scripted DisplayChange: the new width and height
   int button = 0;           // 0 left, 1 right, 2 middle
   uint16_t virtualKey = 0;  // Windows VK_ code; 0 for a key Windows has no code for
   bool alt = false;         // Alt held without Ctrl: the key becomes WM_SYSKEYDOWN/WM_SYSKEYUP

@@ -4,6 +4,7 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/backend/web/web_backend.h"
 #else
+#include "platform/backend/host/host_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #endif
 
@@ -50,6 +51,7 @@ std::unique_ptr<Backend> MakeBackend(const BackendSetup& setup, std::string& err
   if (setup.name == "web") return std::make_unique<WebBackend>();
 #else
   if (setup.name == "sdl") return std::make_unique<SdlBackend>();
+  if (setup.name == "host") return std::make_unique<HostBackend>(setup.hostWindow);
 #endif
   if (setup.name == "headless") return MakeHeadless(setup, error);
   error = "no backend \"" + setup.name + "\"";

@@ -14,7 +14,10 @@ std::string BackendNames();
 std::string DefaultBackendName();
 
 struct BackendSetup {
-  std::string name = DefaultBackendName();  // one of BackendNames()
+  std::string name = DefaultBackendName();  // one of BackendNames(), or "host" (host mode)
+
+  // The host's window: the one a screen-saver host made to draw into; 0 the root window.
+  unsigned long hostWindow = 0;
 
   // A headless run: every read of the time goes to its scripted clock, which
   // starts at startDate/startTime and moves frameStep hundredths per frame.

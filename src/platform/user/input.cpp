@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/backend/backend.h"
+#include "platform/gdi/display.h"
 #include "platform/user/window.h"
 
 namespace {
@@ -158,6 +159,13 @@ void DeliverClose() {
       return;
     }
   PostQuitMessage(0);
+}
+
+void DeliverDisplayChange() {
+  const Display& display = TheDisplay();
+  const LPARAM size = LPARAM(MAKELONG(WORD(display.screen.Width()), WORD(display.screen.Height())));
+  for (auto& w : AllWindows())
+    if (!(w->style & WS_CHILD)) PostMessage(w.get(), WM_DISPLAYCHANGE, WPARAM(display.bitsPerPixel), size);
 }
 
 void DeliverWindowClose() {

@@ -30,6 +30,7 @@ constexpr UINT WM_SETCURSOR = 0x0020;
 constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT WM_SETFONT = 0x0030;
 constexpr UINT WM_GETFONT = 0x0031;
+constexpr UINT WM_DISPLAYCHANGE = 0x007E;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYDOWN = 0x0100;
@@ -189,6 +190,10 @@ int16_t GetKeyState(int virtualKey);
 // A signal asks the program to end. An open modal dialog or message box is
 // closed first (its Cancel), then the main window.
 void DeliverClose();
+// The display has changed size or depth (TheDisplay() is already the new one):
+// every top-level window hears of it through WM_DISPLAYCHANGE, with the bits
+// per pixel in wParam and the width and height in lParam's low and high words.
+void DeliverDisplayChange();
 // The window system asks the active window to close, as its system menu's Close
 // would: a saver under password protection asks for the password first.
 void DeliverWindowClose();

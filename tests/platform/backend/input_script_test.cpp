@@ -28,6 +28,7 @@ std::string Describe(const ScriptedEvent& s) {
     case InputEvent::KeyUp: out << "keyup 0x" << std::hex << e.virtualKey; break;
     case InputEvent::Text: out << "text [" << e.text << ']'; break;
     case InputEvent::Quit: out << "quit"; break;
+    case InputEvent::DisplayChange: out << "resize " << e.x << ' ' << e.y; break;
   }
   return out.str();
 }

@@ -113,6 +113,9 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
       if (event.virtualKey == VK_MENU && !down) altDown_ = false;
       break;
     }
+    case InputEvent::DisplayChange:
+      InitDisplay(event.x, event.y, TheDisplay().bitsPerPixel);
+      break;
     default:
       break;
   }

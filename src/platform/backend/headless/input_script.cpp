@@ -146,6 +146,19 @@ std::string ParseLine(const std::string& line, int number, std::vector<ScriptedE
     add(e);
     return "";
   }
+  if (kind == "resize") {
+    // The display takes a new size, as a host's window does when it is resized.
+    InputEvent e;
+    e.kind = InputEvent::DisplayChange;
+    const std::string ws = reader.Word(), hs = reader.Word();
+    if (!ParseInteger(ws, e.x) || !ParseInteger(hs, e.y) || e.x < 1 || e.y < 1 || e.x > 16384 ||
+        e.y > 16384)
+      return "resize needs a size W H (whole numbers from 1 to 16384), not " +
+             Quoted(hs.empty() ? ws : ws + " " + hs);
+    if (std::string fault = finish(); !fault.empty()) return fault;
+    add(e);
+    return "";
+  }
   return "unknown event " + Quoted(kind);
 }
 

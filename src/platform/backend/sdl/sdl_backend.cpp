@@ -38,6 +38,19 @@ std::string BoxText(const std::string& text) {
   return out;
 }
 
+// Names the display that was tried: one set but out of reach is not one unset.
+std::string NoDisplayMessage() {
+  const char* x = SDL_getenv("DISPLAY");
+  const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+  std::string tried;
+  if (x && *x) tried = std::string("DISPLAY=") + x;
+  if (wayland && *wayland) tried += (tried.empty() ? "" : " and ") + std::string("WAYLAND_DISPLAY=") + wayland;
+  if (tried.empty())
+    return "no display to show the saver on: neither DISPLAY nor WAYLAND_DISPLAY is set; "
+           "--backend=headless draws without one";
+  return "cannot reach the display (" + tried + ")";
+}
+
 }  // namespace
 
 SdlBackend::~SdlBackend() {
@@ -66,7 +79,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open the display: ") + SDL_GetError();
+    error = NoDisplayMessage() + " (" + SDL_GetError() + ")";
     return false;
   }
   videoStarted_ = true;
@@ -76,8 +89,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
   if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
       !(asked && std::string(asked) == driver)) {
-    error = "no display to show the saver on (is DISPLAY or WAYLAND_DISPLAY set?); "
-            "--backend=headless draws without one";
+    error = NoDisplayMessage();
     return false;
   }
   // Xlib's own handler would exit() into destructors that talk to the dead server.
@@ -100,9 +112,9 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     error = std::string("cannot read the display mode: ") + SDL_GetError();
     return false;
   }
-  interval_ = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60)));
-  presenter_.SetRefresh(std::chrono::duration<double>(interval_).count());
+  pacing_.SetInterval(std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60))));
+  presenter_.SetRefresh(std::chrono::duration<double>(pacing_.Interval()).count());
 
   fullscreen_ = options.fullscreen;
   int width = mode.w, height = mode.h;
@@ -145,16 +157,14 @@ void SdlBackend::Show() {
   PresentAll();
   fullscreenPending_ = fullscreen_;
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
-  lastPresent_ = Clock::time_point{};
+  pacing_.Restart();
 }
 
 double SdlBackend::PresentIntervalMs() const {
-  return std::chrono::duration<double, std::milli>(interval_).count();
+  return std::chrono::duration<double, std::milli>(pacing_.Interval()).count();
 }
 
-void SdlBackend::PresentNow() {
-  pending_ = false;
-  lastPresent_ = Clock::now();
+void SdlBackend::ShowDisplay() {
   if (!window_) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) {
@@ -184,7 +194,7 @@ void SdlBackend::PresentNow() {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   const PixelBuffer buffer{static_cast<uint8_t*>(target->pixels), target->w, target->h,
                            target->pitch, bytes};
-  const double now = std::chrono::duration<double>(lastPresent_.time_since_epoch()).count();
+  const double now = std::chrono::duration<double>(pacing_.LastPresent().time_since_epoch()).count();
   const std::vector<PushRect>& rects = presenter_.Present(display.screen, lookup, buffer, now);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (presenter_.WasFull()) {
@@ -220,34 +230,6 @@ void SdlBackend::PresentAll() {
   PresentNow();
 }
 
-void SdlBackend::Present() {
-  if (Clock::now() - lastPresent_ >= interval_)
-    PresentNow();
-  else
-    pending_ = true;
-}
-
-bool SdlBackend::NextDue(Clock::time_point& due) const {
-  const Clock::time_point frame = lastPresent_ + interval_;
-  if (pending_) {
-    due = frame;
-    return true;
-  }
-  // A colour change still waiting is shown by a presentation of its own.
-  if (presenter_.ColourWaiting()) {
-    const auto colour = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(presenter_.ColourDue())));
-    due = std::max(frame, colour);
-    return true;
-  }
-  return false;
-}
-
-void SdlBackend::PresentIfDue() {
-  Clock::time_point due;
-  if (NextDue(due) && Clock::now() >= due) PresentNow();
-}
-
 bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
   for (;;) {
     hold_.Keep();
@@ -265,32 +247,6 @@ bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
     ms = std::clamp(ms, 1, 100);
     if (SDL_WaitEventTimeout(nullptr, ms)) return true;
   }
-}
-
-void SdlBackend::WaitEvent(int timeoutMs) {
-  const bool forever = timeoutMs < 0;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
-  for (;;) {
-    PresentIfDue();
-    Clock::time_point wake = until;
-    bool open = forever;
-    Clock::time_point due;
-    // Wake for the presentation that waits, then go on waiting.
-    if (NextDue(due) && (forever || due < until)) {
-      wake = due;
-      open = false;
-    }
-    if (WaitForSdlEvent(wake, open)) return;
-    if (!forever && Clock::now() >= until) {
-      PresentIfDue();
-      return;
-    }
-  }
-}
-
-void SdlBackend::WaitUntilPresentDue() {
-  WaitForSdlEvent(lastPresent_ + interval_, false);
-  PresentIfDue();
 }
 
 bool SdlBackend::PollEvent(InputEvent& event) {

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/present_pacing.h"
 #include "platform/backend/presenter.h"
 #include "platform/backend/x11/input_hold.h"
 
@@ -21,9 +22,9 @@ class SdlBackend : public Backend {
   void Show() override;
   void BeginFrame() override {}
   bool PollEvent(InputEvent& event) override;
-  void Present() override;
-  void WaitEvent(int timeoutMs) override;
-  void WaitUntilPresentDue() override;
+  void Present() override { pacing_.Present(); }
+  void WaitEvent(int timeoutMs) override { pacing_.WaitEvent(timeoutMs); }
+  void WaitUntilPresentDue() override { pacing_.WaitUntilPresentDue(); }
   void EndFrame() override {}
   bool Finished() const override { return false; }
   POINT CursorPos() override;
@@ -35,7 +36,7 @@ class SdlBackend : public Backend {
   bool EndRun(const StateDumpBuilder&) override { return true; }
 
   // Shows what changed now, whatever the pacing (benchmarks).
-  void PresentNow();
+  void PresentNow() { pacing_.PresentNow(); }
   // Shows all of the display now, through the current table: the window lost its picture.
   void PresentAll();
   // Presentations made so far (tests, benchmarks).
@@ -46,11 +47,9 @@ class SdlBackend : public Backend {
   double PresentIntervalMs() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
-  // When the next presentation is due, if one waits (a frame, or a colour change).
-  bool NextDue(Clock::time_point& due) const;
-  // Makes a pending presentation whose time has come.
-  void PresentIfDue();
+  using Clock = PresentPacing::Clock;
+  // What changed of the display into the window surface, through the colour table.
+  void ShowDisplay();
   // Turns one SDL event into ours; false for events that are not input.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
   // Sleeps until an SDL event waits or `until`; false when the time ran out.
@@ -60,13 +59,13 @@ class SdlBackend : public Backend {
   bool videoStarted_ = false;
   bool fullscreen_ = true;
   bool fullscreenPending_ = false;  // shown, full screen still to be asked for
-  Clock::duration interval_ = std::chrono::microseconds(16667);
-  Clock::time_point lastPresent_{};
-  bool pending_ = false;
+  Presenter presenter_;
+  PresentPacing pacing_{[this] { ShowDisplay(); },
+                        [this](Clock::time_point until, bool forever) { return WaitForSdlEvent(until, forever); },
+                        ColourChangeDue(presenter_)};
   bool quitPending_ = false;
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   int64_t presentations_ = 0;
-  Presenter presenter_;
   uint32_t targetFormat_ = 0;
   PixelLookup lookup_{};
   std::array<RGBColour, 256> lookupMadeFrom_{};

@@ -1,0 +1,61 @@
+#pragma once
+// The window a screen-saver host made, seen through plain Xlib: its size and
+// pixel format, an image of its size to draw into, and what the server says of
+// it. Nothing here selects input, maps, moves, raises or destroys anything.
+// (X's own Display type stays inside host_window.cpp.)
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct HostPixelFormat {
+  int bytesPerPixel = 4;  // 2, 3 or 4
+  uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+  bool swapBytes = false;  // the server's byte order is not ours
+  // The depth's bits outside the colours (a 32-bit visual's alpha): set, so a
+  // compositor shows the picture opaque.
+  uint32_t alphaMask = 0;
+};
+
+class HostWindow {
+ public:
+  HostWindow();
+  ~HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+
+  // Connects to the display and takes the window (0: the root window);
+  // "" on success, else why not (naming the display or the window).
+  std::string Open(unsigned long window);
+
+  int Width() const;
+  int Height() const;
+  int Depth() const;            // the window's depth in bits
+  unsigned long Id() const;     // the window drawn into
+  bool SharedMemory() const;    // the image goes through MIT-SHM
+  const HostPixelFormat& Format() const;
+
+  // The image of the window's size, in its format: Pitch() bytes a row.
+  uint8_t* Pixels();
+  int Pitch() const;
+  // A part of the image to the window.
+  void PutPart(int x, int y, int width, int height);
+  // Waits until the server has taken the parts put, so the image may be written again.
+  void Sync();
+
+  enum class Change { Same, Exposed, Resized, Destroyed };
+  // Reads what the server has sent, without waiting. Exposed: the window
+  // lost some of its picture. Resized: Width() and Height() are the new size
+  // and the image has been made again.
+  Change Poll();
+  // For poll(): readable when the server sent something. Flushes first.
+  int WaitFd();
+  // Events already read from the connection and not yet taken by Poll.
+  bool EventsQueued();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The pixel value showing an RGB colour in this format (bytes in the server's order).
+uint32_t HostPixel(const HostPixelFormat& format, uint8_t r, uint8_t g, uint8_t b);

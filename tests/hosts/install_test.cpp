@@ -1,0 +1,135 @@
+// The files cmake installs and the Debian package carries, where the hosts
+// look for them.
+#include <regex>
+#include <set>
+
+#include "hosts/host_fixture.h"
+
+namespace {
+
+std::string BuildDir() {
+  return std::filesystem::absolute(TemporaBinary()).parent_path().string();
+}
+
+std::string CommandOutput(const std::string& command) {
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return "";
+  std::string out;
+  char buffer[512];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  pclose(pipe);
+  return out;
+}
+
+// Every file and link under a directory, as paths relative to it.
+std::set<std::string> FilesUnder(const std::string& root) {
+  std::set<std::string> out;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    if (!e.is_directory() || e.is_symlink()) out.insert(e.path().lexically_relative(root).string());
+  return out;
+}
+
+const std::set<std::string> Layout = {
+    "bin/tempora",
+    "libexec/xscreensaver/tempora",
+    "libexec/xsecurelock/saver_tempora",
+    "share/applications/tempora.desktop",
+    "share/man/man6/tempora.6",
+    "share/xscreensaver/config/tempora.xml",
+};
+
+TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
+  if (!XvfbServer::ProgramExists("cmake")) GTEST_SKIP() << "cmake is missing";
+  TempDir dir;
+  const std::string prefix = dir / "P";
+  ASSERT_EQ(std::system(("cmake --install " + BuildDir() + " --prefix " + prefix + " >/dev/null").c_str()), 0);
+  EXPECT_EQ(FilesUnder(prefix), Layout);
+  // The daemon's hack is the program itself; xsecurelock's module runs it in host mode.
+  EXPECT_EQ(std::filesystem::read_symlink(prefix + "/libexec/xscreensaver/tempora"), "../../bin/tempora");
+  EXPECT_EQ(CommandOutput(prefix + "/libexec/xscreensaver/tempora --version"), "tempora " TEMPORA_VERSION "\n");
+  EXPECT_EQ(CommandOutput(prefix + "/libexec/xsecurelock/saver_tempora --version"), "tempora " TEMPORA_VERSION "\n");
+  EXPECT_NE(ReadFile(prefix + "/libexec/xsecurelock/saver_tempora").find("tempora\" --root \"$@\""), std::string::npos);
+
+  // The daemon's settings: the --root command, a first pattern random or any of
+  // the 22, the 256-colour look.
+  const std::string xml = ReadFile(prefix + "/share/xscreensaver/config/tempora.xml");
+  EXPECT_NE(xml.find("<screensaver name=\"tempora\" _label=\"Tempora\">"), std::string::npos);
+  EXPECT_NE(xml.find("<command arg=\"--root\"/>"), std::string::npos);
+  EXPECT_NE(xml.find("<option id=\"random\""), std::string::npos);
+  for (const char* name : {"SILK", "SATIN", "THREADS", "SPIRALS", "SOHCAHTOA", "VARIATIONS", "STROKES",
+                           "PROGRESSION", "HALCYON", "FLUCTUATION", "LOCI", "TUBE", "RIBBONS", "DARVEL",
+                           "MARVEL", "SWIRL", "SAMARRA", "DECORUM", "SWEEP", "NOCTURN", "MEDUSA", "CURVES"})
+    EXPECT_NE(xml.find(std::string("arg-set=\"--pattern=") + name + "\""), std::string::npos) << name;
+  EXPECT_NE(xml.find("arg-set=\"--depth=8\""), std::string::npos);
+  EXPECT_NE(xml.find("<_description>"), std::string::npos);
+
+  // The man page names every option the help lists.
+  const std::string man = ReadFile(prefix + "/share/man/man6/tempora.6");
+  const std::string help = CommandOutput(prefix + "/bin/tempora --help");
+  const std::regex option("--[a-z][a-z-]*");
+  int options = 0;
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
+    std::string roff = it->str();
+    roff = std::regex_replace(roff, std::regex("-"), "\\-");
+    EXPECT_NE(man.find(roff), std::string::npos) << it->str() << " is not in the man page";
+    ++options;
+  }
+  EXPECT_GT(options, 20);
+  for (const char* part : {"XSCREENSAVER_WINDOW", "programs:", "XSECURELOCK_SAVER=saver_tempora",
+                           "xset s 300", "xss\\-lock \\-\\- tempora /s", ".SH EXIT STATUS", ".SH FILES",
+                           ".SH ENVIRONMENT", "not a screen lock"})
+    EXPECT_NE(man.find(part), std::string::npos) << part;
+  const std::string desktop = ReadFile(prefix + "/share/applications/tempora.desktop");
+  EXPECT_NE(desktop.find("\nExec=tempora /c\n"), std::string::npos);
+}
+
+TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
+  for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps"})
+    if (!XvfbServer::ProgramExists(tool)) {
+      if (std::getenv("CI")) FAIL() << tool << " is missing";
+      GTEST_SKIP() << tool << " is missing";
+    }
+  TempDir dir;
+  ASSERT_EQ(std::system(("cd " + BuildDir() + " && cpack -G DEB -B " + dir.path() + " >/dev/null 2>&1").c_str()), 0);
+  const std::string deb = dir / ("tempora_" TEMPORA_VERSION "_amd64.deb");
+  ASSERT_TRUE(std::filesystem::exists(deb)) << CommandOutput("ls " + dir.path());
+  std::set<std::string> files;
+  std::istringstream listing(CommandOutput("dpkg-deb -c " + deb));
+  std::string line;
+  while (std::getline(listing, line)) {
+    if (line.empty() || line[0] == 'd') continue;  // directories
+    std::string path = line.substr(line.find("./usr/") + 6);
+    path = path.substr(0, path.find(" -> "));
+    files.insert(path);
+  }
+  EXPECT_EQ(files, Layout);
+  // Library dependencies come from dpkg-shlibdeps, the font by name.
+  const std::string depends = CommandOutput("dpkg-deb -f " + deb + " Depends");
+  for (const char* package : {"libsdl2-2.0-0", "libx11-6", "libxext6", "libfreetype6", "libfontconfig1",
+                              "libpng16-16", "fonts-liberation2"})
+    EXPECT_NE(depends.find(package), std::string::npos) << package << " not in " << depends;
+
+  // This system could install it: every dependency can be had (a simulation, nothing changes).
+  if (XvfbServer::ProgramExists("apt-get")) {
+    const std::string plan = CommandOutput("apt-get -s install " + deb + " 2>&1");
+    EXPECT_NE(plan.find("Inst tempora (" TEMPORA_VERSION), std::string::npos) << plan;
+  }
+  // Installed and removed again in a root of its own: the files land under
+  // usr/ and nothing of them is left after removal.
+  const std::string root = dir / "root";
+  std::filesystem::create_directories(root + "/var/lib/dpkg/info");
+  std::filesystem::create_directories(root + "/var/lib/dpkg/updates");
+  WriteFile(root + "/var/lib/dpkg/status", "");
+  const std::string dpkg = "dpkg --root=" + root + " --force-not-root --force-depends --force-script-chrootless ";
+  ASSERT_EQ(std::system((dpkg + "-i " + deb + " >/dev/null 2>&1").c_str()), 0);
+  std::set<std::string> installed;
+  for (const std::string& f : FilesUnder(root))
+    if (f.rfind("var/", 0) != 0) installed.insert(f);
+  std::set<std::string> underUsr;
+  for (const std::string& f : Layout) underUsr.insert("usr/" + f);
+  EXPECT_EQ(installed, underUsr);
+  ASSERT_EQ(std::system((dpkg + "-r tempora >/dev/null 2>&1").c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(root + "/usr")) << "left behind after removal";
+}
+
+}  // namespace
