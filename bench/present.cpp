@@ -214,7 +214,7 @@ void BM_SdlPresentFullScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlPresentFullScreen)->Unit(benchmark::kMillisecond);
 
-// The same in host mode: into the root window, as a host's full-screen window.
+// The same in host mode: into the root window, as into a host's full-screen window.
 void BM_HostPresentRootWindow(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no DISPLAY (run under Xvfb for this one)");
@@ -227,7 +227,12 @@ void BM_HostPresentRootWindow(benchmark::State& state) {
     return;
   }
   FillScene(TheDisplay());
-  for (auto _ : state) backend.PresentNow();
+  int k = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 256; ++i) TheDisplay().table.SetPaletteEntry(i, {uint8_t(i + k), 0, 0});
+    ++k;
+    backend.PresentNow();
+  }
   state.counters["width"] = TheDisplay().screen.Width();
   state.counters["height"] = TheDisplay().screen.Height();
 }

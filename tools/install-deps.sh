@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tempora needs to build, run and test.
 # Packages already present are skipped; sudo is used when not run as root.
+#   tools/install-deps.sh --web   those of the web build as well (tools/build-web.sh)
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,14 @@ packages=(
   clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
   strace       # what the saver starts and opens at start-up
 )
+if [ "${1:-}" = "--web" ]; then
+  # emcc, the googletest source it builds, the browser of the browser test,
+  # and dpkg-dev for apt-get source.
+  packages+=(emscripten googletest chromium dpkg-dev)
+  # A node that came with npm needs no Debian npm.
+  command -v node >/dev/null || packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

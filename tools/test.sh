@@ -32,3 +32,6 @@ trap cleanup EXIT
 (cd build-asan && ctest --output-on-failure -j"$(nproc)" --timeout 1800)
 # Each parser fuzzed for a minute, all at once; a fault fails the run.
 tools/fuzz.sh 60
+
+# The web build (emcc, node, headless Chromium): a few minutes.
+JOBS="$(nproc)" tools/build-web.sh --test

@@ -123,7 +123,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     } else if (name == "--windowed" && !hasValue) {
       o.windowed = true;
     } else if (name == "--backend") {
-      if (value != "sdl" && value != "headless") return bad("expected sdl or headless");
+      if (value != DefaultBackendName() && value != "headless")
+        return bad(("expected " + BackendNames()).c_str());
       o.backend = value;
       backendGiven = true;
     } else if (name == "--size") {

@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/make_backend.h"
 #include "platform/kernel/systime.h"
 
 enum class RunMode { Saver, Configure };
 
 struct Options {
-  std::string backend = "sdl";
+  std::string backend = DefaultBackendName();
   bool windowed = false;
   int width = 0, height = 0;  // 0: the display's own size (headless: 640x480)
   int depth = 0;              // 0: the display's own depth (headless: 24)

@@ -1,8 +1,12 @@
 #include "platform/backend/make_backend.h"
 
 #include "platform/backend/headless/headless_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backend/web/web_backend.h"
+#else
 #include "platform/backend/host/host_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#endif
 
 namespace {
 
@@ -42,10 +46,25 @@ std::unique_ptr<Backend> MakeHeadless(const BackendSetup& setup, std::string& er
 
 }  // namespace
 
+// The browser build has the web backend where the desktop has SDL.
+std::string DefaultBackendName() {
+#ifdef __EMSCRIPTEN__
+  return "web";
+#else
+  return "sdl";
+#endif
+}
+
+std::string BackendNames() { return DefaultBackendName() + " or headless"; }
+
 std::unique_ptr<Backend> MakeBackend(const BackendSetup& setup, std::string& error) {
+#ifdef __EMSCRIPTEN__
+  if (setup.name == "web") return std::make_unique<WebBackend>();
+#else
   if (setup.name == "sdl") return std::make_unique<SdlBackend>(setup.monitorOptions);
-  if (setup.name == "headless") return MakeHeadless(setup, error);
   if (setup.name == "host") return std::make_unique<HostBackend>(setup.hostWindow);
+#endif
+  if (setup.name == "headless") return MakeHeadless(setup, error);
   error = "no backend \"" + setup.name + "\"";
   return nullptr;
 }

@@ -10,8 +10,12 @@
 #include "platform/backend/backend.h"
 #include "platform/kernel/systime.h"
 
+// The backends of this build, the default first: "sdl or headless" (the web: "web or headless").
+std::string BackendNames();
+std::string DefaultBackendName();
+
 struct BackendSetup {
-  std::string name = "sdl";  // "sdl", "host" or "headless"
+  std::string name = DefaultBackendName();  // one of BackendNames(), or "host" (host mode)
 
   // The host's window: the one a screen-saver host made to draw into; 0 the root window.
   unsigned long hostWindow = 0;

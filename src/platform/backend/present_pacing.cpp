@@ -1,5 +1,7 @@
 #include "platform/backend/present_pacing.h"
 
+#include <algorithm>
+
 void PresentPacing::PresentNow() {
   pending_ = false;
   lastPresent_ = Clock::now();
@@ -13,8 +15,23 @@ void PresentPacing::Present() {
     pending_ = true;
 }
 
+bool PresentPacing::NextDue(Clock::time_point& due) const {
+  const Clock::time_point frame = lastPresent_ + interval_;
+  if (pending_) {
+    due = frame;
+    return true;
+  }
+  Clock::time_point own;
+  if (ownDue_ && ownDue_(own)) {
+    due = std::max(frame, own);
+    return true;
+  }
+  return false;
+}
+
 void PresentPacing::PresentIfDue() {
-  if (pending_ && Clock::now() - lastPresent_ >= interval_) PresentNow();
+  Clock::time_point due;
+  if (NextDue(due) && Clock::now() >= due) PresentNow();
 }
 
 void PresentPacing::WaitEvent(int timeoutMs) {
@@ -24,13 +41,11 @@ void PresentPacing::WaitEvent(int timeoutMs) {
     PresentIfDue();
     Clock::time_point wake = until;
     bool open = forever;
-    if (pending_) {
-      // Wake for the frame that waits, then go on waiting.
-      const Clock::time_point due = lastPresent_ + interval_;
-      if (forever || due < until) {
-        wake = due;
-        open = false;
-      }
+    Clock::time_point due;
+    // Wake for the presentation that waits, then go on waiting.
+    if (NextDue(due) && (forever || due < until)) {
+      wake = due;
+      open = false;
     }
     if (wait_(wake, open)) return;
     if (!forever && Clock::now() >= until) {
@@ -43,4 +58,13 @@ void PresentPacing::WaitEvent(int timeoutMs) {
 void PresentPacing::WaitUntilPresentDue() {
   wait_(lastPresent_ + interval_, false);
   PresentIfDue();
+}
+
+PresentPacing::OwnDue ColourChangeDue(const Presenter& presenter) {
+  return [&presenter](PresentPacing::Clock::time_point& due) {
+    if (!presenter.ColourWaiting()) return false;
+    due = PresentPacing::Clock::time_point(std::chrono::duration_cast<PresentPacing::Clock::duration>(
+        std::chrono::duration<double>(presenter.ColourDue())));
+    return true;
+  };
 }

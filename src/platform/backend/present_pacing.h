@@ -5,13 +5,19 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/backend/presenter.h"
+
 class PresentPacing {
  public:
   using Clock = std::chrono::steady_clock;
   // `show` puts the display on the screen. `wait(until, forever)` sleeps until
   // something waits for the loop (true) or `until` has passed (false).
-  PresentPacing(std::function<void()> show, std::function<bool(Clock::time_point, bool)> wait)
-      : show_(std::move(show)), wait_(std::move(wait)) {}
+  // `ownDue(due)`, when given, answers whether a presentation of its own is
+  // due at `due` even with no frame kept (a colour change still to be shown).
+  using OwnDue = std::function<bool(Clock::time_point& due)>;
+  PresentPacing(std::function<void()> show, std::function<bool(Clock::time_point, bool)> wait,
+                OwnDue ownDue = {})
+      : show_(std::move(show)), wait_(std::move(wait)), ownDue_(std::move(ownDue)) {}
 
   // One display refresh.
   void SetInterval(Clock::duration interval) { interval_ = interval; }
@@ -23,6 +29,10 @@ class PresentPacing {
   void PresentNow();
   // A kept frame is no longer to be shown (the display it drew changed).
   void Drop() { pending_ = false; }
+  // The next presentation comes at once, whenever the last one was.
+  void Restart() { lastPresent_ = Clock::time_point{}; }
+  // When the presentation under way (or the last one) began.
+  Clock::time_point LastPresent() const { return lastPresent_; }
   // Sleeps until input waits or timeoutMs have passed (-1: no limit),
   // showing a kept frame when it falls due.
   void WaitEvent(int timeoutMs);
@@ -30,11 +40,17 @@ class PresentPacing {
   void WaitUntilPresentDue();
 
  private:
+  // When the next presentation is due, if one waits (a frame, or its own).
+  bool NextDue(Clock::time_point& due) const;
   void PresentIfDue();
 
   std::function<void()> show_;
   std::function<bool(Clock::time_point, bool)> wait_;
+  OwnDue ownDue_;
   Clock::duration interval_ = std::chrono::microseconds(16667);
   Clock::time_point lastPresent_{};
   bool pending_ = false;
 };
+
+// A presenter's colour change still waiting is shown by a presentation of its own.
+PresentPacing::OwnDue ColourChangeDue(const Presenter& presenter);

@@ -1,6 +1,5 @@
-// Fonts through fontconfig (which face) and FreeType (its outlines), rendered
+// Fonts through FreeType (their outlines), the face found by FindFontFace; rendered
 // one bit per pixel so that every text pixel is exactly one colour.
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
@@ -8,9 +7,9 @@
 
 #include <cmath>
 #include <set>
-#include <strings.h>
 
 #include "platform/gdi/dc.h"
+#include "platform/gdi/font_lookup.h"
 #include "platform/gdi/object.h"
 #include "platform/kernel/runtime.h"
 #include "platform/report.h"
@@ -36,50 +35,6 @@ FT_Library Library() {
     }
   }
   return library;
-}
-
-struct Match {
-  std::string file;
-  int index = 0;
-  bool named = false;  // the face asked for, or a face fontconfig holds as the same
-};
-
-// The families fontconfig treats as the requested one (the name itself and its
-// metric-compatible aliases) carry strong bindings; fallbacks are weak.
-Match FindFace(const std::string& family, int weight, bool italic) {
-  Match result;
-  if (!FcInit()) return result;
-  FcPattern* pattern = FcPatternCreate();
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddDouble(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  std::set<std::string> same;
-  FcValue value;
-  FcValueBinding binding;
-  for (int i = 0; FcPatternGetWithBinding(pattern, FC_FAMILY, i, &value, &binding) == FcResultMatch;
-       ++i) {
-    if (value.type == FcTypeString && binding != FcValueBindingWeak)
-      same.insert(reinterpret_cast<const char*>(value.u.s));
-  }
-  FcResult outcome;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &outcome);
-  if (match) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-      result.file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match, FC_INDEX, 0, &result.index);
-    FcChar8* name = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-      for (const std::string& s : same)
-        if (strcasecmp(s.c_str(), reinterpret_cast<const char*>(name)) == 0) result.named = true;
-    }
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return result;
 }
 
 // The average character width as the first TrueType fonts of Windows defined it:
@@ -151,9 +106,9 @@ std::unique_ptr<FontObject> MakeFont(int height, int width, int weight, bool ita
   FT_Library library = Library();
   if (!library) return font;
 
-  Match match = FindFace(faceName, weight, italic);
+  FontFaceMatch match = FindFontFace(faceName, weight, italic);
   if (!match.named) {
-    Match fallback = FindFace(DefaultFace, weight, italic);
+    FontFaceMatch fallback = FindFontFace(DefaultFace, weight, italic);
     if (fallback.named || !fallback.file.empty()) match = fallback;
     if (!quiet) {
       static std::set<std::string> reported;
@@ -163,9 +118,12 @@ std::unique_ptr<FontObject> MakeFont(int height, int width, int weight, bool ita
     }
   }
   auto face = std::make_unique<FontFace>();
-  if (match.file.empty() ||
-      FT_New_Face(library, match.file.c_str(), match.index, &face->face) != 0 ||
-      !FT_IS_SCALABLE(face->face)) {
+  const bool loaded =
+      match.data ? FT_New_Memory_Face(library, match.data, FT_Long(match.size), match.index,
+                                      &face->face) == 0
+                 : !match.file.empty() &&
+                       FT_New_Face(library, match.file.c_str(), match.index, &face->face) == 0;
+  if (!loaded || !FT_IS_SCALABLE(face->face)) {
     ReportFailure("CreateFont", "cannot load a font for \"%s\"; text will not be drawn",
                   faceName.c_str());
     return font;

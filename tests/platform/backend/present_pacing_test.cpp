@@ -65,4 +65,32 @@ TEST(PresentPacing, ADroppedFrameIsNeverShown) {
   EXPECT_EQ(r.shown, 1);
 }
 
+TEST(PresentPacing, APresentationOfItsOwnComesWhenDueWithNoFrameKept) {
+  int shown = 0;
+  std::vector<bool> waits;
+  // A colour change waits until the first presentation after it has been shown.
+  bool colourWaiting = false;
+  Clock::time_point colourDue;
+  PresentPacing pacing([&] { ++shown; colourWaiting = false; },
+                       [&](Clock::time_point until, bool forever) {
+                         waits.push_back(forever);
+                         if (forever) return true;
+                         std::this_thread::sleep_until(until);
+                         return false;
+                       },
+                       [&](Clock::time_point& due) {
+                         if (!colourWaiting) return false;
+                         due = colourDue;
+                         return true;
+                       });
+  pacing.SetInterval(std::chrono::milliseconds(10));
+  pacing.Present();
+  colourWaiting = true;
+  colourDue = Clock::now() + std::chrono::milliseconds(20);
+  pacing.WaitEvent(-1);
+  EXPECT_EQ(shown, 2) << "the colour change shown by a presentation of its own";
+  EXPECT_EQ(waits, (std::vector<bool>{false, true}));
+}
+
 }  // namespace
+

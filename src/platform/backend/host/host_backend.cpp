@@ -7,33 +7,12 @@
 
 #include "platform/backend/convert.h"
 #include "platform/backend/host/host_window.h"
-#include "platform/backend/magnify.h"
 #include "platform/backend/monitors.h"
 #include "platform/backend/x11/desktop.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/gdi/display.h"
 #include "platform/kernel/runtime.h"
 #include "platform/report.h"
-
-namespace {
-
-// The indexed display through its colour table into the window's image, each
-// pixel a scale x scale block.
-void ConvertToHostImage(const Display& display, HostWindow& window, int scale) {
-  const HostPixelFormat& format = window.Format();
-  const PixelLookup lookup = MakePixelLookup(
-      display.table, [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); });
-  const int width = std::min(window.Width() / scale, display.screen.Width());
-  const int height = std::min(window.Height() / scale, display.screen.Height());
-  if (scale == 1)
-    ConvertIndexed(display.screen, lookup, width, height, window.Pixels(), window.Pitch(),
-                   format.bytesPerPixel);
-  else
-    ConvertMagnified(display.screen, lookup, 0, 0, width, height, scale, window.Pixels(),
-                     window.Pitch(), format.bytesPerPixel);
-}
-
-}  // namespace
 
 HostBackend::HostBackend(unsigned long window)
     : window_(std::make_unique<HostWindow>()), windowId_(window) {}
@@ -48,6 +27,8 @@ bool HostBackend::Open(const BackendOptions& options, std::string& error) {
   if (!error.empty()) return false;
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
   scale_ = options.scale > 0 ? options.scale : DesktopScale();
+  presenter_.SetScale(scale_);
+  presenter_.SetRefresh(std::chrono::duration<double>(pacing_.Interval()).count());
   InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_), depth_);
   return true;
 }
@@ -60,8 +41,26 @@ int HostBackend::MessageBoxNative(const MessageBoxRequest& box) {
 }
 
 void HostBackend::ShowDisplay() {
-  ConvertToHostImage(TheDisplay(), *window_, scale_);
-  window_->Put();
+  Display& display = TheDisplay();
+  const HostPixelFormat& format = window_->Format();
+  // The table as pixels is made again only when it changed.
+  if (!lookupMade_ || display.table.Entries() != lookupMadeFrom_) {
+    lookupMade_ = true;
+    lookupMadeFrom_ = display.table.Entries();
+    lookup_ = MakePixelLookup(display.table,
+                              [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); });
+  }
+  const PixelBuffer image{window_->Pixels(), window_->Width(), window_->Height(), window_->Pitch(),
+                          format.bytesPerPixel};
+  const double now = std::chrono::duration<double>(pacing_.LastPresent().time_since_epoch()).count();
+  const std::vector<PushRect>& parts = presenter_.Present(display.screen, lookup_, image, now);
+  if (presenter_.WasFull()) {
+    window_->PutPart(0, 0, window_->Width(), window_->Height());
+  } else {
+    for (const PushRect& r : parts) window_->PutPart(r.x, r.y, r.width, r.height);
+  }
+  // The server has read the image before the next presentation writes into it.
+  if (presenter_.WasFull() || !parts.empty()) window_->Sync();
   ++presentations_;
 }
 
@@ -76,6 +75,9 @@ bool HostBackend::ReadWindowChanges() {
                   depth_);
       pacing_.Drop();
       changePending_ = true;
+      break;
+    case HostWindow::Change::Exposed:
+      presenter_.Invalidate();
       break;
     case HostWindow::Change::Same:
       break;

@@ -4,11 +4,14 @@
 // with MIT-SHM where the server can read our memory. It reads no input, grabs
 // nothing, shows no window of its own; SIGTERM, SIGINT and SIGHUP end the run,
 // SIGUSR1 is ignored; the window's size changes reach the saver as display
-// changes; its destruction ends the run with code 1.
+// changes; its destruction ends the run with code 1. Only what changed is
+// pushed (the presenter), all of it again when the window lost its picture.
+#include <array>
 #include <memory>
 
 #include "platform/backend/backend.h"
 #include "platform/backend/present_pacing.h"
+#include "platform/backend/presenter.h"
 
 class HostWindow;
 
@@ -39,6 +42,8 @@ class HostBackend : public Backend {
   // Shows the display now, whatever the pacing (benchmarks).
   void PresentNow() { pacing_.PresentNow(); }
   int64_t Presentations() const { return presentations_; }
+  // How the window's picture was kept up to date (benchmarks).
+  const Presenter& Presentation() const { return presenter_; }
 
  private:
   using Clock = PresentPacing::Clock;
@@ -54,8 +59,13 @@ class HostBackend : public Backend {
   unsigned long windowId_ = 0;
   int depth_ = 0;  // bits per pixel the saver measures
   int scale_ = 1;  // window pixels each way a display pixel takes
+  Presenter presenter_;
   PresentPacing pacing_{[this] { ShowDisplay(); },
-                        [this](Clock::time_point until, bool forever) { return WaitForNews(until, forever); }};
+                        [this](Clock::time_point until, bool forever) { return WaitForNews(until, forever); },
+                        ColourChangeDue(presenter_)};
+  PixelLookup lookup_{};
+  std::array<RGBColour, 256> lookupMadeFrom_{};
+  bool lookupMade_ = false;
   bool quitPending_ = false;
   bool changePending_ = false;
   int64_t presentations_ = 0;

@@ -120,9 +120,9 @@ std::string HostWindow::Open(unsigned long window) {
   XSetErrorHandler(OnXError);
 
   s.window = window ? Window(window) : DefaultRootWindow(s.display);
-  // Size changes and destruction only; input belongs to the host.
+  // Size changes, destruction and lost pictures only; input belongs to the host.
   lastError = 0;
-  XSelectInput(s.display, s.window, StructureNotifyMask);
+  XSelectInput(s.display, s.window, StructureNotifyMask | ExposureMask);
   XWindowAttributes attributes{};
   const Status known = XGetWindowAttributes(s.display, s.window, &attributes);
   XSync(s.display, False);
@@ -161,20 +161,21 @@ const HostPixelFormat& HostWindow::Format() const { return state_->format; }
 uint8_t* HostWindow::Pixels() { return reinterpret_cast<uint8_t*>(state_->image->data); }
 int HostWindow::Pitch() const { return state_->image->bytes_per_line; }
 
-void HostWindow::Put() {
+void HostWindow::PutPart(int x, int y, int width, int height) {
   State& s = *state_;
   if (s.shmAttached)
-    XShmPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.width),
-                 unsigned(s.height), False);
+    XShmPutImage(s.display, s.window, s.gc, s.image, x, y, x, y, unsigned(width), unsigned(height),
+                 False);
   else
-    XPutImage(s.display, s.window, s.gc, s.image, 0, 0, 0, 0, unsigned(s.width), unsigned(s.height));
-  // The server has read the image before the next one is written into it.
-  XSync(s.display, False);
+    XPutImage(s.display, s.window, s.gc, s.image, x, y, x, y, unsigned(width), unsigned(height));
 }
+
+void HostWindow::Sync() { XSync(state_->display, False); }
 
 HostWindow::Change HostWindow::Poll() {
   State& s = *state_;
   int width = s.width, height = s.height;
+  bool exposed = false;
   while (XPending(s.display)) {
     XEvent e;
     XNextEvent(s.display, &e);
@@ -183,8 +184,9 @@ HostWindow::Change HostWindow::Poll() {
       width = e.xconfigure.width;
       height = e.xconfigure.height;
     }
+    if (e.type == Expose && e.xexpose.window == s.window) exposed = true;
   }
-  if (width == s.width && height == s.height) return Change::Same;
+  if (width == s.width && height == s.height) return exposed ? Change::Exposed : Change::Same;
   s.width = width;
   s.height = height;
   if (!s.MakeImage()) {

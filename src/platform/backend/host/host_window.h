@@ -37,12 +37,15 @@ class HostWindow {
   // The image of the window's size, in its format: Pitch() bytes a row.
   uint8_t* Pixels();
   int Pitch() const;
-  // The image to the window, and waits until the server has taken it.
-  void Put();
+  // A part of the image to the window.
+  void PutPart(int x, int y, int width, int height);
+  // Waits until the server has taken the parts put, so the image may be written again.
+  void Sync();
 
-  enum class Change { Same, Resized, Destroyed };
-  // Reads what the server has sent, without waiting. Resized: Width() and
-  // Height() are the new size and the image has been made again.
+  enum class Change { Same, Exposed, Resized, Destroyed };
+  // Reads what the server has sent, without waiting. Exposed: the window
+  // lost some of its picture. Resized: Width() and Height() are the new size
+  // and the image has been made again.
   Change Poll();
   // For poll(): readable when the server sent something. Flushes first.
   int WaitFd();

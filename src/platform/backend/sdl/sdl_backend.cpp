@@ -141,9 +141,9 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     error = std::string("cannot read the display mode: ") + SDL_GetError();
     return false;
   }
-  interval_ = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60)));
-  presenter_.SetRefresh(std::chrono::duration<double>(interval_).count());
+  pacing_.SetInterval(std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60))));
+  presenter_.SetRefresh(std::chrono::duration<double>(pacing_.Interval()).count());
 
   fullscreen_ = options.fullscreen;
   // Several monitors need X: the copies on the others draw into X windows.
@@ -245,7 +245,7 @@ void SdlBackend::Show() {
   // A window placed on a monitor stays as placed: SDL's full screen is the whole output.
   fullscreenPending_ = fullscreen_ && !onMonitor_;
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
-  lastPresent_ = Clock::time_point{};
+  pacing_.Restart();
   for (const OtherWindow& other : others_)
     if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, copyOptions_);
 }
@@ -256,12 +256,10 @@ bool SdlBackend::EndRun(const StateDumpBuilder&) {
 }
 
 double SdlBackend::PresentIntervalMs() const {
-  return std::chrono::duration<double, std::milli>(interval_).count();
+  return std::chrono::duration<double, std::milli>(pacing_.Interval()).count();
 }
 
-void SdlBackend::PresentNow() {
-  pending_ = false;
-  lastPresent_ = Clock::now();
+void SdlBackend::ShowDisplay() {
   if (!window_) return;
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (!target) {
@@ -291,7 +289,7 @@ void SdlBackend::PresentNow() {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   const PixelBuffer buffer{static_cast<uint8_t*>(target->pixels), target->w, target->h,
                            target->pitch, bytes};
-  const double now = std::chrono::duration<double>(lastPresent_.time_since_epoch()).count();
+  const double now = std::chrono::duration<double>(pacing_.LastPresent().time_since_epoch()).count();
   const std::vector<PushRect>& rects = presenter_.Present(display.screen, lookup, buffer, now);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (presenter_.WasFull()) {
@@ -327,34 +325,6 @@ void SdlBackend::PresentAll() {
   PresentNow();
 }
 
-void SdlBackend::Present() {
-  if (Clock::now() - lastPresent_ >= interval_)
-    PresentNow();
-  else
-    pending_ = true;
-}
-
-bool SdlBackend::NextDue(Clock::time_point& due) const {
-  const Clock::time_point frame = lastPresent_ + interval_;
-  if (pending_) {
-    due = frame;
-    return true;
-  }
-  // A colour change still waiting is shown by a presentation of its own.
-  if (presenter_.ColourWaiting()) {
-    const auto colour = Clock::time_point(std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(presenter_.ColourDue())));
-    due = std::max(frame, colour);
-    return true;
-  }
-  return false;
-}
-
-void SdlBackend::PresentIfDue() {
-  Clock::time_point due;
-  if (NextDue(due) && Clock::now() >= due) PresentNow();
-}
-
 bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
   for (;;) {
     hold_.Keep();
@@ -372,32 +342,6 @@ bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
     ms = std::clamp(ms, 1, 100);
     if (SDL_WaitEventTimeout(nullptr, ms)) return true;
   }
-}
-
-void SdlBackend::WaitEvent(int timeoutMs) {
-  const bool forever = timeoutMs < 0;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
-  for (;;) {
-    PresentIfDue();
-    Clock::time_point wake = until;
-    bool open = forever;
-    Clock::time_point due;
-    // Wake for the presentation that waits, then go on waiting.
-    if (NextDue(due) && (forever || due < until)) {
-      wake = due;
-      open = false;
-    }
-    if (WaitForSdlEvent(wake, open)) return;
-    if (!forever && Clock::now() >= until) {
-      PresentIfDue();
-      return;
-    }
-  }
-}
-
-void SdlBackend::WaitUntilPresentDue() {
-  WaitForSdlEvent(lastPresent_ + interval_, false);
-  PresentIfDue();
 }
 
 bool SdlBackend::PollEvent(InputEvent& event) {

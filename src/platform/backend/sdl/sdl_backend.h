@@ -10,6 +10,7 @@
 #include "platform/backend/backend.h"
 #include "platform/backend/monitor_copies.h"
 #include "platform/backend/monitors.h"
+#include "platform/backend/present_pacing.h"
 #include "platform/backend/presenter.h"
 #include "platform/backend/x11/input_hold.h"
 
@@ -27,9 +28,9 @@ class SdlBackend : public Backend {
   void Show() override;
   void BeginFrame() override {}
   bool PollEvent(InputEvent& event) override;
-  void Present() override;
-  void WaitEvent(int timeoutMs) override;
-  void WaitUntilPresentDue() override;
+  void Present() override { pacing_.Present(); }
+  void WaitEvent(int timeoutMs) override { pacing_.WaitEvent(timeoutMs); }
+  void WaitUntilPresentDue() override { pacing_.WaitUntilPresentDue(); }
   void EndFrame() override {}
   bool Finished() const override { return false; }
   POINT CursorPos() override;
@@ -42,7 +43,7 @@ class SdlBackend : public Backend {
   bool EndRun(const StateDumpBuilder&) override;
 
   // Shows what changed now, whatever the pacing (benchmarks).
-  void PresentNow();
+  void PresentNow() { pacing_.PresentNow(); }
   // Shows all of the display now, through the current table: the window lost its picture.
   void PresentAll();
   // Presentations made so far (tests, benchmarks).
@@ -53,11 +54,9 @@ class SdlBackend : public Backend {
   double PresentIntervalMs() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
-  // When the next presentation is due, if one waits (a frame, or a colour change).
-  bool NextDue(Clock::time_point& due) const;
-  // Makes a pending presentation whose time has come.
-  void PresentIfDue();
+  using Clock = PresentPacing::Clock;
+  // What changed of the display into the window surface, through the colour table.
+  void ShowDisplay();
   // A hidden window on every monitor but the primary, in the X visual given.
   bool OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error);
   // Turns one SDL event into ours; false for events that are not input.
@@ -84,13 +83,13 @@ class SdlBackend : public Backend {
   bool videoStarted_ = false;
   bool fullscreen_ = true;
   bool fullscreenPending_ = false;  // shown, full screen still to be asked for
-  Clock::duration interval_ = std::chrono::microseconds(16667);
-  Clock::time_point lastPresent_{};
-  bool pending_ = false;
+  Presenter presenter_;
+  PresentPacing pacing_{[this] { ShowDisplay(); },
+                        [this](Clock::time_point until, bool forever) { return WaitForSdlEvent(until, forever); },
+                        ColourChangeDue(presenter_)};
   bool quitPending_ = false;
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   int64_t presentations_ = 0;
-  Presenter presenter_;
   uint32_t targetFormat_ = 0;
   PixelLookup lookup_{};
   std::array<RGBColour, 256> lookupMadeFrom_{};

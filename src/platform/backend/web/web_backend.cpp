@@ -1,0 +1,214 @@
+#include "platform/backend/web/web_backend.h"
+
+#include <emscripten.h>
+
+#include "platform/backend/windows1252.h"
+#include "platform/gdi/display.h"
+
+// Events cross as InputEvent::Kind numbers them.
+static_assert(InputEvent::MouseMove == 0 && InputEvent::ButtonDown == 1 && InputEvent::ButtonUp == 2 &&
+              InputEvent::KeyDown == 3 && InputEvent::KeyUp == 4 && InputEvent::Text == 5);
+
+// clang-format off
+// The page gives each run its canvas (Module.canvas) and an AbortSignal
+// (Module.webSignal) that removes the run's listeners when it ends. Answers
+// the canvas's size in `size`, or 0 where there is no page (node).
+EM_JS(int, web_open, (int* size), {
+  const canvas = Module.canvas;
+  if (typeof document === 'undefined' || !canvas) return 0;
+  const io = Module.webIo = {queue: [], wake: null, frameDue: false, framePending: false, x: 0, y: 0};
+  const push = (event) => {
+    io.queue.push(event);
+    if (io.wake) io.wake();
+  };
+  const options = {signal: Module.webSignal};
+  const at = (e) => {
+    const r = canvas.getBoundingClientRect();
+    io.x = Math.floor((e.clientX - r.left) * canvas.width / Math.max(r.width, 1));
+    io.y = Math.floor((e.clientY - r.top) * canvas.height / Math.max(r.height, 1));
+  };
+  // Buttons as the program numbers them: 0 left, 1 right, 2 middle.
+  const button = (e) => (e.button === 2 ? 1 : e.button === 1 ? 2 : 0);
+  canvas.addEventListener('pointermove', (e) => { at(e); push({kind: 0, x: io.x, y: io.y}); }, options);
+  canvas.addEventListener('pointerdown', (e) => { at(e); push({kind: 1, x: io.x, y: io.y, button: button(e)}); }, options);
+  canvas.addEventListener('pointerup', (e) => { at(e); push({kind: 2, x: io.x, y: io.y, button: button(e)}); }, options);
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault(), options);
+  // keyCode is the Windows virtual-key code for the keys the program knows.
+  const key = (kind) => (e) => {
+    e.preventDefault();
+    push({kind: kind, vk: e.keyCode & 0xFFFF, alt: e.altKey && !e.ctrlKey});
+    if (kind === 3 && !e.ctrlKey && [...e.key].length === 1) push({kind: 5, text: e.key});
+  };
+  window.addEventListener('keydown', key(3), options);
+  window.addEventListener('keyup', key(4), options);
+  // Nothing is drawn while the page is hidden: requestAnimationFrame stops.
+  io.requestFrame = () => {
+    if (io.framePending) return;
+    io.framePending = true;
+    requestAnimationFrame(() => {
+      io.framePending = false;
+      io.frameDue = true;
+      if (io.wake) io.wake();
+    });
+  };
+  const width = canvas.clientWidth || window.innerWidth, height = canvas.clientHeight || window.innerHeight;
+  HEAP32[size >> 2] = width;
+  HEAP32[(size >> 2) + 1] = height;
+  return 1;
+});
+
+EM_JS(int, web_next_event, (int* fields, char* text, int textSize), {
+  const e = Module.webIo.queue.shift();
+  if (!e) return 0;
+  const f = fields >> 2;
+  HEAP32[f] = e.kind;
+  HEAP32[f + 1] = e.kind <= 2 ? e.x : Module.webIo.x;
+  HEAP32[f + 2] = e.kind <= 2 ? e.y : Module.webIo.y;
+  HEAP32[f + 3] = e.button || 0;
+  HEAP32[f + 4] = e.vk || 0;
+  HEAP32[f + 5] = e.alt ? 1 : 0;
+  stringToUTF8(e.text || "", text, textSize);
+  return 1;
+});
+
+// Answers whether an animation frame came since the last answer.
+EM_ASYNC_JS(int, web_wait, (int timeoutMs, int frame), {
+  const io = Module.webIo;
+  if (frame) io.requestFrame();
+  if (io.queue.length === 0 && !(frame && io.frameDue)) {
+    await new Promise((resolve) => {
+      let timer = null;
+      io.wake = () => {
+        io.wake = null;
+        if (timer !== null) clearTimeout(timer);
+        resolve();
+      };
+      if (timeoutMs >= 0) timer = setTimeout(io.wake, timeoutMs);
+    });
+  }
+  const due = io.frameDue;
+  io.frameDue = false;
+  return due ? 1 : 0;
+});
+
+EM_JS(void, web_size_canvas, (int width, int height), {
+  Module.canvas.width = width;
+  Module.canvas.height = height;
+});
+
+EM_JS(int, web_hidden, (), { return document.hidden ? 1 : 0; });
+
+// Pushes the changed rectangles (x, y, width, height each) of the canvas's pixels.
+EM_JS(void, web_put, (const uint8_t* rgba, int width, int height, const int* rects, int count), {
+  if (!Module.webContext) Module.webContext = Module.canvas.getContext('2d', {alpha: false});
+  const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+  for (let i = 0; i < count; ++i) {
+    const r = (rects >> 2) + 4 * i;
+    Module.webContext.putImageData(pixels, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
+  }
+  if (count > 0 && Module.onPresent) Module.onPresent();
+});
+
+EM_JS(void, web_pointer, (int* xy), {
+  HEAP32[xy >> 2] = Module.webIo.x;
+  HEAP32[(xy >> 2) + 1] = Module.webIo.y;
+});
+
+EM_JS(void, web_cursor, (int visible), {
+  Module.canvas.style.cursor = visible ? "auto" : "none";
+});
+
+EM_JS(void, web_alert, (const char* caption, const char* text), {
+  alert(UTF8ToString(caption) + "\n\n" + UTF8ToString(text));
+});
+// clang-format on
+
+bool WebBackend::Open(const BackendOptions& options, std::string& error) {
+  if (options.width < 0 || options.height < 0 || options.depth < 0) {
+    error = "the display size and depth must not be negative";
+    return false;
+  }
+  int size[2] = {0, 0};
+  if (!web_open(size)) {
+    error = "there is no page to draw in (outside a browser, use --backend=headless)";
+    return false;
+  }
+  int width = size[0], height = size[1];
+  if (!options.fullscreen && options.width > 0 && options.height > 0) {
+    width = options.width;
+    height = options.height;
+  }
+  if (width <= 0 || height <= 0) {
+    error = "the page has no room for the canvas";
+    return false;
+  }
+  web_size_canvas(width, height);
+  InitDisplay(width, height, options.depth > 0 ? options.depth : 24);
+  return true;
+}
+
+bool WebBackend::PollEvent(InputEvent& event) {
+  int fields[6];
+  char text[16];
+  if (!web_next_event(fields, text, sizeof text)) return false;
+  event = InputEvent{};
+  event.kind = InputEvent::Kind(fields[0]);
+  event.x = int16_t(fields[1]);
+  event.y = int16_t(fields[2]);
+  event.button = fields[3];
+  event.virtualKey = uint16_t(fields[4]);
+  event.alt = fields[5] != 0;
+  if (event.kind == InputEvent::Text) event.text = Utf8ToWindows1252(text);
+  return true;
+}
+
+void WebBackend::Present() {
+  pending_ = true;
+  DrawIfDue();
+}
+
+void WebBackend::Wait(int timeoutMs, bool frame) {
+  if (web_wait(timeoutMs, frame || pending_)) frameDue_ = true;
+  DrawIfDue();
+}
+
+// A hidden page keeps its presentation pending until it shows again.
+void WebBackend::DrawIfDue() {
+  if (pending_ && frameDue_ && !web_hidden()) Draw();
+}
+
+void WebBackend::WaitEvent(int timeoutMs) { Wait(timeoutMs, false); }
+
+void WebBackend::WaitUntilPresentDue() { Wait(-1, true); }
+
+void WebBackend::Draw() {
+  Display& display = TheDisplay();
+  const int width = display.screen.Width(), height = display.screen.Height();
+  // Canvas pixels are R, G, B, A bytes.
+  const PixelLookup lookup = MakePixelLookup(display.table, [](RGBColour c) {
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | 0xFF000000u;
+  });
+  rgba_.resize(size_t(width) * height * 4);
+  const PixelBuffer buffer{rgba_.data(), width, height, width * 4, 4};
+  const std::vector<PushRect>& rects =
+      presenter_.Present(display.screen, lookup, buffer, emscripten_get_now() / 1000.0);
+  static_assert(sizeof(PushRect) == 4 * sizeof(int));
+  web_put(rgba_.data(), width, height, reinterpret_cast<const int*>(rects.data()), int(rects.size()));
+  // A colour change not yet taken is shown by a later frame, drawn or not.
+  pending_ = presenter_.ColourWaiting();
+  frameDue_ = false;
+}
+
+POINT WebBackend::CursorPos() {
+  int xy[2];
+  web_pointer(xy);
+  return {int16_t(xy[0]), int16_t(xy[1])};
+}
+
+void WebBackend::SetCursorVisible(bool visible) { web_cursor(visible ? 1 : 0); }
+
+// The browser's alert has one button: the box answers its default.
+int WebBackend::MessageBoxNative(const MessageBoxRequest& box) {
+  web_alert(box.caption.c_str(), box.text.c_str());
+  return box.defaultId;
+}

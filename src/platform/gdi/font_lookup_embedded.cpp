@@ -1,0 +1,34 @@
+#include <strings.h>
+
+#include "platform/gdi/font_lookup.h"
+
+namespace {
+struct EmbeddedFile {
+  const char* name;
+  const unsigned char* data;
+  size_t size;
+};
+#include "embedded_fonts.inc"
+
+// The families fontconfig's metric aliases hold as Liberation Sans.
+constexpr const char* SameAsLiberationSans[] = {"Liberation Sans", "Arial", "Arimo", "Albany",
+                                                "Albany AMT"};
+}  // namespace
+
+// Only Liberation Sans is built in: every request gets its nearest style, as
+// fontconfig would give it (bold from semi-bold up).
+FontFaceMatch FindFontFace(const std::string& family, int weight, bool italic) {
+  const bool bold = weight > 550;
+  const char* wanted = bold ? (italic ? "LiberationSans-BoldItalic.ttf" : "LiberationSans-Bold.ttf")
+                            : (italic ? "LiberationSans-Italic.ttf" : "LiberationSans-Regular.ttf");
+  FontFaceMatch result;
+  for (const EmbeddedFile* f = embeddedFonts; f->name; ++f) {
+    if (strcasecmp(f->name, wanted) != 0) continue;
+    result.file = f->name;
+    result.data = f->data;
+    result.size = f->size;
+  }
+  for (const char* same : SameAsLiberationSans)
+    if (strcasecmp(family.c_str(), same) == 0) result.named = true;
+  return result;
+}
