@@ -1,7 +1,8 @@
 // What a presentation costs: the conversion of indices through the colour
 // table (three ways of writing it), and the presenter on a grown pattern at
 // 1920 x 1080 and 3840 x 2160: a typical frame, a full redraw and a colour
-// update. With a DISPLAY, SDL's window surface update on top.
+// update. With a DISPLAY, SDL's window surface update or the host backend's
+// shared-memory image on top.
 #include <benchmark/benchmark.h>
 
 #include <emmintrin.h>

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils xdotool imagemagick openbox
   xfonts-base  # the core font of SDL's native message box
-  libx11-dev libxext-dev  # the host backend: Xlib and MIT-SHM
+  libx11-dev libxext-dev libxrandr-dev  # the host backend: Xlib and MIT-SHM; the monitor list
   xscreensaver xscreensaver-data xsecurelock x11-xserver-utils  # the real hosts, xrandr
   dpkg-dev  # cpack's shlibdeps
   clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers

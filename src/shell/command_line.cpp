@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "patterns/catalogue.h"
+#include "platform/backend/monitors.h"
 
 namespace {
 
@@ -142,6 +143,21 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
         o.pattern = p;
       else
         return bad("expected a pattern number 1..255 or a name such as SILK");
+    } else if (name == "--scale") {
+      if (value == "auto")
+        o.scale = 0;
+      else if (!needValue() || !ParseInt(value, n, 1, 64))
+        return bad("expected auto or a whole number of pixels, 1 to 64");
+      else
+        o.scale = int(n);
+    } else if (name == "--monitor") {
+      if (!needValue() || !ParseInt(value, n, 0, 15)) return bad("expected a monitor number, 0 to 15");
+      o.monitor = int(n);
+    } else if (name == "--monitors") {
+      std::vector<MonitorRect> layout;
+      if (!needValue()) return bad("expected WxH+X+Y,... such as 1280x720+0+0,1280x720+1280+0");
+      if (std::string why = ParseMonitorLayout(value, layout); !why.empty()) return bad(why.c_str());
+      o.monitors = value;
     } else if (name == "--start") {
       DateOfDay d;
       TimeOfDay t;
@@ -177,13 +193,16 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
   }
   const bool headless = o.backend == "headless";
   if (!headless && (o.startTime || o.frames || o.duration || !o.input.empty() || !o.png.empty() ||
-                    !o.dumpState.empty() || o.frameStep != 1))
-    return "options --start, --frame-step, --frames, --duration, --input, --png and --dump-state "
-           "need --backend=headless";
+                    !o.dumpState.empty() || o.frameStep != 1 || !o.monitors.empty()))
+    return "options --start, --frame-step, --frames, --duration, --input, --png, --dump-state "
+           "and --monitors need --backend=headless";
+  if (!o.monitors.empty() && o.width) return "--monitors gives each monitor's size: not with --size";
+  if (headless && o.monitor >= 0) return "--monitor picks a real monitor: not with --backend=headless";
   if (o.frames && o.duration) return "give --frames or --duration, not both";
   if (root || windowId) {
     if (backendGiven) return "--root and --window-id draw into a host's window: not with --backend";
     if (o.windowed || o.width) return "--root and --window-id take the window's own size: not with --windowed or --size";
+    if (o.monitor >= 0) return "--root and --window-id draw where the host says: not with --monitor";
     o.host = true;
     o.backend = "host";
     // Given both, as the daemon's preview does, the window named wins.
@@ -230,6 +249,14 @@ Options:
   --ini=PATH              the settings file
                           (default $XDG_CONFIG_HOME/tempora/CONTROL.INI)
   --pattern=N|NAME        the first pattern, such as 4 or SPIRALS
+  --scale=auto|N          each pixel of the saver shown as an NxN block, on a
+                          screen 1/N the size; auto (the default): GDK_SCALE,
+                          QT_SCALE_FACTOR or the X resource Xft.dpi / 96,
+                          rounded down, else 1
+  --monitor=N             only monitor N (0 the first, as xrandr --listmonitors
+                          numbers them): the saver covers it alone, --windowed
+                          opens there; without it the saver covers every
+                          monitor, a clock on each
   --help (also -h, -help, --h), --version
 
 Host mode, inside a screen-saver host's window (the X screen-saver daemon,
@@ -252,6 +279,9 @@ Headless runs (--backend=headless), exactly repeatable:
                           resize W H (the display takes a new size)
   --png=FILE              the screen at the end
   --dump-state=FILE       the state at the end, as JSON
+  --monitors=WxH+X+Y,...  a screen of several monitors, the first the primary:
+                          each runs its own clock, the PNG is the whole screen,
+                          the state dump lists each monitor's run
 
 Exit codes:
   0    ended normally, or by SIGTERM, SIGINT or SIGHUP

@@ -17,6 +17,9 @@ struct Options {
   int depth = 0;              // 0: the display's own depth (headless: 24)
   std::string ini;            // empty: the default settings file
   uint8_t pattern = 0;        // 0: random
+  int scale = 0;              // pixels a logical pixel takes each way; 0: the desktop's (auto)
+  int monitor = -1;           // the one monitor a single window goes to; -1: the saver covers all
+  std::string monitors;       // headless: the monitor layout, WxH+X+Y,... ("": one monitor)
   // Headless runs.
   std::optional<DateOfDay> startDate;
   std::optional<TimeOfDay> startTime;

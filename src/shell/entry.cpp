@@ -41,6 +41,9 @@ BackendSetup SetupOf(const Options& options) {
   setup.input = options.input;
   setup.png = options.png;
   setup.stateDump = options.dumpState;
+  setup.monitors = options.monitors;
+  if (options.depth) setup.monitorOptions.push_back("--depth=" + std::to_string(options.depth));
+  if (options.pattern) setup.monitorOptions.push_back("--pattern=" + std::to_string(options.pattern));
   return setup;
 }
 
@@ -84,6 +87,8 @@ int TemporaMain(int argc, char** argv) {
   const RunMode mode = options.host ? RunMode::Saver : ChooseMode(options.rest);
   BackendOptions open;
   open.depth = options.depth;
+  open.scale = options.scale;
+  open.monitor = options.monitor;
   if (mode == RunMode::Saver) {
     open.fullscreen = !options.windowed;
     open.width = options.width;
@@ -92,9 +97,11 @@ int TemporaMain(int argc, char** argv) {
   } else {
     open.fullscreen = false;
     ConfigureWindowSize(open.width, open.height);
+    open.logicalSize = true;
     if (options.width) {
       open.width = options.width;
       open.height = options.height;
+      open.logicalSize = false;
     }
     open.title = "Configure Screen Saver";
   }

@@ -20,11 +20,11 @@ void DriveLoopByBackend() {
     InputEvent e;
     while (b.PollEvent(e)) {
       switch (e.kind) {
-        case InputEvent::MouseMove: DeliverMouseMove(e.x, e.y); break;
+        case InputEvent::MouseMove: DeliverMouseMove(e.x, e.y, e.elsewhere); break;
         case InputEvent::ButtonDown:
         case InputEvent::ButtonUp:
-          DeliverMouseMove(e.x, e.y);
-          DeliverButton(e.button, e.kind == InputEvent::ButtonDown);
+          DeliverMouseMove(e.x, e.y, e.elsewhere);
+          DeliverButton(e.button, e.kind == InputEvent::ButtonDown, e.elsewhere);
           break;
         case InputEvent::KeyDown:
         case InputEvent::KeyUp: DeliverKey(e.virtualKey, e.kind == InputEvent::KeyDown, e.alt); break;

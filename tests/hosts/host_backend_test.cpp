@@ -4,6 +4,8 @@
 #include <signal.h>
 
 #include "hosts/host_fixture.h"
+#include "platform/backend/host/host_backend.h"
+#include "platform/gdi/display.h"
 
 namespace {
 
@@ -147,6 +149,68 @@ TEST_F(HostModeTest, LostDisplayEndsWithOneNamingIt) {
   EXPECT_EQ(tempora->Wait(3), 1);
   EXPECT_NE(Output(0).find("lost the display " + display),
             std::string::npos) << Output(0);
+}
+
+// The window's pixels after one presentation of `backend`'s display, drawn
+// as entries 3 (red) and 7 (green) on black, touching every edge.
+std::vector<uint32_t> PresentShapes(HostBackend& backend, TestClient& client, unsigned long window,
+                                    int& width, int& height) {
+  Display& d = TheDisplay();
+  const int w = d.screen.Width(), h = d.screen.Height();
+  d.screen.Fill(0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (x == 0 || y == h - 1 || (x > w / 2 && y < h / 3)) d.screen.Set(x, y, 3);
+      else if ((x + y) % 7 == 0) d.screen.Set(x, y, 7);
+  d.table.SetPaletteEntry(0, {0, 0, 0});
+  d.table.SetPaletteEntry(3, {255, 0, 0});
+  d.table.SetPaletteEntry(7, {0, 200, 100});
+  backend.PresentNow();
+  return client.Pixels(window, width, height);
+}
+
+TEST_F(HostModeTest, ScaleTwoIsTheHalfSizeRunMagnified) {
+  StartServer();
+  const unsigned long big = client_->MakeWindow(320, 200);
+  const unsigned long small = client_->MakeWindow(160, 100, 400, 0);
+  const char* display = std::getenv("DISPLAY");
+  const std::string before = display ? display : "";
+  setenv("DISPLAY", server_.Display().c_str(), 1);
+  auto open = [](unsigned long window, int scale) {
+    auto backend = std::make_unique<HostBackend>(window);
+    BackendOptions options;
+    options.scale = scale;
+    std::string error;
+    EXPECT_TRUE(backend->Open(options, error)) << error;
+    return backend;
+  };
+  int bw = 0, bh = 0, sw = 0, sh = 0;
+  std::vector<uint32_t> magnified, plain;
+  {
+    auto backend = open(big, 2);
+    // A logical display of 320 / 2 x 200 / 2.
+    EXPECT_EQ(TheDisplay().screen.Width(), 160);
+    EXPECT_EQ(TheDisplay().screen.Height(), 100);
+    magnified = PresentShapes(*backend, *client_, big, bw, bh);
+  }
+  {
+    auto backend = open(small, 1);
+    plain = PresentShapes(*backend, *client_, small, sw, sh);
+  }
+  if (display) setenv("DISPLAY", before.c_str(), 1); else unsetenv("DISPLAY");
+  ASSERT_EQ(bw, 320);
+  ASSERT_EQ(bh, 200);
+  ASSERT_EQ(sw, 160);
+  ASSERT_EQ(sh, 100);
+  // The half-size run as drawn: column 0 is entry 3, red 0xFF0000; (2, 5) is
+  // entry 7 ((2 + 5) % 7 == 0), 0x00C864; (1, 1) is entry 0, black.
+  EXPECT_EQ(plain[size_t(5) * 160 + 0], 0xFF0000u);
+  EXPECT_EQ(plain[size_t(5) * 160 + 2], 0x00C864u);
+  EXPECT_EQ(plain[size_t(1) * 160 + 1], 0x000000u);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x)
+      ASSERT_EQ(magnified[size_t(y) * 320 + x], plain[size_t(y / 2) * 160 + x / 2])
+          << "window pixel (" << x << ", " << y << ")";
 }
 
 TEST_F(HostModeTest, SixteenBitVisual) {

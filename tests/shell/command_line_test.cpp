@@ -87,6 +87,44 @@ TEST(Options, MistakesNameTheOption) {
   }
 }
 
+TEST(Options, ScaleAndMonitors) {
+  Options o;
+  ASSERT_EQ(ParseOptions({"--scale=3", "--monitor=1", "--windowed"}, o), "");
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.monitor, 1);
+  Options defaults;
+  ASSERT_EQ(ParseOptions({"/s"}, defaults), "");
+  EXPECT_EQ(defaults.scale, 0) << "auto";
+  EXPECT_EQ(defaults.monitor, -1) << "every monitor";
+  Options layout;
+  ASSERT_EQ(ParseOptions({"--backend=headless", "--scale=auto", "--monitors=640x480+0+0,640x480+640+0"}, layout), "");
+  EXPECT_EQ(layout.monitors, "640x480+0+0,640x480+640+0");
+  Options host;
+  ASSERT_EQ(ParseOptions({"--window-id=0x400008", "--scale=2"}, host), "");
+  EXPECT_EQ(host.scale, 2);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--scale=0"}, "option --scale=0: expected auto or a whole number of pixels, 1 to 64"},
+      {{"--scale=1.5"}, "option --scale=1.5: expected auto or a whole number"},
+      {{"--scale="}, "option --scale=: expected auto"},
+      {{"--monitor=-1"}, "option --monitor=-1: expected a monitor number, 0 to 15"},
+      {{"--monitors=640x480+0+0"}, "need --backend=headless"},
+      {{"--backend=headless", "--monitors=640x480"},
+       "option --monitors=640x480: monitor \"640x480\": expected WxH+X+Y"},
+      {{"--backend=headless", "--monitors=64x64+0+0", "--size=64x64"}, "not with --size"},
+      {{"--backend=headless", "--monitor=1"}, "--monitor picks a real monitor"},
+      {{"--root", "--monitor=1"}, "not with --monitor"},
+  };
+  for (const Case& c : cases) {
+    Options bad;
+    const std::string error = ParseOptions(c.args, bad);
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.args[0] << ": " << error;
+  }
+}
+
 TEST(Options, HostModeSpellings) {
   struct Case {
     std::vector<std::string> args;

@@ -18,12 +18,15 @@ inline uint32_t XrgbPixel(RGBColour c) { return (uint32_t(c.r) << 16) | (uint32_
 
 class PresentedScreen {
  public:
-  explicit PresentedScreen(double refresh = 1.0 / 60) : presenter_(refresh) {}
+  // scale: the screen is the display magnified, each pixel a scale x scale block.
+  explicit PresentedScreen(double refresh = 1.0 / 60, int scale = 1) : presenter_(refresh), scale_(scale) {
+    presenter_.SetScale(scale);
+  }
 
   // One presentation of TheDisplay() at `now` seconds.
   const std::vector<PushRect>& Present(double now) {
     Display& d = TheDisplay();
-    const int w = d.screen.Width(), h = d.screen.Height();
+    const int w = d.screen.Width() * scale_, h = d.screen.Height() * scale_;
     if (buffer_.size() != size_t(w) * h) {
       buffer_.assign(size_t(w) * h, 0xDEADBEEF);
       screen_.assign(size_t(w) * h, 0xDEADBEEF);
@@ -38,6 +41,8 @@ class PresentedScreen {
       EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.width > 0 && r.height > 0 && r.x + r.width <= w &&
                   r.y + r.height <= h)
           << "rectangle " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+      EXPECT_TRUE(r.x % scale_ == 0 && r.y % scale_ == 0 && r.width % scale_ == 0 && r.height % scale_ == 0)
+          << "rectangle " << r.x << "," << r.y << " " << r.width << "x" << r.height << " cuts a block";
       for (int y = r.y; y < r.y + r.height; ++y)
         for (int x = r.x; x < r.x + r.width; ++x)
           screen_[size_t(y) * w + x] = buffer_[size_t(y) * w + x];
@@ -48,15 +53,16 @@ class PresentedScreen {
   // The screen is the surface through the table shown, and that table is recent.
   ::testing::AssertionResult ShowsSurface() const {
     const Display& d = TheDisplay();
-    const int w = d.screen.Width(), h = d.screen.Height();
+    const int w = d.screen.Width() * scale_, h = d.screen.Height() * scale_;
     const PixelLookup& shown = presenter_.Shown();
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        if (screen_[size_t(y) * w + x] != shown[d.screen.At(x, y)])
+      for (int x = 0; x < w; ++x) {
+        const uint8_t index = d.screen.At(x / scale_, y / scale_);
+        if (screen_[size_t(y) * w + x] != shown[index])
           return ::testing::AssertionFailure()
-                 << "pixel (" << x << ", " << y << ") index " << int(d.screen.At(x, y))
-                 << " shows " << std::hex << screen_[size_t(y) * w + x] << " instead of "
-                 << shown[d.screen.At(x, y)];
+                 << "pixel (" << x << ", " << y << ") index " << int(index) << " shows " << std::hex
+                 << screen_[size_t(y) * w + x] << " instead of " << shown[index];
+      }
     bool recent = false;
     for (const auto& [time, lookup] : history_) recent = recent || lookup == shown;
     if (!recent)
@@ -70,6 +76,7 @@ class PresentedScreen {
 
  private:
   Presenter presenter_;
+  int scale_;
   std::vector<uint32_t> buffer_, screen_;
   std::deque<std::pair<double, PixelLookup>> history_;
 };

@@ -27,6 +27,9 @@ struct InputEvent {
   Kind kind = MouseMove;
   int16_t x = 0, y = 0;     // pointer position on the display (every mouse event);
                             // a scripted DisplayChange: the new width and height
+  // The pointer is on the saver's window of another monitor (x, y still from
+  // the display's origin): the event belongs to the saver wherever it falls.
+  bool elsewhere = false;
   int button = 0;           // 0 left, 1 right, 2 middle
   uint16_t virtualKey = 0;  // Windows VK_ code; 0 for a key Windows has no code for
   bool alt = false;         // Alt held without Ctrl: the key becomes WM_SYSKEYDOWN/WM_SYSKEYUP
@@ -53,6 +56,14 @@ struct BackendOptions {
                               // false: a desktop window of width x height
   int depth = 0;              // bits per pixel the saver measures; 0: the display's own (headless: 24)
   std::string title;
+  // Screen pixels each way a pixel of the display takes; 0: the desktop's own
+  // (headless: 1). The display is the screen's size divided by it.
+  int scale = 0;
+  // width x height is the display's own size (a dialog's), not the window's.
+  bool logicalSize = false;
+  // The one monitor a single window goes to; -1: full screen covers every
+  // monitor, a window opens on the primary one.
+  int monitor = -1;
 };
 
 // What the backend knows of a run as it ends, for the program's state dump.

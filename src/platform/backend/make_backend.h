@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/backend/backend.h"
 #include "platform/kernel/systime.h"
@@ -29,6 +30,13 @@ struct BackendSetup {
   std::optional<double> duration;
   std::string input;             // the input script's file; empty: no input
   std::string png, stateDump;    // what EndRun writes; empty: nothing
+  // Several monitors, WxH+X+Y,...: the first runs here, each other in a run of
+  // its own whose picture and state EndRun puts beside this one's.
+  std::string monitors;
+
+  // A saver covering several monitors runs a copy of the program on each
+  // monitor but its own, with these options (the depth, the first pattern).
+  std::vector<std::string> monitorOptions;
 };
 
 // The backend ready to Open; nullptr with the fault in `error` (an unknown

@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/backend/magnify.h"
+
 namespace {
 
 // The entries a tile really shows, found when it is converted anyway.
@@ -48,7 +50,10 @@ void Presenter::ConvertTile(Surface& surface, int tile, const PixelBuffer& targe
   const int x0 = tileX + box.x0, y0 = tileY + box.y0;
   const int width = std::min(box.x1 + 1, areaWidth_ - tileX) - box.x0;
   const int height = std::min(box.y1 + 1, areaHeight_ - tileY) - box.y0;
-  for (int y = y0; y < y0 + height && width > 0 && convert; ++y)
+  if (scale_ > 1 && width > 0 && height > 0 && convert)
+    ConvertMagnified(surface, shown_, x0, y0, width, height, scale_, target.pixels, target.pitch,
+                     target.bytesPerPixel);
+  for (int y = y0; y < y0 + height && width > 0 && convert && scale_ == 1; ++y)
     ConvertRow(surface.Row(y) + x0, width, shown_,
                target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0) * target.bytesPerPixel,
                target.bytesPerPixel);
@@ -70,8 +75,8 @@ const std::vector<PushRect>& Presenter::Present(Surface& surface, const PixelLoo
   ++counts_.presentations;
   const bool full = full_ || !SameBuffer(target, last_);
   wasFull_ = full;
-  areaWidth_ = std::min(target.width, surface.Width());
-  areaHeight_ = std::min(target.height, surface.Height());
+  areaWidth_ = std::min(target.width / scale_, surface.Width());
+  areaHeight_ = std::min(target.height / scale_, surface.Height());
   const int tiles = surface.TilesAcross() * surface.TilesDown();
 
   if (full) {
@@ -81,8 +86,12 @@ const std::vector<PushRect>& Presenter::Present(Surface& surface, const PixelLoo
     lastColour_ = now;
     colourWaiting_ = false;
     ++counts_.full;
-    ConvertIndexed(surface, shown_, areaWidth_, areaHeight_, target.pixels, target.pitch,
-                   target.bytesPerPixel);
+    if (scale_ == 1)
+      ConvertIndexed(surface, shown_, areaWidth_, areaHeight_, target.pixels, target.pitch,
+                     target.bytesPerPixel);
+    else
+      ConvertMagnified(surface, shown_, 0, 0, areaWidth_, areaHeight_, scale_, target.pixels,
+                       target.pitch, target.bytesPerPixel);
     for (int t = 0; t < tiles; ++t) {
       const int x0 = (t % surface.TilesAcross()) * Surface::TileWidth;
       const int y0 = (t / surface.TilesAcross()) * Surface::TileHeight;
@@ -132,7 +141,10 @@ const std::vector<PushRect>& Presenter::Present(Surface& surface, const PixelLoo
         while (tx + 1 < across && flags[tx + 1]) ++tx;
         const int x0 = first * Surface::TileWidth;
         const int x1 = std::min((tx + 1) * Surface::TileWidth, areaWidth_);
-        if (x1 > x0)
+        if (x1 > x0 && scale_ > 1)
+          ConvertMagnified(surface, shown_, x0, y, x1 - x0, 1, scale_, target.pixels, target.pitch,
+                           target.bytesPerPixel);
+        else if (x1 > x0)
           ConvertRow(surface.Row(y) + x0, x1 - x0, shown_, out + size_t(x0) * target.bytesPerPixel,
                      target.bytesPerPixel);
       }
@@ -208,5 +220,8 @@ void Presenter::CollectRects(const Surface& surface) {
     std::swap(above, here);
   }
   rects_.insert(rects_.end(), above.begin(), above.end());
-  for (const PushRect& r : rects_) counts_.pixelsPushed += int64_t(r.width) * r.height;
+  for (PushRect& r : rects_) {
+    r = {r.x * scale_, r.y * scale_, r.width * scale_, r.height * scale_};
+    counts_.pixelsPushed += int64_t(r.width) * r.height;
+  }
 }

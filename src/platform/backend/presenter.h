@@ -38,6 +38,12 @@ class Presenter {
   // The next presentation converts and pushes everything, through the current table
   // (the screen lost its picture: expose, show).
   void Invalidate() { full_ = true; }
+  // Target pixels each way a surface pixel takes: the target is the surface
+  // magnified. Another scale than the last presents everything.
+  void SetScale(int scale) {
+    if (scale != scale_) full_ = true;
+    scale_ = scale < 1 ? 1 : scale;
+  }
 
   // Brings `target` up to date with the surface, `now` in seconds on any steady
   // clock. `current` is the colour table as pixels of the target's format. A
@@ -74,6 +80,7 @@ class Presenter {
   double lastColour_ = -1e300;
   PixelLookup shown_{};
   PixelBuffer last_{};
+  int scale_ = 1;
   int areaWidth_ = 0, areaHeight_ = 0;  // the part of the target the surface covers
   std::vector<TileBox> converted_;      // by tile, in the presentation under way
   std::vector<uint8_t> whole_;          // by tile: converted all over

@@ -118,21 +118,23 @@ HCURSOR SetCursor(HCURSOR c) {
   return old;
 }
 
-void DeliverMouseMove(int x, int y) {
+void DeliverMouseMove(int x, int y, bool held) {
   state.cursor = {int16_t(x), int16_t(y)};
   state.cursorKnown = true;
   HWND target = WindowAt(x, y);
+  if (!target && held) target = ActiveTopLevel();
   if (!target || !AcceptsInput(target)) return;
   PostMessage(target, WM_MOUSEMOVE, 0, ClientPoint(target, x, y));
 }
 
-void DeliverButton(int button, bool down) {
+void DeliverButton(int button, bool down, bool held) {
   static constexpr UINT downs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
   static constexpr UINT ups[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
   if (button < 0 || button > 2) return;
   const POINT at = state.cursor;
   HWND target = down ? WindowAt(at.x, at.y) : state.pressTarget;
   if (!down && !IsWindow(target)) target = WindowAt(at.x, at.y);
+  if (!target && held) target = ActiveTopLevel();
   if (!target || !AcceptsInput(target)) return;
   if (down) state.pressTarget = target;
   PostMessage(target, down ? downs[button] : ups[button], 0, ClientPoint(target, at.x, at.y));

@@ -181,8 +181,11 @@ HCURSOR SetCursor(HCURSOR cursor);  // nullptr hides it
 
 // Input, as the backend reports it, becomes messages for the window under the
 // pointer (mouse) or with the focus (keys).
-void DeliverMouseMove(int x, int y);
-void DeliverButton(int button, bool down);  // 0 left, 1 right, 2 middle
+// held: the pointer is on a window of the backend's that stands for the
+// screen outside ours (another monitor of the saver): the message goes to the
+// active window wherever the point is, as to a window holding the capture.
+void DeliverMouseMove(int x, int y, bool held = false);
+void DeliverButton(int button, bool down, bool held = false);  // 0 left, 1 right, 2 middle
 void DeliverKey(uint16_t virtualKey, bool down, bool alt);
 void DeliverChar(uint8_t character);
 // Whether a key is down now, as the delivered keys say: the high bit (0x8000) set when it is.

@@ -59,80 +59,85 @@ class PresenterTest : public ::testing::Test {
 
 using Rects = std::vector<PushRect>;
 
+// At scale 2 the screen is the display magnified, pushed as whole blocks.
 TEST_F(PresenterTest, RandomDrawingAndAnimationAlwaysShowTheSurfaceThroughOneRecentTable) {
-  PresentedScreen screen;
-  std::mt19937 random(20261222);
-  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-  // Coordinates reach past the edges, so clipping is part of it.
-  auto x = [&] { return pick(-40, 373); };
-  auto y = [&] { return pick(-40, 221); };
-  auto colour = [&]() -> COLORREF {
-    // Now and then a plain RGB colour, which takes a table entry above the palette.
-    return pick(0, 9) == 0 ? RGB(BYTE(pick(0, 255)), BYTE(pick(0, 255)), 7)
-                           : PALETTEINDEX(WORD(pick(0, 49)));
-  };
-  const char* const words[] = {"Tempora", "12:00", "a", "WWWW"};
-  HFONT font = CreateFont(17, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
-  SelectObject(dc_, font);
-  double now = 0;
-  int64_t colourUpdates = 0;
-  for (int frame = 0; frame < 3000; ++frame) {
-    for (int op = pick(0, 4); op > 0; --op) {
-      switch (pick(0, 8)) {
-        case 0: SetPixel(dc_, x(), y(), colour()); break;
-        case 1:
-          UsePen(colour());
-          MoveTo(dc_, x(), y());
-          LineTo(dc_, x(), y());
-          break;
-        case 2:
-          UsePen(colour());
-          UseBrush(colour());
-          Rectangle(dc_, x(), y(), x(), y());
-          break;
-        case 3:
-          UsePen(colour());
-          SelectObject(dc_, GetStockObject(pick(0, 1) ? NULL_BRUSH : BLACK_BRUSH));
-          Ellipse(dc_, x(), y(), x(), y());
-          break;
-        case 4:
-          UsePen(colour());
-          Arc(dc_, x(), y(), x(), y(), x(), y(), x(), y());
-          break;
-        case 5: {
-          const RECT r{int16_t(x()), int16_t(y()), int16_t(x()), int16_t(y())};
-          HBRUSH brush = CreateSolidBrush(colour());
-          FillRect(dc_, &r, brush);
-          DeleteObject(brush);
-          break;
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    Start(333, 181);
+    PresentedScreen screen(Frame, scale);
+    std::mt19937 random(20261222);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    // Coordinates reach past the edges, so clipping is part of it.
+    auto x = [&] { return pick(-40, 373); };
+    auto y = [&] { return pick(-40, 221); };
+    auto colour = [&]() -> COLORREF {
+      // Now and then a plain RGB colour, which takes a table entry above the palette.
+      return pick(0, 9) == 0 ? RGB(BYTE(pick(0, 255)), BYTE(pick(0, 255)), 7)
+                             : PALETTEINDEX(WORD(pick(0, 49)));
+    };
+    const char* const words[] = {"Tempora", "12:00", "a", "WWWW"};
+    HFONT font = CreateFont(17, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    SelectObject(dc_, font);
+    double now = 0;
+    int64_t colourUpdates = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+      for (int op = pick(0, 4); op > 0; --op) {
+        switch (pick(0, 8)) {
+          case 0: SetPixel(dc_, x(), y(), colour()); break;
+          case 1:
+            UsePen(colour());
+            MoveTo(dc_, x(), y());
+            LineTo(dc_, x(), y());
+            break;
+          case 2:
+            UsePen(colour());
+            UseBrush(colour());
+            Rectangle(dc_, x(), y(), x(), y());
+            break;
+          case 3:
+            UsePen(colour());
+            SelectObject(dc_, GetStockObject(pick(0, 1) ? NULL_BRUSH : BLACK_BRUSH));
+            Ellipse(dc_, x(), y(), x(), y());
+            break;
+          case 4:
+            UsePen(colour());
+            Arc(dc_, x(), y(), x(), y(), x(), y(), x(), y());
+            break;
+          case 5: {
+            const RECT r{int16_t(x()), int16_t(y()), int16_t(x()), int16_t(y())};
+            HBRUSH brush = CreateSolidBrush(colour());
+            FillRect(dc_, &r, brush);
+            DeleteObject(brush);
+            break;
+          }
+          case 6: {
+            const char* word = words[pick(0, 3)];
+            SetTextColor(dc_, colour());
+            SetBkColor(dc_, colour());
+            SetBkMode(dc_, pick(0, 1) ? OPAQUE : TRANSPARENT);
+            TextOut(dc_, x(), y(), word, int(std::string(word).size()));
+            break;
+          }
+          case 7: Animate(pick(0, 49), BYTE(pick(0, 255)), BYTE(pick(0, 255)), BYTE(pick(0, 255))); break;
+          case 8: RealizePalette(dc_); break;
         }
-        case 6: {
-          const char* word = words[pick(0, 3)];
-          SetTextColor(dc_, colour());
-          SetBkColor(dc_, colour());
-          SetBkMode(dc_, pick(0, 1) ? OPAQUE : TRANSPARENT);
-          TextOut(dc_, x(), y(), word, int(std::string(word).size()));
-          break;
-        }
-        case 7: Animate(pick(0, 49), BYTE(pick(0, 255)), BYTE(pick(0, 255)), BYTE(pick(0, 255))); break;
-        case 8: RealizePalette(dc_); break;
       }
+      // Presentations mostly at the refresh, sometimes late, now and then twice at once.
+      now += pick(0, 20) == 0 ? 0.0 : Frame * pick(1, 3);
+      screen.Present(now);
+      ASSERT_TRUE(screen.ShowsSurface()) << "after frame " << frame;
     }
-    // Presentations mostly at the refresh, sometimes late, now and then twice at once.
-    now += pick(0, 20) == 0 ? 0.0 : Frame * pick(1, 3);
-    screen.Present(now);
-    ASSERT_TRUE(screen.ShowsSurface()) << "after frame " << frame;
+    colourUpdates = screen.Presentation().Totals().colourUpdates;
+    // Colour changes are taken at the lag's pace, never one by one.
+    EXPECT_GT(colourUpdates, 100);
+    EXPECT_LT(colourUpdates, screen.Presentation().Totals().presentations / 2);
+    // Waiting out the lag brings the table up to date.
+    screen.Present(now + Presenter::ColourLag);
+    EXPECT_TRUE(screen.ShowsSurface());
+    EXPECT_EQ(screen.Presentation().Shown(), MakePixelLookup(TheDisplay().table, XrgbPixel));
+    SelectObject(dc_, GetStockObject(ANSI_VAR_FONT));
+    DeleteObject(font);
   }
-  colourUpdates = screen.Presentation().Totals().colourUpdates;
-  // Colour changes are taken at the lag's pace, never one by one.
-  EXPECT_GT(colourUpdates, 100);
-  EXPECT_LT(colourUpdates, screen.Presentation().Totals().presentations / 2);
-  // Waiting out the lag brings the table up to date.
-  screen.Present(now + Presenter::ColourLag);
-  EXPECT_TRUE(screen.ShowsSurface());
-  EXPECT_EQ(screen.Presentation().Shown(), MakePixelLookup(TheDisplay().table, XrgbPixel));
-  SelectObject(dc_, GetStockObject(ANSI_VAR_FONT));
-  DeleteObject(font);
 }
 
 TEST_F(PresenterTest, OnlyTheTilesDrawnOnArePushedAndNothingWhenNothingChanged) {

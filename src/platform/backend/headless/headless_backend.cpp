@@ -27,7 +27,22 @@ bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
     error = "the display size and depth must not be negative";
     return false;
   }
-  InitDisplay(options.width > 0 ? options.width : 640, options.height > 0 ? options.height : 480,
+  screenWidth_ = options.width > 0 ? options.width : 640;
+  screenHeight_ = options.height > 0 ? options.height : 480;
+  // Only saver mode covers every monitor; this run is the primary's.
+  if (monitorRuns_.layout.size() > 1 && !options.fullscreen) monitorRuns_.layout.resize(1);
+  if (!monitorRuns_.layout.empty() && !options.logicalSize) {
+    screenWidth_ = monitorRuns_.layout[0].width;
+    screenHeight_ = monitorRuns_.layout[0].height;
+  }
+  // Runs repeat exactly: the desktop's scale is never asked.
+  scale_ = options.scale > 0 ? options.scale : 1;
+  monitorRuns_.scale = scale_;
+  if (options.logicalSize) {
+    screenWidth_ *= scale_;
+    screenHeight_ *= scale_;
+  }
+  InitDisplay(LogicalLength(screenWidth_, scale_), LogicalLength(screenHeight_, scale_),
               options.depth > 0 ? options.depth : 24);
   title_ = options.title;
   InstallQuitSignalHandlers();
@@ -65,8 +80,14 @@ bool HeadlessBackend::EndRun(const StateDumpBuilder& stateDump) {
   run.frames = framesRun_;
   run.closed = !Finished();
   if (clock_) clock_->SetFrame(run.frames > 0 ? run.frames - 1 : 0);
+  const Display& display = TheDisplay();
+  auto picture = [&] {
+    return RenderPicture(display.screen, display.table, scale_, screenWidth_, screenHeight_);
+  };
+  if (monitorRuns_.layout.size() > 1)
+    return FinishMonitorRuns(monitorRuns_, run.frames, picture(), stateDump ? stateDump(run) : "");
   bool written = true;
-  if (!pngFile_.empty()) written = WritePng(pngFile_, TheDisplay());
+  if (!pngFile_.empty()) written = WritePng(pngFile_, picture());
   if (!stateDumpFile_.empty() && stateDump)
     written = WriteTextFile(stateDumpFile_, stateDump(run)) && written;
   return written;
@@ -96,6 +117,9 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
   waiting_.pop_front();
   switch (event.kind) {
     case InputEvent::MouseMove:
+      // The script names screen pixels; the saver sees display pixels.
+      event.x = int16_t(event.x / scale_);
+      event.y = int16_t(event.y / scale_);
       pointer_ = {event.x, event.y};
       break;
     case InputEvent::ButtonDown:
@@ -114,7 +138,10 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
       break;
     }
     case InputEvent::DisplayChange:
-      InitDisplay(event.x, event.y, TheDisplay().bitsPerPixel);
+      screenWidth_ = event.x;
+      screenHeight_ = event.y;
+      InitDisplay(LogicalLength(event.x, scale_), LogicalLength(event.y, scale_),
+                  TheDisplay().bitsPerPixel);
       break;
     default:
       break;

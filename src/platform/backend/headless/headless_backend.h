@@ -8,6 +8,7 @@
 
 #include "platform/backend/backend.h"
 #include "platform/backend/headless/input_script.h"
+#include "platform/backend/headless/monitor_runs.h"
 #include "platform/backend/presenter.h"
 #include "platform/kernel/systime.h"
 
@@ -28,6 +29,12 @@ class HeadlessBackend : public Backend {
   std::string LoadInput(const std::string& path);
   // The files EndRun writes: the screen as PNG, the state dump; empty for none.
   void SetResultFiles(std::string png, std::string stateDump);
+  // A screen of several monitors (the first runs here); its result files
+  // replace those above. Open fills in the scale.
+  void SetMonitorRuns(MonitorRunSetup runs) { monitorRuns_ = std::move(runs); }
+
+  // Screen pixels each way a display pixel takes.
+  int Scale() const { return scale_; }
 
   // Frames begun so far: the frame under way is counted.
   int64_t FramesRun() const { return framesRun_; }
@@ -86,6 +93,9 @@ class HeadlessBackend : public Backend {
   bool cursorVisible_ = true, topmost_ = false, grabbed_ = false, shown_ = false;
   std::string title_;
   std::string pngFile_, stateDumpFile_;
+  MonitorRunSetup monitorRuns_;
+  int scale_ = 1;
+  int screenWidth_ = 640, screenHeight_ = 480;  // the picture's size: the display magnified
   bool keepImage_ = false;
   Presenter presenter_;
   std::vector<uint32_t> image_;

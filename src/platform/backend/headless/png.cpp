@@ -2,29 +2,56 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/kernel/whole_file.h"
 #include "platform/report.h"
 
-bool WritePng(const std::string& path, const Surface& surface, const ColourTable& table) {
-  std::vector<uint8_t> rgb(size_t(surface.Width()) * surface.Height() * 3);
-  for (int y = 0; y < surface.Height(); ++y) {
+RgbPicture RenderPicture(const Surface& surface, const ColourTable& table, int scale, int width,
+                         int height) {
+  scale = std::max(scale, 1);
+  RgbPicture picture;
+  picture.width = width > 0 ? width : surface.Width() * scale;
+  picture.height = height > 0 ? height : surface.Height() * scale;
+  picture.pixels.assign(size_t(picture.width) * picture.height, RGBColour{});
+  const int across = std::min(surface.Width(), picture.width / scale);
+  const int down = std::min(surface.Height(), picture.height / scale);
+  for (int y = 0; y < down; ++y) {
     const uint8_t* row = surface.Row(y);
-    for (int x = 0; x < surface.Width(); ++x) {
-      const RGBColour& c = table[row[x]];
-      uint8_t* out = &rgb[(size_t(y) * surface.Width() + x) * 3];
-      out[0] = c.r;
-      out[1] = c.g;
-      out[2] = c.b;
-    }
+    RGBColour* out = &picture.pixels[size_t(y) * scale * picture.width];
+    for (int x = 0; x < across; ++x)
+      std::fill_n(out + size_t(x) * scale, scale, table[row[x]]);
+    for (int copy = 1; copy < scale; ++copy)
+      std::copy_n(out, size_t(across) * scale, out + size_t(copy) * picture.width);
+  }
+  return picture;
+}
+
+void PastePicture(RgbPicture& whole, const RgbPicture& part, int x, int y) {
+  for (int row = std::max(0, -y); row < part.height && y + row < whole.height; ++row) {
+    const int from = std::max(0, -x);
+    const int to = std::min(part.width, whole.width - x);
+    if (to <= from) return;
+    std::copy(part.pixels.begin() + size_t(row) * part.width + from,
+              part.pixels.begin() + size_t(row) * part.width + to,
+              whole.pixels.begin() + size_t(y + row) * whole.width + x + from);
+  }
+}
+
+bool WritePng(const std::string& path, const RgbPicture& picture) {
+  std::vector<uint8_t> rgb(picture.pixels.size() * 3);
+  for (size_t i = 0; i < picture.pixels.size(); ++i) {
+    rgb[3 * i] = picture.pixels[i].r;
+    rgb[3 * i + 1] = picture.pixels[i].g;
+    rgb[3 * i + 2] = picture.pixels[i].b;
   }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(surface.Width());
-  image.height = png_uint_32(surface.Height());
+  image.width = png_uint_32(picture.width);
+  image.height = png_uint_32(picture.height);
   image.format = PNG_FORMAT_RGB;
   // Encoded in memory first, so that the file is written whole or not at all.
   png_alloc_size_t size = 0;
@@ -41,6 +68,10 @@ bool WritePng(const std::string& path, const Surface& surface, const ColourTable
     return false;
   }
   return true;
+}
+
+bool WritePng(const std::string& path, const Surface& surface, const ColourTable& table) {
+  return WritePng(path, RenderPicture(surface, table));
 }
 
 bool WritePng(const std::string& path, const Display& display) {

@@ -7,6 +7,8 @@
 
 #include "platform/backend/convert.h"
 #include "platform/backend/host/host_window.h"
+#include "platform/backend/monitors.h"
+#include "platform/backend/x11/desktop.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/gdi/display.h"
 #include "platform/kernel/runtime.h"
@@ -24,8 +26,10 @@ bool HostBackend::Open(const BackendOptions& options, std::string& error) {
   error = window_->Open(windowId_);
   if (!error.empty()) return false;
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
+  scale_ = options.scale > 0 ? options.scale : DesktopScale();
+  presenter_.SetScale(scale_);
   presenter_.SetRefresh(std::chrono::duration<double>(pacing_.Interval()).count());
-  InitDisplay(window_->Width(), window_->Height(), depth_);
+  InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_), depth_);
   return true;
 }
 
@@ -67,7 +71,8 @@ bool HostBackend::ReadWindowChanges() {
       Halt(1);
     case HostWindow::Change::Resized:
       // Everything starts over for the new size; until then nothing is shown.
-      InitDisplay(window_->Width(), window_->Height(), depth_);
+      InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_),
+                  depth_);
       pacing_.Drop();
       changePending_ = true;
       break;

@@ -58,6 +58,7 @@ class HostBackend : public Backend {
   std::unique_ptr<HostWindow> window_;
   unsigned long windowId_ = 0;
   int depth_ = 0;  // bits per pixel the saver measures
+  int scale_ = 1;  // window pixels each way a display pixel takes
   Presenter presenter_;
   PresentPacing pacing_{[this] { ShowDisplay(); },
                         [this](Clock::time_point until, bool forever) { return WaitForNews(until, forever); },

@@ -3,12 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
+#include "platform/backend/magnify.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/keys.h"
+#include "platform/backend/sdl/x11_window_id.h"
 #include "platform/backend/windows1252.h"
+#include "platform/backend/x11/desktop.h"
 #include "platform/backend/x11/display_lost.h"
 #include "platform/gdi/display.h"
 #include "platform/report.h"
@@ -20,6 +24,9 @@ int16_t Clamp16(int v) {
   return int16_t(std::clamp(v, int(std::numeric_limits<int16_t>::min()),
                             int(std::numeric_limits<int16_t>::max())));
 }
+
+// Screen pixels to display pixels: left of the window stays left of it.
+int FloorDiv(int value, int scale) { return value >= 0 ? value / scale : -((-value + scale - 1) / scale); }
 
 // Windows sends WM_SYSKEYDOWN while Alt is held, unless Ctrl is held too (AltGr).
 bool AltWithoutCtrl(Uint16 mods) { return (mods & KMOD_ALT) && !(mods & KMOD_CTRL); }
@@ -54,6 +61,8 @@ std::string NoDisplayMessage() {
 }  // namespace
 
 SdlBackend::~SdlBackend() {
+  copies_.EndAll();
+  for (const OtherWindow& other : others_) SDL_DestroyWindow(other.window);
   if (window_) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   SDL_Quit();
@@ -100,6 +109,26 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   SDL_EnableScreenSaver();
   InstallQuitSignalHandlers();
 
+  // The monitors: the X server's list where it has one, else SDL's displays.
+  XDesktop desktop;
+  const bool x11 = driver && std::string(driver) == "x11";
+  if (x11) ReadXDesktop(nullptr, desktop);
+  monitors_ = desktop.monitors;
+  if (monitors_.empty()) {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect r{};
+      if (SDL_GetDisplayBounds(i, &r) == 0) monitors_.push_back({r.x, r.y, r.w, r.h, i == 0});
+    }
+  }
+  scale_ = options.scale > 0 ? options.scale
+                             : ScaleFromDesktop(SDL_getenv("GDK_SCALE"), SDL_getenv("QT_SCALE_FACTOR"),
+                                                desktop.xftDpi);
+  if (options.monitor >= int(monitors_.size())) {
+    error = "no monitor " + std::to_string(options.monitor) + ": the screen has " +
+            std::to_string(monitors_.size()) + " (numbered from 0)";
+    return false;
+  }
+
   // The current display is the one under the pointer.
   int px = 0, py = 0;
   SDL_GetGlobalMouseState(&px, &py);
@@ -117,19 +146,42 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   presenter_.SetRefresh(std::chrono::duration<double>(pacing_.Interval()).count());
 
   fullscreen_ = options.fullscreen;
-  int width = mode.w, height = mode.h;
+  // Several monitors need X: the copies on the others draw into X windows.
+  // Elsewhere the saver covers the display under the pointer, as it always has.
+  const bool several = x11 && monitors_.size() > 1;
+  // One monitor asked for, or several: the window goes on one monitor of the
+  // list (the primary, unless asked); otherwise as it always has.
+  const bool onMonitor = options.monitor >= 0 || several;
+  onMonitor_ = onMonitor;
+  const MonitorRect home = onMonitor ? monitors_[options.monitor >= 0 ? size_t(options.monitor)
+                                                                      : PrimaryMonitor(monitors_)]
+                                     : MonitorRect{};
+  int width = onMonitor ? home.width : mode.w, height = onMonitor ? home.height : mode.h;
   if (!fullscreen_) {
     if (options.width > 0) width = options.width;
     if (options.height > 0) height = options.height;
+    if (options.logicalSize) {
+      width *= scale_;
+      height *= scale_;
+    }
   }
   const int depth = options.depth > 0 ? options.depth : int(SDL_BITSPERPIXEL(mode.format));
-  InitDisplay(width, height, depth);
+  InitDisplay(LogicalLength(width, scale_), LogicalLength(height, scale_), depth);
+  presenter_.SetScale(scale_);
 
   // Full-screen windows get the desktop size itself: with no window manager a
   // size of 0 x 0 would make a 1 x 1 X window.
   Uint32 flags = SDL_WINDOW_HIDDEN;
   int x = SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), y = x;
-  if (fullscreen_) {
+  if (onMonitor) {
+    x = home.x + (home.width - width) / 2;
+    y = home.y + (home.height - height) / 2;
+  }
+  if (fullscreen_ && onMonitor) {
+    // A monitor may be part of one output (a split screen): SDL's full screen
+    // would cover the whole output, so the window is placed on the monitor itself.
+    flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+  } else if (fullscreen_) {
     // Top-most from the start: SDL changes nothing on a full-screen window once
     // it exists, SetWindowAlwaysOnTop included. Full screen itself is asked for
     // once the first drawn frame is shown: SDL then waits up to 100 ms for a
@@ -146,18 +198,61 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
     return false;
   }
   x11_ = hold_.Attach(window_);
+  // The saver covers every monitor: a window on each of the others, where a
+  // copy of the program runs a clock of its own.
+  windowX_ = x;
+  windowY_ = y;
+  if (fullscreen_ && options.monitor < 0 && several &&
+      !OpenOtherMonitors(options.title, desktop.defaultVisual, error))
+    return false;
+  copyOptions_.push_back("--scale=" + std::to_string(scale_));
   SDL_StartTextInput();
   return true;
 }
 
+bool SdlBackend::OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error) {
+  // The copies draw in the screen's default visual (SDL would take a DirectColor one).
+  char visualId[32];
+  std::snprintf(visualId, sizeof visualId, "0x%lx", visual);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visualId);
+  for (size_t i = 0; i < monitors_.size() && error.empty(); ++i) {
+    if (i == PrimaryMonitor(monitors_)) continue;
+    const MonitorRect& m = monitors_[i];
+    SDL_Window* w = SDL_CreateWindow(title.c_str(), m.x, m.y, m.width, m.height,
+                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
+    if (w)
+      others_.push_back({w, m.x, m.y});
+    else
+      error = "cannot create the window of monitor " + std::to_string(i) + ": " + SDL_GetError();
+  }
+  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
+  return error.empty();
+}
+
 void SdlBackend::Show() {
   if (!window_) return;
+  for (const OtherWindow& other : others_) {
+    SDL_ShowWindow(other.window);
+    // Black until its clock draws, or if its copy cannot start.
+    if (SDL_Surface* surface = SDL_GetWindowSurface(other.window)) {
+      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+      SDL_UpdateWindowSurface(other.window);
+    }
+  }
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   PresentAll();
-  fullscreenPending_ = fullscreen_;
+  // A window placed on a monitor stays as placed: SDL's full screen is the whole output.
+  fullscreenPending_ = fullscreen_ && !onMonitor_;
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
   pacing_.Restart();
+  for (const OtherWindow& other : others_)
+    if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, copyOptions_);
+}
+
+bool SdlBackend::EndRun(const StateDumpBuilder&) {
+  copies_.EndAll();
+  return true;
 }
 
 double SdlBackend::PresentIntervalMs() const {
@@ -199,8 +294,8 @@ void SdlBackend::ShowDisplay() {
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
   if (presenter_.WasFull()) {
     // A window larger than the display (a window manager's doing) shows black beyond it.
-    const int width = std::min(target->w, display.screen.Width());
-    const int height = std::min(target->h, display.screen.Height());
+    const int width = std::min(target->w / scale_, display.screen.Width()) * scale_;
+    const int height = std::min(target->h / scale_, display.screen.Height()) * scale_;
     const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
     if (target->w > width) {
       SDL_Rect right{width, 0, target->w - width, target->h};
@@ -273,14 +368,21 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
       return true;
     case SDL_WINDOWEVENT:
       // The X server lost what the window showed: show it again.
-      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED) PresentAll();
+      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED && sdl.window.windowID == SDL_GetWindowID(window_))
+        PresentAll();
       // A new window surface comes with the next presentation, which shows all of it.
-      if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) presenter_.Invalidate();
+      if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && sdl.window.windowID == SDL_GetWindowID(window_))
+        presenter_.Invalidate();
+      // With several windows SDL sends no quit when one is closed: it is a request like any.
+      if (sdl.window.event == SDL_WINDOWEVENT_CLOSE && !others_.empty()) {
+        event.kind = InputEvent::Quit;
+        event.windowClose = true;
+        return true;
+      }
       return false;
     case SDL_MOUSEMOTION:
       event.kind = InputEvent::MouseMove;
-      event.x = Clamp16(sdl.motion.x);
-      event.y = Clamp16(sdl.motion.y);
+      SetPointer(event, sdl.motion.windowID, sdl.motion.x, sdl.motion.y);
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -292,8 +394,7 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
         default: return false;
       }
       event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown : InputEvent::ButtonUp;
-      event.x = Clamp16(sdl.button.x);
-      event.y = Clamp16(sdl.button.y);
+      SetPointer(event, sdl.button.windowID, sdl.button.x, sdl.button.y);
       return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -318,6 +419,18 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
   }
 }
 
+void SdlBackend::SetPointer(InputEvent& event, Uint32 windowId, int x, int y) const {
+  // A window on another monitor: the position as seen from the saver's window.
+  for (const OtherWindow& other : others_)
+    if (SDL_GetWindowID(other.window) == windowId) {
+      x += other.x - windowX_;
+      y += other.y - windowY_;
+      event.elsewhere = true;
+    }
+  event.x = Clamp16(FloorDiv(x, scale_));
+  event.y = Clamp16(FloorDiv(y, scale_));
+}
+
 POINT SdlBackend::CursorPos() {
   int x = 0, y = 0;
   SDL_GetGlobalMouseState(&x, &y);
@@ -327,13 +440,17 @@ POINT SdlBackend::CursorPos() {
     x -= wx;
     y -= wy;
   }
-  return POINT{Clamp16(x), Clamp16(y)};
+  return POINT{Clamp16(FloorDiv(x, scale_)), Clamp16(FloorDiv(y, scale_))};
 }
 
 void SdlBackend::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
 void SdlBackend::SetTopmost() {
   if (!window_) return;
+  for (const OtherWindow& other : others_) {
+    SDL_SetWindowAlwaysOnTop(other.window, SDL_TRUE);
+    SDL_RaiseWindow(other.window);
+  }
   SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
   SDL_RaiseWindow(window_);
 }

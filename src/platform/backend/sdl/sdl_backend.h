@@ -4,8 +4,12 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/monitor_copies.h"
+#include "platform/backend/monitors.h"
 #include "platform/backend/present_pacing.h"
 #include "platform/backend/presenter.h"
 #include "platform/backend/x11/input_hold.h"
@@ -16,6 +20,8 @@ union SDL_Event;
 class SdlBackend : public Backend {
  public:
   SdlBackend() = default;
+  // copyOptions: what a copy on another monitor runs with besides its window and scale.
+  explicit SdlBackend(std::vector<std::string> copyOptions) : copyOptions_(std::move(copyOptions)) {}
   ~SdlBackend() override;
 
   bool Open(const BackendOptions& options, std::string& error) override;
@@ -33,7 +39,8 @@ class SdlBackend : public Backend {
   void SetTitle(const std::string& title) override;
   int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool grab) override;
-  bool EndRun(const StateDumpBuilder&) override { return true; }
+  // Ends the other monitors' copies.
+  bool EndRun(const StateDumpBuilder&) override;
 
   // Shows what changed now, whatever the pacing (benchmarks).
   void PresentNow() { pacing_.PresentNow(); }
@@ -50,12 +57,29 @@ class SdlBackend : public Backend {
   using Clock = PresentPacing::Clock;
   // What changed of the display into the window surface, through the colour table.
   void ShowDisplay();
+  // A hidden window on every monitor but the primary, in the X visual given.
+  bool OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error);
   // Turns one SDL event into ours; false for events that are not input.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
+  // A pointer event's position in the display: `windowId` the window it came to,
+  // (x, y) its position in that window.
+  void SetPointer(InputEvent& event, uint32_t windowId, int x, int y) const;
   // Sleeps until an SDL event waits or `until`; false when the time ran out.
   bool WaitForSdlEvent(Clock::time_point until, bool forever);
 
   SDL_Window* window_ = nullptr;
+  // The windows on the monitors the saver does not draw on itself, each with its copy.
+  struct OtherWindow {
+    SDL_Window* window;
+    int x, y;  // its place on the screen
+  };
+  bool onMonitor_ = false;          // placed on one monitor of the list, not SDL's full screen
+  int windowX_ = 0, windowY_ = 0;  // the saver's window's place, when on a monitor
+  std::vector<OtherWindow> others_;
+  MonitorCopies copies_;
+  std::vector<std::string> copyOptions_;
+  std::vector<MonitorRect> monitors_;
+  int scale_ = 1;
   bool videoStarted_ = false;
   bool fullscreen_ = true;
   bool fullscreenPending_ = false;  // shown, full screen still to be asked for

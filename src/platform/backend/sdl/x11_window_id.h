@@ -1,0 +1,7 @@
+#pragma once
+// The X window behind an SDL window, for another process to draw into. Apart
+// from the backend, as X's headers clash with the platform's Windows names.
+struct SDL_Window;
+
+// 0 when the window is not an X window.
+unsigned long X11WindowOf(SDL_Window* window);
