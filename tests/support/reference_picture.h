@@ -7,11 +7,10 @@
 // TEMPORA_UPDATE_GOLDEN=1 in the environment writes the references instead
 // (tools/update-golden.sh): look at every one it changes before committing it.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <utility>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,11 +27,8 @@ struct Picture {
 
 // What a display shows, each pixel through its colour table.
 inline Picture PictureOf(const Display& display) {
-  Picture p{display.screen.Width(), display.screen.Height(), {}};
-  p.pixels.reserve(size_t(p.width) * size_t(p.height));
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) p.pixels.push_back(display.table[display.screen.At(x, y)]);
-  return p;
+  RgbPicture shown = RenderPicture(display.screen, display.table);
+  return Picture{shown.width, shown.height, std::move(shown.pixels)};
 }
 
 // The rectangle of w x h pixels at (left, top) of a picture; empty when it does not fit.
@@ -49,18 +45,7 @@ inline bool LoadPicture(const std::string& path, Picture& picture) {
 }
 
 inline bool SavePicture(const std::string& path, const Picture& picture) {
-  std::vector<uint8_t> rgb;
-  rgb.reserve(picture.pixels.size() * 3);
-  for (const RGBColour& c : picture.pixels) rgb.insert(rgb.end(), {c.r, c.g, c.b});
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = png_uint_32(picture.width);
-  image.height = png_uint_32(picture.height);
-  image.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
-  png_image_free(&image);
-  return written;
+  return WritePng(path, RgbPicture{picture.width, picture.height, picture.pixels});
 }
 
 // The build directory: where the program under test was built.
