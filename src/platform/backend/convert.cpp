@@ -14,6 +14,17 @@ PixelLookup MakePixelLookup(const ColourTable& table,
   return lookup;
 }
 
+const PixelLookup& PixelLookupCache::For(const ColourTable& table, uint32_t format,
+                                         const std::function<uint32_t(RGBColour)>& toPixel) {
+  if (!made_ || format != format_ || table.Entries() != madeFrom_) {
+    made_ = true;
+    format_ = format;
+    madeFrom_ = table.Entries();
+    lookup_ = MakePixelLookup(table, toPixel);
+  }
+  return lookup_;
+}
+
 namespace {
 
 inline void Convert32(const uint8_t* in, int count, const uint32_t* lookup, uint8_t* out) {

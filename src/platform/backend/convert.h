@@ -13,6 +13,20 @@ using PixelLookup = std::array<uint32_t, 256>;
 PixelLookup MakePixelLookup(const ColourTable& table,
                             const std::function<uint32_t(RGBColour)>& toPixel);
 
+// The table as pixels of a screen, made again only when the table or the
+// screen's pixel format (any number that names it) changed since the last call.
+class PixelLookupCache {
+ public:
+  const PixelLookup& For(const ColourTable& table, uint32_t format,
+                         const std::function<uint32_t(RGBColour)>& toPixel);
+
+ private:
+  bool made_ = false;
+  uint32_t format_ = 0;
+  std::array<RGBColour, 256> madeFrom_{};
+  PixelLookup lookup_{};
+};
+
 // Writes `count` indices as pixels of bytesPerPixel (2, 3 or 4, native byte
 // order). Four-byte rows aligned to 16 bytes are written past the caches: call
 // FinishConversion before another thread (or process) reads them.

@@ -43,17 +43,13 @@ int HostBackend::MessageBoxNative(const MessageBoxRequest& box) {
 void HostBackend::ShowDisplay() {
   Display& display = TheDisplay();
   const HostPixelFormat& format = window_->Format();
-  // The table as pixels is made again only when it changed.
-  if (!lookupMade_ || display.table.Entries() != lookupMadeFrom_) {
-    lookupMade_ = true;
-    lookupMadeFrom_ = display.table.Entries();
-    lookup_ = MakePixelLookup(display.table,
-                              [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); });
-  }
+  // The window's visual stays what it was: only the table makes the lookup again.
+  const PixelLookup& lookup = lookup_.For(
+      display.table, 0, [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); });
   const PixelBuffer image{window_->Pixels(), window_->Width(), window_->Height(), window_->Pitch(),
                           format.bytesPerPixel};
   const double now = std::chrono::duration<double>(pacing_.LastPresent().time_since_epoch()).count();
-  const std::vector<PushRect>& parts = presenter_.Present(display.screen, lookup_, image, now);
+  const std::vector<PushRect>& parts = presenter_.Present(display.screen, lookup, image, now);
   if (presenter_.WasFull()) {
     window_->PutPart(0, 0, window_->Width(), window_->Height());
   } else {

@@ -6,7 +6,6 @@
 // SIGUSR1 is ignored; the window's size changes reach the saver as display
 // changes; its destruction ends the run with code 1. Only what changed is
 // pushed (the presenter), all of it again when the window lost its picture.
-#include <array>
 #include <memory>
 
 #include "platform/backend/backend.h"
@@ -63,9 +62,7 @@ class HostBackend : public Backend {
   PresentPacing pacing_{[this] { ShowDisplay(); },
                         [this](Clock::time_point until, bool forever) { return WaitForNews(until, forever); },
                         ColourChangeDue(presenter_)};
-  PixelLookup lookup_{};
-  std::array<RGBColour, 256> lookupMadeFrom_{};
-  bool lookupMade_ = false;
+  PixelLookupCache lookup_;
   bool quitPending_ = false;
   bool changePending_ = false;
   int64_t presentations_ = 0;

@@ -276,15 +276,12 @@ void SdlBackend::ShowDisplay() {
   Display& display = TheDisplay();
   const SDL_PixelFormat* format = target->format;
   // A surface of another pixel format at the same address is another surface too.
-  // The table as pixels is made again only when the table or the format changed.
-  if (format->format != targetFormat_ || display.table.Entries() != lookupMadeFrom_) {
-    if (format->format != targetFormat_) presenter_.Invalidate();
+  if (format->format != targetFormat_) {
+    presenter_.Invalidate();
     targetFormat_ = format->format;
-    lookupMadeFrom_ = display.table.Entries();
-    lookup_ = MakePixelLookup(
-        display.table, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
   }
-  const PixelLookup& lookup = lookup_;
+  const PixelLookup& lookup = lookup_.For(
+      display.table, format->format, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
 
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   const PixelBuffer buffer{static_cast<uint8_t*>(target->pixels), target->w, target->h,

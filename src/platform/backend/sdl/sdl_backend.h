@@ -1,7 +1,6 @@
 #pragma once
 // A real window: full-screen on the current display or a desktop window,
 // showing the indexed display through its colour table in the window surface.
-#include <array>
 #include <chrono>
 #include <deque>
 #include <string>
@@ -91,8 +90,7 @@ class SdlBackend : public Backend {
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   int64_t presentations_ = 0;
   uint32_t targetFormat_ = 0;
-  PixelLookup lookup_{};
-  std::array<RGBColour, 256> lookupMadeFrom_{};
+  PixelLookupCache lookup_;
   X11InputHold hold_;  // while protected on X11
   bool x11_ = false;
 };
