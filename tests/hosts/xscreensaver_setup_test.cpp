@@ -1,5 +1,5 @@
 // tempora --setup-xscreensaver as a new user runs it: a user with no
-// ~/.xscreensaver, the set-up, then the real daemon taking Tempora from the
+// ~/.xscreensaver, the set-up, and the real daemon taking Tempora from the
 // file by the number the set-up gave. The build's own tempora is in the file
 // by its full path, so an installed one never stands in for it.
 #include <sys/stat.h>
@@ -87,8 +87,11 @@ class XscreensaverSetupTest : public ::testing::Test {
   int runs_ = 0;
 };
 
+// The daemon already runs, as it does from the desktop's start, when the user
+// first sets Tempora up.
 TEST_F(XscreensaverSetupTest, NewUserGetsTheFileAndTheDaemonRunsTemporaByItsNumber) {
   ASSERT_FALSE(std::filesystem::exists(file_)) << "a new user has no such file";
+  StartDaemon();
   std::string output;
   ASSERT_EQ(SetUpAsUser(output), 0) << output;
   const int number = NumberIn(output);
@@ -103,8 +106,6 @@ TEST_F(XscreensaverSetupTest, NewUserGetsTheFileAndTheDaemonRunsTemporaByItsNumb
   EXPECT_EQ(info.st_uid, user_->Uid());
   const std::string made = ReadFile(file_);
   EXPECT_EQ(LinesWith(file_, Tempora() + " --root"), 1) << made;
-
-  StartDaemon();
   ExpectTemporaSelectedAs(number);
 
   // Run again: Tempora is found, the file stays as it is, no backup.
