@@ -120,6 +120,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       o.help = true;
     } else if (name == "--version" && !hasValue) {
       o.version = true;
+    } else if (name == "--setup-xscreensaver" && !hasValue) {
+      o.setupXscreensaver = true;
     } else if (name == "--windowed" && !hasValue) {
       o.windowed = true;
     } else if (name == "--backend") {
@@ -191,6 +193,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       return "unknown option " + arg + " (see --help)";
     }
   }
+  if (o.setupXscreensaver && args.size() > 1) return "--setup-xscreensaver takes no other options or words";
   const bool headless = o.backend == "headless";
   if (!headless && (o.startTime || o.frames || o.duration || !o.input.empty() || !o.png.empty() ||
                     !o.dumpState.empty() || o.frameStep != 1 || !o.monitors.empty()))
@@ -258,6 +261,11 @@ Options:
                           opens there; without it the saver covers every
                           monitor, a clock on each
   --help (also -h, -help, --h), --version
+  --setup-xscreensaver    add Tempora (tempora --root) to the programs list in
+                          ~/.xscreensaver, the X screen-saver daemon's file, once;
+                          without that file, make it from the daemon's defaults
+                          (/etc/X11/app-defaults/XScreenSaver); a file it changes
+                          is kept as ~/.xscreensaver.before-tempora
 
 Host mode, inside a screen-saver host's window (the X screen-saver daemon,
 xsecurelock): no window of its own, no input, no password, no instance lock;
@@ -289,7 +297,8 @@ Exit codes:
        reached; no window to draw in, or the host's window does not exist or
        was destroyed; the display connection lost; no memory for the palette;
        a --png or --dump-state file that could not be written (none is left
-       half written)
+       half written); --setup-xscreensaver could not read the daemon's
+       defaults or read or write ~/.xscreensaver (nothing is changed)
   2    bad command line or --input file, or a bad XSCREENSAVER_WINDOW
   203  run-time error
 )";

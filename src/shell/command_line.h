@@ -31,6 +31,7 @@ struct Options {
   bool host = false;
   uint32_t hostWindow = 0;  // 0: the root window
   bool help = false, version = false;
+  bool setupXscreensaver = false;  // add Tempora to ~/.xscreensaver, and nothing else
   // What is left once the options are taken out, joined by spaces.
   std::string rest;
 };

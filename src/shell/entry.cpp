@@ -20,6 +20,7 @@
 #include "shell/command_line.h"
 #include "shell/config_size.h"
 #include "shell/run_hooks.h"
+#include "shell/xscreensaver_setup.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int TemporaMain(int argc, char** argv) {
     std::printf("tempora %s\n", TEMPORA_VERSION);
     return 0;
   }
+  if (options.setupXscreensaver) return RunXscreensaverSetup();
 
   std::string error;
   std::unique_ptr<Backend> backend = MakeBackend(SetupOf(options), error);

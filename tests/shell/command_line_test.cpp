@@ -240,5 +240,17 @@ TEST(Options, StartTakesOnlyRealDatesAndTimes) {
   }
 }
 
-}  // namespace
+TEST(Options, SetupXscreensaverStandsAlone) {
+  Options o;
+  ASSERT_EQ(ParseOptions({"--setup-xscreensaver"}, o), "");
+  EXPECT_TRUE(o.setupXscreensaver);
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--setup-xscreensaver", "--root"}, {"/s", "--setup-xscreensaver"}}) {
+    Options other;
+    EXPECT_EQ(ParseOptions(args, other), "--setup-xscreensaver takes no other options or words");
+  }
+  Options valued;
+  EXPECT_EQ(ParseOptions({"--setup-xscreensaver=yes"}, valued), "unknown option --setup-xscreensaver=yes (see --help)");
+}
 
+}  // namespace
