@@ -61,7 +61,8 @@ void FormTimeTexts(uint16_t hour, uint16_t minute, std::string& hourText, std::s
     suffixText = "pm";
   } else {
     hourText = TwoWide(hour);
-    suffixText = hour == 12 && minute > 0 ? "pm" : "am";
+    // Noon is "12:00pm" and midnight "12:00am", so the two never read the same.
+    suffixText = hour == 12 ? "pm" : "am";
     if (hour == 0) hourText = "12";
   }
   minuteText = TwoWide(minute);

@@ -48,6 +48,14 @@ BackendSetup SetupOf(const Options& options) {
   return setup;
 }
 
+// Why a second instance ends, with what the lock file says of the first.
+std::string AnotherInstanceMessage(const LockHolder& holder) {
+  std::string known;
+  if (holder.process) known = "process " + std::to_string(holder.process);
+  if (!holder.mode.empty()) known += (known.empty() ? "" : ", ") + holder.mode + " mode";
+  return "another Tempora is running" + (known.empty() ? "" : " (" + known + ")") + "; this one ends";
+}
+
 }  // namespace
 
 int TemporaMain(int argc, char** argv) {
@@ -78,15 +86,20 @@ int TemporaMain(int argc, char** argv) {
   InitPaletteModule();
   InitClockModule(PatternCatalogue());
 
-  // A host runs one copy per monitor, and a preview beside them.
-  InstanceLock lock;
-  if (!options.host) {
-    if (!lock.Acquire()) return 0;  // another instance runs: end at once, silently
-    if (!lock.error().empty()) std::fprintf(stderr, "tempora: %s\n", lock.error().c_str());
-  }
-
   // In a host's window it is always the saver.
   const RunMode mode = options.host ? RunMode::Saver : ChooseMode(options.rest);
+
+  // A host runs one copy per monitor, and a preview beside them; a headless
+  // run never covers the screen, so it must not keep the saver away.
+  InstanceLock lock;
+  if (!options.host && options.backend != "headless") {
+    if (!lock.Acquire(mode == RunMode::Saver ? "saver" : "configure")) {
+      // Another instance runs: this one ends at once and shows nothing.
+      std::fprintf(stderr, "tempora: %s\n", AnotherInstanceMessage(lock.holder()).c_str());
+      return 0;
+    }
+    if (!lock.error().empty()) std::fprintf(stderr, "tempora: %s\n", lock.error().c_str());
+  }
   BackendOptions open;
   open.depth = options.depth;
   open.scale = options.scale;

@@ -1,5 +1,5 @@
 // The program run as a process on the headless backend: exit codes, the state
-// dump, scripted input, repeatability and the single instance.
+// dump, scripted input and repeatability.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -194,24 +194,6 @@ TEST(HeadlessRun, InputRulesEndTheSaver) {
       EXPECT_TRUE(Contains(json, "\"ended\": \"frames\"")) << c.script;
       EXPECT_TRUE(Contains(json, "\"frames\": 50,")) << c.script;
     }
-  }
-}
-
-TEST(HeadlessRun, ASecondInstanceEndsAtOnce) {
-  for (const char* mode : {"/s", "/c"}) {
-    TempDir dir;
-    const std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path(), "XDG_CONFIG_HOME=" + dir.path()};
-    Program first(Headless({"--frames=100000000", "/s"}), env, dir / "first.txt");
-    // Wait until the first holds its lock.
-    for (int i = 0; i < 500 && !std::filesystem::exists(dir / "tempora.lock"); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ASSERT_TRUE(first.Running());
-    Program second(Headless({"--frames=100000000", "--dump-state=" + dir / "second.json", mode}), env,
-                   dir / "second.txt");
-    EXPECT_EQ(second.Wait(10), 0) << mode;
-    EXPECT_TRUE(first.Running()) << "the first instance is undisturbed";
-    EXPECT_FALSE(std::filesystem::exists(dir / "second.json")) << "nothing of the second run is written";
   }
 }
 

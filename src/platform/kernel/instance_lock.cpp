@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,36 @@ std::string InstanceLockPath() {
   return dir + "/tempora.lock";
 }
 
-bool InstanceLock::Acquire() {
+LockHolder ParseLockHolder(const std::string& text) {
+  LockHolder holder;
+  size_t at = 0;
+  while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) ++at;
+  if (at == 0 || at > 9 || (at < text.size() && text[at] != ' ' && text[at] != '\n')) return holder;
+  holder.process = std::strtol(text.substr(0, at).c_str(), nullptr, 10);
+  if (at >= text.size() || text[at] != ' ') return holder;
+  size_t end = ++at;
+  while (end < text.size() && std::islower(static_cast<unsigned char>(text[end]))) ++end;
+  if (end > at && (end == text.size() || text[end] == '\n')) holder.mode = text.substr(at, end - at);
+  return holder;
+}
+
+namespace {
+
+std::string ReadHolderText(int fd) {
+  char text[64];
+  const ssize_t n = pread(fd, text, sizeof text, 0);
+  return n > 0 ? std::string(text, size_t(n)) : std::string();
+}
+
+// Replaces the file's text with ours; a holder that cannot write still holds the lock.
+void WriteHolderText(int fd, const std::string& mode) {
+  const std::string text = std::to_string(getpid()) + " " + mode + "\n";
+  if (ftruncate(fd, 0) == 0) (void)!pwrite(fd, text.data(), text.size(), 0);
+}
+
+}  // namespace
+
+bool InstanceLock::Acquire(const std::string& mode) {
   path_ = InstanceLockPath();
   fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) {
@@ -34,12 +64,15 @@ bool InstanceLock::Acquire() {
   }
   if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) {
+      holder_ = ParseLockHolder(ReadHolderText(fd_));
       close(fd_);
       fd_ = -1;
       return false;
     }
     error_ = "cannot lock " + path_ + ": " + std::strerror(errno);
+    return true;
   }
+  WriteHolderText(fd_, mode);
   return true;
 }
 

@@ -58,6 +58,21 @@ std::string NoDisplayMessage() {
   return "cannot reach the display (" + tried + ")";
 }
 
+// SDL shows a box without an owner through a helper program where one is
+// installed (zenity): the box would look and end by what the machine has. With
+// an X window for owner it always shows its own X box. The saver's window is
+// that owner where it is an X window; else a hidden one is made for the box
+// (`made`, for the caller to destroy). None without X.
+SDL_Window* X11BoxOwner(SDL_Window* saver, SDL_Window*& made) {
+  made = nullptr;
+  if (saver && X11WindowOf(saver)) return saver;
+  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!driver || std::string(driver) != "x11") return nullptr;
+  made = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1, 1,
+                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
+  return made;
+}
+
 }  // namespace
 
 SdlBackend::~SdlBackend() {
@@ -491,13 +506,23 @@ int SdlBackend::MessageBoxNative(const MessageBoxRequest& request) {
     default: boxFlags |= SDL_MESSAGEBOX_INFORMATION; break;
   }
   const std::string body = BoxText(request.text);
-  const SDL_MessageBoxData box{boxFlags, nullptr, request.caption.c_str(), body.c_str(),
+  SDL_Window* made = nullptr;
+  SDL_Window* owner = X11BoxOwner(window_, made);
+  if (!owner) {
+    // No X to show it on: the terminal, as when a box cannot be shown.
+    ReportMessage(request.caption.c_str(), body.c_str());
+    return defaultId;
+  }
+  const SDL_MessageBoxData box{boxFlags, owner, request.caption.c_str(), body.c_str(),
                                int(data.size()), data.data(), nullptr};
   int answer = -1;
-  if (SDL_ShowMessageBox(&box, &answer) != 0) {
+  const int shown = SDL_ShowMessageBox(&box, &answer);
+  _XDisplay* display = X11DisplayOf(owner);
+  if (made) SDL_DestroyWindow(made);
+  if (shown != 0) {
     // The box's own connection may have died with the display: ours then ends
-    // the run on this read, instead of the run going on with a default answer.
-    SDL_PumpEvents();
+    // the run on this round trip, instead of the run going on with a default answer.
+    AwaitServerAnswer(display);
     // No way to show it: say it on the terminal and take the default.
     ReportMessage(request.caption.c_str(), body.c_str());
     return defaultId;

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 #include "platform/report.h"
@@ -24,4 +25,11 @@ int OnDisplayLost(::Display*) {
 void InstallDisplayLostHandler(const std::string& displayName) {
   lostDisplay = displayName.empty() ? "(the default display)" : displayName;
   XSetIOErrorHandler(OnDisplayLost);
+  // A write to a server that went away must end the run through the handler,
+  // with code 1, not through SIGPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void AwaitServerAnswer(_XDisplay* display) {
+  if (display) XSync(display, False);
 }
