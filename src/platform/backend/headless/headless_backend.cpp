@@ -153,12 +153,9 @@ int HeadlessBackend::MessageBoxNative(const MessageBoxRequest& box) {
   return box.defaultId;
 }
 
-double HeadlessBackend::Now() const {
-  const int64_t frame = framesRun_ > 0 ? framesRun_ - 1 : 0;
-  return clock_ ? double(frame * clock_->StepHundredths()) / 100.0 : double(frame) / 60.0;
-}
-
-// In whole nanoseconds, so that the presenter's seconds are exactly Now()'s.
+// The frame under way on the scripted clock (60 a second without one), in
+// whole nanoseconds: the presenter's seconds are then exactly the hundredths
+// of the clock over 100.
 PresentPacing::TimePoint HeadlessBackend::ScriptedTime() const {
   const int64_t frame = framesRun_ > 0 ? framesRun_ - 1 : 0;
   const int64_t ns = clock_ ? frame * clock_->StepHundredths() * 10'000'000 : frame * 1'000'000'000 / 60;

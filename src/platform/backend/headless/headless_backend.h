@@ -36,9 +36,6 @@ class HeadlessBackend : public PresentingBackend {
   // replace those above. Open fills in the scale.
   void SetMonitorRuns(MonitorRunSetup runs) { monitorRuns_ = std::move(runs); }
 
-  // Screen pixels each way a display pixel takes.
-  int Scale() const { return scale_; }
-
   // Frames begun so far: the frame under way is counted.
   int64_t FramesRun() const { return framesRun_; }
   const std::vector<NativeMessageBox>& MessageBoxes() const { return boxes_; }
@@ -54,8 +51,6 @@ class HeadlessBackend : public PresentingBackend {
   const std::vector<PushRect>& Pushed() const { return pushed_; }
   // The window system lost the picture: the next presentation shows all of it.
   void Expose() { InvalidateTarget(); }
-  // Seconds on the scripted clock at the frame under way.
-  double Now() const;
 
   bool Open(const BackendOptions& options, std::string& error) override;
   void Show() override;

@@ -71,7 +71,6 @@ class SdlBackend : public PresentingBackend {
   bool videoStarted_ = false;
   bool fullscreenLater_ = false;    // full screen to be asked for once the first frame is shown
   bool fullscreenPending_ = false;  // shown, full screen still to be asked for
-  int64_t pushes_ = 0;              // presentations pushed since the window opened
   SDL_Surface* locked_ = nullptr;   // the target of the presentation under way
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   X11InputHold hold_;  // while protected on X11
