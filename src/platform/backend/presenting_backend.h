@@ -38,7 +38,8 @@ class PresentingBackend : public Backend {
   double PresentIntervalMs() const;
 
  protected:
-  // Pacing on the steady clock; `timing.now`, when given, reads another.
+  // Pacing on the steady clock; `now`, when given, is the clock read instead
+  // (a scripted run's frames, the browser's time).
   explicit PresentingBackend(std::function<PresentPacing::TimePoint()> now = {});
 
   // The backend's own steps of a presentation. OpenTarget: the buffer the
