@@ -207,7 +207,7 @@ void BM_SdlPresentFullScreen(benchmark::State& state) {
     // Every entry changes: each presentation is a full conversion and push.
     for (int i = 0; i < 256; ++i) TheDisplay().table.SetPaletteEntry(i, {uint8_t(i + k), 0, 0});
     ++k;
-    backend.PresentAll();
+    backend.RepaintAll();
   }
   state.counters["width"] = TheDisplay().screen.Width();
   state.counters["height"] = TheDisplay().screen.Height();

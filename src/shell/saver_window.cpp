@@ -1,6 +1,5 @@
 #include "shell/saver_window.h"
 
-#include "platform/backend/backend.h"
 #include "platform/user/messagebox.h"
 #include "settings/dialogs.h"
 #include "settings/profile.h"
@@ -52,7 +51,7 @@ void ScreenSaverWindow::AfterCreate() {
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   GetCursorPos(StartCursor);
   // The password is asked for in this window, so keyboard and pointer stay with it.
-  if (HasBackend() && PasswordWillBeAsked(SectionName)) TheBackend().GrabInput(true);
+  if (PasswordWillBeAsked(SectionName)) SetSysModalWindow(hwnd_);
 }
 
 void ScreenSaverWindow::RequestClose(UINT) {

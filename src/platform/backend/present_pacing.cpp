@@ -4,24 +4,24 @@
 
 void PresentPacing::PresentNow() {
   pending_ = false;
-  lastPresent_ = Clock::now();
+  lastPresent_ = timing_.now();
   show_();
 }
 
 void PresentPacing::Present() {
-  if (Clock::now() - lastPresent_ >= interval_)
+  if (timing_.now() - lastPresent_ >= interval_)
     PresentNow();
   else
     pending_ = true;
 }
 
-bool PresentPacing::NextDue(Clock::time_point& due) const {
-  const Clock::time_point frame = lastPresent_ + interval_;
+bool PresentPacing::NextDue(TimePoint& due) const {
+  const TimePoint frame = lastPresent_ + interval_;
   if (pending_) {
     due = frame;
     return true;
   }
-  Clock::time_point own;
+  TimePoint own;
   if (ownDue_ && ownDue_(own)) {
     due = std::max(frame, own);
     return true;
@@ -30,25 +30,25 @@ bool PresentPacing::NextDue(Clock::time_point& due) const {
 }
 
 void PresentPacing::PresentIfDue() {
-  Clock::time_point due;
-  if (NextDue(due) && Clock::now() >= due) PresentNow();
+  TimePoint due;
+  if (NextDue(due) && timing_.now() >= due) PresentNow();
 }
 
 void PresentPacing::WaitEvent(int timeoutMs) {
   const bool forever = timeoutMs < 0;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
+  const TimePoint until = timing_.now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
   for (;;) {
     PresentIfDue();
-    Clock::time_point wake = until;
+    TimePoint wake = until;
     bool open = forever;
-    Clock::time_point due;
+    TimePoint due;
     // Wake for the presentation that waits, then go on waiting.
     if (NextDue(due) && (forever || due < until)) {
       wake = due;
       open = false;
     }
-    if (wait_(wake, open)) return;
-    if (!forever && Clock::now() >= until) {
+    if (timing_.wait(wake, open)) return;
+    if (!forever && timing_.now() >= until) {
       PresentIfDue();
       return;
     }
@@ -56,14 +56,18 @@ void PresentPacing::WaitEvent(int timeoutMs) {
 }
 
 void PresentPacing::WaitUntilPresentDue() {
-  wait_(lastPresent_ + interval_, false);
+  timing_.wait(lastPresent_ + interval_, false);
   PresentIfDue();
 }
 
+double SecondsOf(PresentPacing::TimePoint time) {
+  return std::chrono::duration<double>(time.time_since_epoch()).count();
+}
+
 PresentPacing::OwnDue ColourChangeDue(const Presenter& presenter) {
-  return [&presenter](PresentPacing::Clock::time_point& due) {
+  return [&presenter](PresentPacing::TimePoint& due) {
     if (!presenter.ColourWaiting()) return false;
-    due = PresentPacing::Clock::time_point(std::chrono::duration_cast<PresentPacing::Clock::duration>(
+    due = PresentPacing::TimePoint(std::chrono::duration_cast<PresentPacing::Clock::duration>(
         std::chrono::duration<double>(presenter.ColourDue())));
     return true;
   };

@@ -10,14 +10,21 @@
 class PresentPacing {
  public:
   using Clock = std::chrono::steady_clock;
-  // `show` puts the display on the screen. `wait(until, forever)` sleeps until
-  // something waits for the loop (true) or `until` has passed (false).
+  using TimePoint = Clock::time_point;
+  // Where the pacing reads the time and how it sleeps. `wait(until, forever)`
+  // sleeps until something waits for the loop (true) or `until` has passed
+  // (false; never, when `forever`). A backend's wait is its own wait for
+  // input; tests give a clock that moves only when they say.
+  struct Timing {
+    std::function<TimePoint()> now = [] { return Clock::now(); };
+    std::function<bool(TimePoint until, bool forever)> wait;
+  };
   // `ownDue(due)`, when given, answers whether a presentation of its own is
   // due at `due` even with no frame kept (a colour change still to be shown).
-  using OwnDue = std::function<bool(Clock::time_point& due)>;
-  PresentPacing(std::function<void()> show, std::function<bool(Clock::time_point, bool)> wait,
-                OwnDue ownDue = {})
-      : show_(std::move(show)), wait_(std::move(wait)), ownDue_(std::move(ownDue)) {}
+  using OwnDue = std::function<bool(TimePoint& due)>;
+  // `show` puts the display on the screen.
+  PresentPacing(std::function<void()> show, Timing timing, OwnDue ownDue = {})
+      : show_(std::move(show)), timing_(std::move(timing)), ownDue_(std::move(ownDue)) {}
 
   // One display refresh.
   void SetInterval(Clock::duration interval) { interval_ = interval; }
@@ -30,9 +37,9 @@ class PresentPacing {
   // A kept frame is no longer to be shown (the display it drew changed).
   void Drop() { pending_ = false; }
   // The next presentation comes at once, whenever the last one was.
-  void Restart() { lastPresent_ = Clock::time_point{}; }
+  void Restart() { lastPresent_ = TimePoint{}; }
   // When the presentation under way (or the last one) began.
-  Clock::time_point LastPresent() const { return lastPresent_; }
+  TimePoint LastPresent() const { return lastPresent_; }
   // Sleeps until input waits or timeoutMs have passed (-1: no limit),
   // showing a kept frame when it falls due.
   void WaitEvent(int timeoutMs);
@@ -41,16 +48,19 @@ class PresentPacing {
 
  private:
   // When the next presentation is due, if one waits (a frame, or its own).
-  bool NextDue(Clock::time_point& due) const;
+  bool NextDue(TimePoint& due) const;
   void PresentIfDue();
 
   std::function<void()> show_;
-  std::function<bool(Clock::time_point, bool)> wait_;
+  Timing timing_;
   OwnDue ownDue_;
   Clock::duration interval_ = std::chrono::microseconds(16667);
-  Clock::time_point lastPresent_{};
+  TimePoint lastPresent_{};
   bool pending_ = false;
 };
+
+// Seconds since the clock's epoch, as the presenter counts time.
+double SecondsOf(PresentPacing::TimePoint time);
 
 // A presenter's colour change still waiting is shown by a presentation of its own.
 PresentPacing::OwnDue ColourChangeDue(const Presenter& presenter);

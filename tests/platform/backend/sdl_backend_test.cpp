@@ -181,10 +181,10 @@ TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown
     }
   }
   backend->PresentNow();
-  EXPECT_NE(backend->Presentation().Totals().colourUpdates, 0);
-  EXPECT_LT(backend->Presentation().Totals().colourUpdates, 120 / 2);
+  EXPECT_NE(backend->ThePresenter().Totals().colourUpdates, 0);
+  EXPECT_LT(backend->ThePresenter().Totals().colourUpdates, 120 / 2);
   // The window surface is 32-bit 0x00RRGGBB on this X server.
-  const PixelLookup shown = backend->Presentation().Shown();
+  const PixelLookup shown = backend->ThePresenter().Shown();
   ExpectScreenShowsSurface("after_run", 0, 0, [&](int index) {
     const uint32_t p = shown[index];
     return RGBColour{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
@@ -209,11 +209,11 @@ TEST_F(SdlBackendTest, AKeptFrameIsShownByTheWait) {
   auto backend = Open(true);
   backend->Show();
   Settle(*backend);
-  const int64_t before = backend->Presentations();
+  const int64_t before = backend->ThePresenter().Totals().presentations;
   backend->Present();
   backend->Present();  // at once after the first: kept for when it is due
   backend->WaitEvent(200);
-  EXPECT_EQ(backend->Presentations(), before + 2);
+  EXPECT_EQ(backend->ThePresenter().Totals().presentations, before + 2);
   EXPECT_GT(backend->PresentIntervalMs(), 0.0);
   EXPECT_LE(backend->PresentIntervalMs(), 1000.0 / 24);
 }

@@ -123,6 +123,13 @@ EM_JS(void, web_alert, (const char* caption, const char* text), {
 });
 // clang-format on
 
+// The browser's clock, in milliseconds since the page loaded.
+WebBackend::WebBackend()
+    : PresentingBackend([] {
+        return PresentPacing::TimePoint(std::chrono::duration_cast<PresentPacing::Clock::duration>(
+            std::chrono::duration<double, std::milli>(emscripten_get_now())));
+      }) {}
+
 bool WebBackend::Open(const BackendOptions& options, std::string& error) {
   if (options.width < 0 || options.height < 0 || options.depth < 0) {
     error = "the display size and depth must not be negative";
@@ -182,21 +189,29 @@ void WebBackend::WaitEvent(int timeoutMs) { Wait(timeoutMs, false); }
 void WebBackend::WaitUntilPresentDue() { Wait(-1, true); }
 
 void WebBackend::Draw() {
-  Display& display = TheDisplay();
-  const int width = display.screen.Width(), height = display.screen.Height();
-  // Canvas pixels are R, G, B, A bytes.
-  const PixelLookup lookup = MakePixelLookup(display.table, [](RGBColour c) {
-    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | 0xFF000000u;
-  });
-  rgba_.resize(size_t(width) * height * 4);
-  const PixelBuffer buffer{rgba_.data(), width, height, width * 4, 4};
-  const std::vector<PushRect>& rects =
-      presenter_.Present(display.screen, lookup, buffer, emscripten_get_now() / 1000.0);
-  static_assert(sizeof(PushRect) == 4 * sizeof(int));
-  web_put(rgba_.data(), width, height, reinterpret_cast<const int*>(rects.data()), int(rects.size()));
+  PresentNow();
   // A colour change not yet taken is shown by a later frame, drawn or not.
-  pending_ = presenter_.ColourWaiting();
+  pending_ = ColourWaiting();
   frameDue_ = false;
+}
+
+bool WebBackend::OpenTarget(PresentTarget& target) {
+  const Surface& screen = TheDisplay().screen;
+  const int width = screen.Width(), height = screen.Height();
+  rgba_.resize(size_t(width) * height * 4);
+  target.pixels = {rgba_.data(), width, height, width * 4, 4};
+  // Canvas pixels are R, G, B, A bytes.
+  target.toPixel = [](RGBColour c) {
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | 0xFF000000u;
+  };
+  return true;
+}
+
+void WebBackend::PushTarget(const std::vector<PushRect>& rects, bool) {
+  const Surface& screen = TheDisplay().screen;
+  static_assert(sizeof(PushRect) == 4 * sizeof(int));
+  web_put(rgba_.data(), screen.Width(), screen.Height(), reinterpret_cast<const int*>(rects.data()),
+          int(rects.size()));
 }
 
 POINT WebBackend::CursorPos() {

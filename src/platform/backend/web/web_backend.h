@@ -7,29 +7,26 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backend/backend.h"
-#include "platform/backend/presenter.h"
+#include "platform/backend/presenting_backend.h"
 
-class WebBackend : public Backend {
+class WebBackend : public PresentingBackend {
  public:
+  WebBackend();
+
   bool Open(const BackendOptions& options, std::string& error) override;
-  void Show() override {}
-  void BeginFrame() override {}
   bool PollEvent(InputEvent& event) override;
+  // Paced by the browser's animation frames, not by the pacing of the desktop.
   void Present() override;
   void WaitEvent(int timeoutMs) override;
   void WaitUntilPresentDue() override;
-  void EndFrame() override {}
-  bool Finished() const override { return false; }
   POINT CursorPos() override;
   void SetCursorVisible(bool visible) override;
-  void SetTopmost() override {}
-  void SetTitle(const std::string&) override {}
   int MessageBoxNative(const MessageBoxRequest& box) override;
-  void GrabInput(bool) override {}
-  bool EndRun(const StateDumpBuilder&) override { return true; }
 
  private:
+  // The canvas's pixels, kept between presentations.
+  bool OpenTarget(PresentTarget& target) override;
+  void PushTarget(const std::vector<PushRect>& rects, bool whole) override;
   // Waits for input, the next animation frame (when `frame`) or the timeout.
   void Wait(int timeoutMs, bool frame);
   void DrawIfDue();
@@ -38,6 +35,5 @@ class WebBackend : public Backend {
 
   bool frameDue_ = true;  // an animation frame came since the last drawing
   bool pending_ = false;  // a presentation waits for its frame
-  Presenter presenter_;
-  std::vector<uint8_t> rgba_;  // the canvas's pixels, kept between presentations
+  std::vector<uint8_t> rgba_;
 };
