@@ -28,25 +28,6 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-// The backend's part of the command line.
-BackendSetup SetupOf(const Options& options) {
-  BackendSetup setup;
-  setup.name = options.backend;
-  setup.hostWindow = options.hostWindow;
-  if (options.startDate) setup.startDate = *options.startDate;
-  if (options.startTime) setup.startTime = *options.startTime;
-  setup.frameStep = options.frameStep;
-  setup.frames = options.frames;
-  setup.duration = options.duration;
-  setup.input = options.input;
-  setup.png = options.png;
-  setup.stateDump = options.dumpState;
-  setup.monitors = options.monitors;
-  if (options.depth) setup.monitorOptions.push_back("--depth=" + std::to_string(options.depth));
-  if (options.pattern) setup.monitorOptions.push_back("--pattern=" + std::to_string(options.pattern));
-  return setup;
-}
-
 }  // namespace
 
 int TemporaMain(int argc, char** argv) {
@@ -66,7 +47,7 @@ int TemporaMain(int argc, char** argv) {
   }
 
   std::string error;
-  std::unique_ptr<Backend> backend = MakeBackend(SetupOf(options), error);
+  std::unique_ptr<Backend> backend = MakeBackend(options.backend, error);
   if (!backend) return Fail(error, 2);
   SetBackend(std::move(backend));
   InstallRunHooks(options);

@@ -71,7 +71,7 @@ void InstallRunHooks(const Options& options) {
     const bool left = !HasBackend() || TheBackend().EndRun(StateDumpJson);
     return code == 0 && !left ? 1 : code;
   });
-  if (!options.dumpState.empty()) StartClockRecords();
+  if (!options.backend.stateDump.empty()) StartClockRecords();
   UseDialogKeyboardInterface();
   DriveLoopByBackend();
 }
