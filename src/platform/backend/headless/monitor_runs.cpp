@@ -81,11 +81,15 @@ bool FinishMonitorRuns(const MonitorRunSetup& setup, int64_t frames, const RgbPi
     options.scale = setup.scale;
     options.png = run.png;
     options.stateDump = run.dump;
-    // Its instance lock in a directory of its own: the run holding ours is its parent.
+    // Its instance lock in a directory of its own: the run holding ours is its
+    // parent, and the other monitors' runs run beside it.
+    const std::filesystem::path runtime = dir / ("runtime" + std::to_string(i));
     ProgramCopy copy;
-    copy.environment = {"XDG_RUNTIME_DIR=" + dir.string()};
+    copy.environment = {"XDG_RUNTIME_DIR=" + runtime.string()};
     std::string error;
-    if (setup.copyArguments) {
+    if (!std::filesystem::create_directory(runtime, failed)) {
+      error = failed.message();
+    } else if (setup.copyArguments) {
       copy.arguments = setup.copyArguments(options);
       run.pid = StartProgramCopy(copy, error);
     } else {
