@@ -237,7 +237,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
 
 std::vector<std::string> CopyCommandLine(const CopyOptions& copy) {
   std::vector<std::string> args;
-  auto runsOwn = [&] {
+  auto depthAndPattern = [&] {
     if (copy.depth) args.push_back("--depth=" + std::to_string(copy.depth));
     if (copy.pattern) args.push_back("--pattern=" + std::to_string(copy.pattern));
   };
@@ -245,7 +245,7 @@ std::vector<std::string> CopyCommandLine(const CopyOptions& copy) {
     char window[32];
     std::snprintf(window, sizeof window, "--window-id=0x%lx", copy.window);
     args.push_back(window);
-    runsOwn();
+    depthAndPattern();
     args.push_back("--scale=" + std::to_string(copy.scale));
     return args;
   }
@@ -257,7 +257,7 @@ std::vector<std::string> CopyCommandLine(const CopyOptions& copy) {
           "--scale=" + std::to_string(copy.scale)};
   if (!copy.png.empty()) args.push_back("--png=" + copy.png);
   if (!copy.stateDump.empty()) args.push_back("--dump-state=" + copy.stateDump);
-  runsOwn();
+  depthAndPattern();
   args.push_back("/s");
   return args;
 }

@@ -16,8 +16,8 @@ namespace {
 // Whether `variable` (NAME=VALUE) is one of those the copy is given instead.
 bool Replaced(const char* variable, const std::vector<std::string>& given) {
   for (const std::string& g : given) {
-    const size_t name = g.find('=') + 1;
-    if (std::strncmp(variable, g.c_str(), name) == 0) return true;
+    const size_t equals = g.find('=');
+    if (equals != std::string::npos && std::strncmp(variable, g.c_str(), equals + 1) == 0) return true;
   }
   return false;
 }
