@@ -20,7 +20,7 @@ void InstallRunHooks(const Options& options) {
     const bool left = !HasBackend() || TheBackend().EndRun(StateDumpJson);
     return code == 0 && !left ? 1 : code;
   });
-  if (!options.dumpState.empty()) StartClockRecords();
+  if (!options.backend.stateDump.empty()) StartClockRecords();
   UseDialogKeyboardInterface();
   // The message loop asks the backend for input and presents through it.
   SetLoopHooks(BackendLoopHooks());

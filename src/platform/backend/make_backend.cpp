@@ -32,11 +32,11 @@ std::unique_ptr<Backend> MakeHeadless(const BackendSetup& setup, std::string& er
   backend->SetResultFiles(setup.png, setup.stateDump);
   if (!setup.monitors.empty()) {
     MonitorRunSetup runs;
-    if (error = ParseMonitorLayout(setup.monitors, runs.layout); !error.empty()) return nullptr;
+    runs.layout = setup.monitors;
     runs.startDate = setup.startDate;
     runs.startTime = setup.startTime;
     runs.frameStep = setup.frameStep;
-    runs.options = setup.monitorOptions;
+    runs.copyArguments = setup.copyArguments;
     runs.png = setup.png;
     runs.stateDump = setup.stateDump;
     backend->SetMonitorRuns(std::move(runs));
@@ -61,7 +61,7 @@ std::unique_ptr<Backend> MakeBackend(const BackendSetup& setup, std::string& err
 #ifdef __EMSCRIPTEN__
   if (setup.name == "web") return std::make_unique<WebBackend>();
 #else
-  if (setup.name == "sdl") return std::make_unique<SdlBackend>(setup.monitorOptions);
+  if (setup.name == "sdl") return std::make_unique<SdlBackend>(setup.copyArguments);
   if (setup.name == "host") return std::make_unique<HostBackend>(setup.hostWindow);
 #endif
   if (setup.name == "headless") return MakeHeadless(setup, error);

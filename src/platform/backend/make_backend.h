@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/copy_options.h"
+#include "platform/backend/monitors.h"
 #include "platform/kernel/systime.h"
 
 // The backends of this build, the default first: "sdl or headless" (the web: "web or headless").
@@ -30,13 +32,14 @@ struct BackendSetup {
   std::optional<double> duration;
   std::string input;             // the input script's file; empty: no input
   std::string png, stateDump;    // what EndRun writes; empty: nothing
-  // Several monitors, WxH+X+Y,...: the first runs here, each other in a run of
-  // its own whose picture and state EndRun puts beside this one's.
-  std::string monitors;
+  // Several monitors: the first runs here, each other in a run of its own
+  // whose picture and state EndRun puts beside this one's.
+  std::vector<MonitorRect> monitors;
 
-  // A saver covering several monitors runs a copy of the program on each
-  // monitor but its own, with these options (the depth, the first pattern).
-  std::vector<std::string> monitorOptions;
+  // The command line of a copy of the program: a saver's on each monitor but
+  // its own, a headless layout's run of each monitor but the first. The shell
+  // sets it: it knows the options' spellings.
+  CopyArguments copyArguments;
 };
 
 // The backend ready to Open; nullptr with the fault in `error` (an unknown

@@ -138,7 +138,6 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   InitDisplay(place.logicalWidth, place.logicalHeight, depth);
   SetScale(scale_);
   if (!OpenWindows(place, displayIndex, options.title, desktop.defaultVisual, error)) return false;
-  copyOptions_.push_back("--scale=" + std::to_string(scale_));
   SDL_StartTextInput();
   return true;
 }
@@ -200,7 +199,7 @@ void SdlBackend::Show() {
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
   RestartPacing();
   for (const OtherWindow& other : others_)
-    if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, copyOptions_);
+    if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, scale_);
 }
 
 bool SdlBackend::EndRun(const StateDumpBuilder&) {

@@ -19,8 +19,8 @@ union SDL_Event;
 class SdlBackend : public PresentingBackend {
  public:
   SdlBackend() = default;
-  // copyOptions: what a copy on another monitor runs with besides its window and scale.
-  explicit SdlBackend(std::vector<std::string> copyOptions) : copyOptions_(std::move(copyOptions)) {}
+  // copyArguments: the command line of a copy on another monitor.
+  explicit SdlBackend(CopyArguments copyArguments) : copies_(std::move(copyArguments)) {}
   ~SdlBackend() override;
 
   bool Open(const BackendOptions& options, std::string& error) override;
@@ -65,7 +65,6 @@ class SdlBackend : public PresentingBackend {
   int windowX_ = 0, windowY_ = 0;  // the saver's window's place, when on a monitor
   std::vector<OtherWindow> others_;
   MonitorCopies copies_;
-  std::vector<std::string> copyOptions_;
   std::vector<MonitorRect> monitors_;
   int scale_ = 1;
   bool videoStarted_ = false;
