@@ -39,21 +39,21 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
 
-// The same two reads from a file read once, for several reads that must agree
-// (and cost one read of the file between them). They set no LastProfileError:
-// the read's failure is in ProfileRead.
-UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
-                          const ProfileText& text);
-int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
-                            char* buffer, int size, const ProfileText& text);
-
 struct ProfileRead {
   ProfileText Text;     // empty when the file is missing or could not be read
   std::string Failure;  // why a file that is there could not be read, as LastProfileError says it
 };
-// Reads the settings file once. A missing file is no failure: it holds no settings.
+// Reads the settings file once, for several reads that must agree (and cost
+// one read of the file between them). A missing file is no failure: it holds no settings.
 ProfileRead ReadProfile(const char* file);
 inline ProfileRead ReadProfile(const std::string& file) { return ReadProfile(file.c_str()); }
+
+// The two reads from a file read once. They set no LastProfileError: the
+// read's failure is in ProfileRead.
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                          const ProfileText& text);
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const ProfileText& text);
 
 inline UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                                  const std::string& file) {

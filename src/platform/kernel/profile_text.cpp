@@ -29,7 +29,6 @@ bool StartsWithMark(const std::string& content) { return content.compare(0, 3, B
 
 ProfileText::ProfileText(std::string_view bytes) {
   size_t pos = 0;
-  bool styleKnown = false;
   while (pos < bytes.size()) {
     const size_t end = bytes.find_first_of("\r\n", pos);
     Line line;
@@ -41,10 +40,6 @@ ProfileText::ProfileText(std::string_view bytes) {
       const bool crLf = bytes.compare(end, 2, "\r\n") == 0;
       line.ending = crLf ? "\r\n" : bytes.substr(end, 1);
       pos = end + line.ending.size();
-    }
-    if (!styleKnown && !line.ending.empty()) {
-      newline_ = line.ending;
-      styleKnown = true;
     }
     Parse(line, lines_.empty());
     lines_.push_back(std::move(line));
@@ -130,22 +125,44 @@ std::vector<std::string> ProfileText::KeyNames(std::string_view section) const {
   return names;
 }
 
-void ProfileText::Append(std::string content) {
-  Line line{std::move(content), newline_};
+// The first line ending of the text as it stands, so that a text changed
+// before adds lines as the same text read afresh would.
+std::string ProfileText::NewLine() const {
+  for (const Line& line : lines_)
+    if (!line.ending.empty()) return line.ending;
+  return "\n";
+}
+
+// A bare CR line end before an empty LF line reads back as one CR LF: the
+// lines become what the bytes read as, so that later changes see what a
+// reader of the text would.
+void ProfileText::JoinLineEnds(size_t at) {
+  if (at + 1 >= lines_.size() || lines_[at].ending != "\r") return;
+  const Line& next = lines_[at + 1];
+  if (!next.content.empty() || next.ending != "\n") return;
+  lines_[at].ending = "\r\n";
+  lines_.erase(lines_.begin() + long(at) + 1);
+}
+
+void ProfileText::Append(std::string content, const std::string& newline) {
+  Line line{std::move(content), newline};
   Parse(line, lines_.empty());
   lines_.push_back(std::move(line));
 }
 
 void ProfileText::Set(std::string_view section, std::string_view key, std::string_view value) {
   std::string keyLine = std::string(key) + "=" + std::string(value);
+  const std::string newline = NewLine();
   const auto range = FindSection(section);
   if (!range) {
     if (!lines_.empty()) {
-      if (lines_.back().ending.empty()) lines_.back().ending = newline_;
-      if (!Trim(lines_.back().content).empty()) Append("");
+      const size_t last = lines_.size() - 1;
+      if (lines_[last].ending.empty()) lines_[last].ending = newline;
+      if (!Trim(lines_[last].content).empty()) Append("", newline);
+      JoinLineEnds(last);
     }
-    Append("[" + std::string(section) + "]");
-    Append(std::move(keyLine));
+    Append("[" + std::string(section) + "]", newline);
+    Append(std::move(keyLine), newline);
     return;
   }
   const size_t at = FindKey(*range, key);
@@ -158,18 +175,21 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
   size_t after = range->header;
   for (size_t i = range->header + 1; i < range->end; ++i)
     if (lines_[i].kind == Kind::Key) after = i;
-  if (lines_[after].ending.empty()) lines_[after].ending = newline_;
-  Line line{std::move(keyLine), newline_};
+  if (lines_[after].ending.empty()) lines_[after].ending = newline;
+  Line line{std::move(keyLine), newline};
   Parse(line, false);
   lines_.insert(lines_.begin() + long(after) + 1, std::move(line));
+  JoinLineEnds(after + 1);
 }
 
 void ProfileText::RemoveKey(std::string_view section, std::string_view key) {
   const auto range = FindSection(section);
   if (!range) return;
   for (size_t i = range->end; i-- > range->header + 1;)
-    if (lines_[i].kind == Kind::Key && SameName(Name(lines_[i]), key))
+    if (lines_[i].kind == Kind::Key && SameName(Name(lines_[i]), key)) {
       lines_.erase(lines_.begin() + long(i));
+      JoinLineEnds(i - 1);
+    }
 }
 
 // Every part goes: with only the first, a later part of the same name would

@@ -26,7 +26,8 @@ class ProfileText {
 
   // key=value: in place when the key is there (all up to its '=' stays),
   // after the section's last key when it is not, in a new section at the end
-  // otherwise. Lines added take the text's own line ending.
+  // otherwise. Lines added take the text's own line ending (its first; LF
+  // when it has none).
   void Set(std::string_view section, std::string_view key, std::string_view value);
   // Every line of the key in the section.
   void RemoveKey(std::string_view section, std::string_view key);
@@ -61,8 +62,9 @@ class ProfileText {
   }
   std::optional<Range> FindSection(std::string_view section) const;
   size_t FindKey(Range range, std::string_view key) const;
-  void Append(std::string content);
+  std::string NewLine() const;
+  void JoinLineEnds(size_t at);
+  void Append(std::string content, const std::string& newline);
 
   std::vector<Line> lines_;
-  std::string newline_ = "\n";  // the text's own style, for lines added
 };

@@ -56,14 +56,30 @@ TEST(ProfileText, ChangesBuildOnOneAnother) {
          text.RemoveSection("A");
        },
        "\xEF\xBB\xBF", "A", "k", "(absent)"},
-      {"into the mark alone: a blank line", [&] { text.Set("C", "c", "1"); },
-       "\xEF\xBB\xBF\r\n\r\n[C]\r\nc=1\r\n", "C", "c", "1"},
+      {"into the mark alone, with no line end left to follow: LF, as the same bytes read",
+       [&] { text.Set("C", "c", "1"); }, "\xEF\xBB\xBF\n\n[C]\nc=1\n", "C", "c", "1"},
   };
   for (const auto& step : steps) {
     step.change();
     EXPECT_EQ(text.Bytes(), step.bytes) << step.what;
     EXPECT_EQ(Found(text, step.section, step.key), step.found) << step.what;
   }
+}
+
+// Found by fuzzing: lines added take the text's first line end as it stands
+// now, not as it was read, so a change gives what it gives to the same bytes
+// read afresh.
+TEST(ProfileText, LinesAddedTakeTheLineEndOfTheTextAsItStands) {
+  ProfileText text("[A]\r\nx=1\r\n[B]\ny=2\n");
+  text.RemoveSection("A");
+  text.Set("B", "z", "3");
+  EXPECT_EQ(text.Bytes(), "[B]\ny=2\nz=3\n");
+
+  // The key's removal leaves "[A]\r\n", which reads as one line with a CR LF end.
+  ProfileText joined("[A]\rx=1\n\n");
+  joined.RemoveKey("A", "x");
+  joined.Set("A", "y", "2");
+  EXPECT_EQ(joined.Bytes(), "[A]\r\ny=2\r\n");
 }
 
 TEST(ProfileText, ListsSectionsOfEveryPartAndKeysOfTheFirst) {
