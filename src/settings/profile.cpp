@@ -12,7 +12,6 @@
 namespace {
 
 std::optional<std::string> settingsFile;
-std::string readFailure;
 
 // After every write the settings file is flushed, as Windows wants it.
 bool Flush() {
@@ -41,10 +40,23 @@ const std::string& SettingsFile() {
   return *settingsFile;
 }
 
-bool ReadPasswordProtected(const std::string& section) {
-  const bool on = GetPrivateProfileInt(section.c_str(), PasswordProtectedKey, 0, SettingsFile()) != 0;
-  readFailure = LastProfileError();
-  return on;
+PasswordSettings ReadPasswordSettings(const std::string& section) {
+  const ProfileRead file = ReadProfile(SettingsFile());
+  PasswordSettings settings;
+  settings.Protected =
+      GetPrivateProfileInt(section.c_str(), PasswordProtectedKey, 0, file.Text) != 0;
+  char buffer[StoredPasswordSize];
+  const int length = GetPrivateProfileString(PasswordReadSection, PasswordKey, "", buffer,
+                                             sizeof buffer, file.Text);
+  settings.StoredPassword.assign(buffer, size_t(length));
+  settings.ReadFailure = file.Failure;
+  return settings;
+}
+
+void ReportReadFailureOnStderr(const std::string& failure) {
+  static std::string reported;
+  if (failure != reported && !failure.empty()) ReportFailure(nullptr, "%s", failure.c_str());
+  reported = failure;
 }
 
 bool WritePasswordProtected(const std::string& section, bool on) {
@@ -52,24 +64,6 @@ bool WritePasswordProtected(const std::string& section, bool on) {
                                  SettingsFile()))
     return false;
   return Flush();
-}
-
-std::string ReadStoredPassword() {
-  char buffer[StoredPasswordSize];
-  int length =
-      GetPrivateProfileString(PasswordReadSection, PasswordKey, "", buffer, sizeof buffer,
-                              SettingsFile());
-  readFailure = LastProfileError();
-  return std::string(buffer, size_t(length));
-}
-
-const std::string& SettingsReadFailure() { return readFailure; }
-
-void ReportReadFailureOnStderr() {
-  static std::string reported;
-  if (readFailure != reported && !readFailure.empty())
-    ReportFailure(nullptr, "%s", readFailure.c_str());
-  reported = readFailure;
 }
 
 bool WriteStoredPassword(const std::string& scrambled) {

@@ -1,7 +1,6 @@
 #include "shell/saver_window.h"
 
-#include "platform/user/messagebox.h"
-#include "settings/dialogs.h"
+#include "platform/backend/backend.h"
 #include "settings/profile.h"
 
 ScreenSaverWindow::ScreenSaverWindow(WindowObject* parent, const std::string& title)
@@ -12,7 +11,6 @@ ScreenSaverWindow::ScreenSaverWindow(WindowObject* parent, const std::string& ti
   Attr.width = GetSystemMetrics(SM_CXSCREEN);
   Attr.height = GetSystemMetrics(SM_CYSCREEN);
   SectionName = title.substr(0, 255);
-  EnteredPassword.clear();
 
   On(WM_MOUSEMOVE, [this](WPARAM w, LPARAM l) -> LRESULT {
     POINT p;
@@ -51,7 +49,10 @@ void ScreenSaverWindow::AfterCreate() {
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   GetCursorPos(StartCursor);
   // The password is asked for in this window, so keyboard and pointer stay with it.
-  if (PasswordWillBeAsked(SectionName)) SetSysModalWindow(hwnd_);
+  if (!HasBackend()) return;
+  const PasswordSettings settings = ReadPasswordSettings(SectionName);
+  ReportReadFailureOnStderr(settings.ReadFailure);
+  if (settings.PasswordAsked()) SetSysModalWindow(hwnd_);
 }
 
 void ScreenSaverWindow::RequestClose(UINT) {
@@ -59,12 +60,9 @@ void ScreenSaverWindow::RequestClose(UINT) {
 }
 
 bool ScreenSaverWindow::CheckPassword() {
-  const bool on = ReadPasswordProtected(SectionName);
-  const std::string stored = on ? ReadStoredPassword() : std::string();
-  ReportReadFailureOnStderr();
-  if (stored.empty()) return true;
-  const std::string typed = AskForPassword(this);
-  if (typed == stored) return true;
-  if (!typed.empty()) MessageBox(hwnd_, "Invalid password.", "Alert", MB_OK);
-  return false;
+  // Read again at every input, both settings at once: the file may have changed meanwhile.
+  const PasswordSettings settings = ReadPasswordSettings(SectionName);
+  ReportReadFailureOnStderr(settings.ReadFailure);
+  if (!settings.PasswordAsked()) return true;
+  return prompt_.Check(this, settings.StoredPassword);
 }

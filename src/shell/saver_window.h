@@ -5,6 +5,7 @@
 
 #include "framework/window_object.h"
 #include "platform/gdi/gdi.h"
+#include "settings/password_prompt.h"
 
 constexpr const char* AppTitle = "Tempora, the Screen Saver";
 
@@ -25,4 +26,7 @@ class ScreenSaverWindow : public WindowObject {
   POINT StartCursor;
   // The screen changed size: the saver starts over for it before the next frame.
   bool ScreenChanged = false;
+
+ private:
+  PasswordPrompt prompt_;
 };
