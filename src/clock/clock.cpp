@@ -85,7 +85,8 @@ void Clock::ReadTime() {
 }
 
 void Clock::Init(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-  (void)left;  // the clock area always starts a square's width from the right
+  // Left stays in the rectangle every pattern passes on whole; the clock area starts at Right - Bottom.
+  (void)left;
   TipX = NoTip;
   TipY = NoTip;
   SweepPos = NoSweep;

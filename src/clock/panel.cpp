@@ -23,7 +23,7 @@ std::string TwoWide(unsigned v) {
 }
 }  // namespace
 
-void LayoutPanel(HDC, int16_t left, int16_t top, int16_t, int16_t bottom) {
+void LayoutPanel(int16_t left, int16_t top, int16_t bottom) {
   const int16_t jx = int16_t(Random(15));
   const int16_t jy = int16_t(Random(50));
   TimeX = int16_t(left + jx);

@@ -66,7 +66,7 @@ void ClockWindow::DrawFrame() {
   if (FirstFrame) {
     // The top edge is 0, not the clock area's: the whole screen goes black.
     Rectangle(dc, AreaLeft, 0, AreaRight, AreaBottom);
-    LayoutPanel(dc, AreaLeft, AreaTop, AreaRight, AreaBottom);
+    LayoutPanel(AreaLeft, AreaTop, AreaBottom);
     DrawDate(dc);
     CurrentClock->DrawFace(dc);
     FirstFrame = false;

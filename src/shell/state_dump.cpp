@@ -66,8 +66,6 @@ void StartClockRecords() {
   };
 }
 
-std::vector<ClockRecord>& ClockRecords() { return records; }
-
 std::string StateDumpJson(const RunEnd& run) {
   TimeOfDay now;
   GetTime(now);

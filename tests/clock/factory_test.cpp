@@ -5,6 +5,7 @@
 #include <set>
 
 #include "patterns/catalogue.h"
+#include "support/pattern_names.h"
 #include "support/saver_fixture.h"
 
 namespace {
@@ -46,15 +47,11 @@ TEST_F(FactoryTest, NumberTwoIsSilkOnAnEightBitDisplay) {
 }
 
 TEST_F(FactoryTest, EveryNumberBuildsItsPattern) {
-  const char* names[] = {"",           "SILK",    "SATIN",   "THREADS",     "SPIRALS",
-                         "SOHCAHTOA",  "VARIATIONS", "STROKES", "PROGRESSION", "HALCYON",
-                         "FLUCTUATION", "LOCI",   "TUBE",    "RIBBONS",     "DARVEL",
-                         "MARVEL",     "SWIRL",   "SAMARRA", "DECORUM",     "SWEEP",
-                         "NOCTURN",    "MEDUSA",  "CURVES"};
-  for (int n = 1; n <= 22; ++n) {
-    auto clock = NewRandomClock(uint8_t(n), 0, 18, 1024, 768);
-    EXPECT_EQ(clock->Name, names[n]) << "number " << n;
-    EXPECT_EQ(PatternNumberForName(names[n]), n);
+  for (const PatternName& p : PatternNames) {
+    auto clock = NewRandomClock(uint8_t(p.number), 0, 18, 1024, 768);
+    EXPECT_EQ(clock->Name, p.name) << "number " << p.number;
+    EXPECT_EQ(LastPatternNumber, p.number);
+    EXPECT_EQ(PatternNumberForName(p.name), p.number);
   }
   for (int n : {23, 100, 255}) {
     auto clock = NewRandomClock(uint8_t(n), 0, 18, 1024, 768);

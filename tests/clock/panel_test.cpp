@@ -49,7 +49,7 @@ class PanelTest : public SaverFixture {
 TEST_F(PanelTest, LayoutDrawsInItsOrderAndRange) {
   SetRandomSeed(77);
   RecordDraws();
-  LayoutPanel(dc_, 0, 18, 1024, 768);
+  LayoutPanel(0, 18, 768);
   ASSERT_EQ(draws_.size(), 3u);
   EXPECT_EQ(draws_[0].n, 15);
   EXPECT_EQ(draws_[1].n, 50);
@@ -64,7 +64,7 @@ TEST_F(PanelTest, LayoutDrawsInItsOrderAndRange) {
 }
 
 TEST_F(PanelTest, UnchangedMinuteTextDrawsNothing) {
-  LayoutPanel(dc_, 0, 18, 1024, 768);
+  LayoutPanel(0, 18, 768);
   UpdateTime(dc_, 9, 5);
   EXPECT_EQ(LastHourText, " 9");
   EXPECT_EQ(LastMinuteText, "05");
@@ -78,7 +78,7 @@ TEST_F(PanelTest, UnchangedMinuteTextDrawsNothing) {
 }
 
 TEST_F(PanelTest, TimeAndDateAreDrawnWhereTheLayoutPutThem) {
-  LayoutPanel(dc_, 0, 18, 1024, 768);
+  LayoutPanel(0, 18, 768);
   UpdateTime(dc_, 14, 30);
   auto lit = [](int x0, int y0, int x1, int y1) {
     int n = 0;

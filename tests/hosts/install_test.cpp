@@ -4,6 +4,7 @@
 #include <set>
 
 #include "hosts/host_fixture.h"
+#include "support/pattern_names.h"
 
 namespace {
 
@@ -56,10 +57,8 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
   EXPECT_NE(xml.find("<screensaver name=\"tempora\" _label=\"Tempora\">"), std::string::npos);
   EXPECT_NE(xml.find("<command arg=\"--root\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<option id=\"random\""), std::string::npos);
-  for (const char* name : {"SILK", "SATIN", "THREADS", "SPIRALS", "SOHCAHTOA", "VARIATIONS", "STROKES",
-                           "PROGRESSION", "HALCYON", "FLUCTUATION", "LOCI", "TUBE", "RIBBONS", "DARVEL",
-                           "MARVEL", "SWIRL", "SAMARRA", "DECORUM", "SWEEP", "NOCTURN", "MEDUSA", "CURVES"})
-    EXPECT_NE(xml.find(std::string("arg-set=\"--pattern=") + name + "\""), std::string::npos) << name;
+  for (const PatternName& p : PatternNames)
+    EXPECT_NE(xml.find(std::string("arg-set=\"--pattern=") + p.name + "\""), std::string::npos) << p.name;
   EXPECT_NE(xml.find("arg-set=\"--depth=8\""), std::string::npos);
   EXPECT_NE(xml.find("<_description>"), std::string::npos);
 

@@ -118,9 +118,21 @@ TEST_F(RibbonsTest, OffsetRangeGrowsAtSecondLength264) {
   }
 }
 
+// Four cycling entries at (170, 170, 170), entry 5 next to drift and the walk
+// going up: every walk of a drift step is inside the band and draws once, so a
+// drift step is eight rounds of three Random(1000). Two of them from seed 1
+// make 48 draws and leave the generator at 3309223697 (48 turns of
+// seed x 0x08088405 + 1) and the entries with the colours worked out from
+// those draws.
 TEST_F(RibbonsTest, LociDrawsEveryCornerOnceAndDriftsTwice) {
   auto clock = BoxClock(0, 640, 0.5, 0, -100);
   ExpectedScreen model(Screen());
+  CycleSpan = 3;
+  CycleLast = 8;
+  for (int i = 5; i <= 8; ++i) ColourState[i] = {uint8_t(i % 3), 170, 170, 170};
+  CurrentEntry = 5;
+  WalkDirection = 1;
+  SetRandomSeed(1);
   RecordDraws();
   clock->Step(dc_);
   SetRandomObserver(nullptr);
@@ -137,10 +149,10 @@ TEST_F(RibbonsTest, LociDrawsEveryCornerOnceAndDriftsTwice) {
   EXPECT_EQ(PixelIndex(620, 353), 6);
   EXPECT_EQ(PixelIndex(660, 353), 7);
   EXPECT_EQ(PixelIndex(660, 333), 8);
-  EXPECT_TRUE(SameAsHandReplay(drawsStart_, draws_, [] {
-    DriftStep();
-    DriftStep();
-  }));
+  EXPECT_EQ(DrawnBounds(draws_), std::vector<uint16_t>(48, 1000));
+  EXPECT_EQ(GetRandomSeed(), 3309223697u);
+  EXPECT_EQ(CyclingColours(),
+            (std::vector<EntryColour>{{172, 172, 172}, {171, 171, 170}, {171, 172, 172}, {171, 171, 171}}));
 }
 
 TEST_F(RibbonsTest, FigureCentreRoundsTheProductAlone) {

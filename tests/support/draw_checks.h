@@ -166,6 +166,26 @@ inline SetUpCall ReadSetUpCycling(DrawReader& rd, int n, int depth) {
   return call;
 }
 
+// An entry's colour in the palette record.
+struct EntryColour {
+  uint8_t red, green, blue;
+  bool operator==(const EntryColour&) const = default;
+};
+
+inline void PrintTo(const EntryColour& c, std::ostream* out) {
+  *out << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
+}
+
+// The colours of the cycling entries 5..CycleLast, as the palette record holds them.
+inline std::vector<EntryColour> CyclingColours() {
+  std::vector<EntryColour> colours;
+  for (int i = 5; i <= CycleLast; ++i) {
+    const PALETTEENTRY& e = PaletteRecord->Entries[i];
+    colours.push_back({e.peRed, e.peGreen, e.peBlue});
+  }
+  return colours;
+}
+
 // The generator and all of the palette module that drawing can change.
 struct PaletteState {
   uint32_t seed;
@@ -250,16 +270,6 @@ inline ::testing::AssertionResult Replay(
   return ::testing::AssertionSuccess();
 }
 }  // namespace draw_checks_detail
-
-// A replay written out by hand: run from `start`, the state the recorded draws
-// began in, it must draw exactly `recorded` and leave the generator and the
-// palette as they are now. Leaves the module as the replay left it, and no
-// random observer.
-inline ::testing::AssertionResult SameAsHandReplay(const PaletteState& start,
-                                                   const std::vector<RandomDraw>& recorded,
-                                                   const std::function<void()>& replay) {
-  return draw_checks_detail::Replay(start, recorded, [&](const std::vector<RandomDraw>&) { replay(); });
-}
 
 constexpr size_t NoDriftCount = SIZE_MAX;
 
