@@ -52,7 +52,7 @@ in_root() {
     set -e
     root=$1; shift
     mounted=()
-    unmount() { for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount "${mounted[i]}" || true; done; }
+    unmount() { for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" || true; done; }
     trap unmount EXIT
     mount -t proc proc "$root/proc"; mounted+=("$root/proc")
     mount -t sysfs sysfs "$root/sys"; mounted+=("$root/sys")
@@ -88,7 +88,7 @@ set -euo pipefail
 cd /work/tempora
 Xvfb :90 -screen 0 1280x1024x24 -noreset >/tmp/xvfb.log 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
+trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -e /tmp/.X11-unix/X90 ] && break; sleep 0.1; done
 cd build
 DISPLAY=:90 ctest --output-on-failure -j"$(nproc)" --timeout 1200
