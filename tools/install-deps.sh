@@ -18,6 +18,7 @@ packages=(
   debootstrap git  # tools/test-clean-root.sh: a fresh root, the committed tree
   clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
   strace       # what the saver starts and opens at start-up
+  man-db       # man 6 tempora
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,

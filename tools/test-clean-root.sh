@@ -39,6 +39,7 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
 step() { echo "== test-clean-root: $* ($(date -u +%H:%M:%S))"; }
 
