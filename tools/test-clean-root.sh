@@ -141,7 +141,9 @@ in_root "$user_root" bash -c '
   set -euo pipefail
   fail() { echo "test-clean-root: $*" >&2; exit 1; }
   tempora --backend=headless --size=640x480 --frames=10 --png=/tmp/x.png || fail "tempora exited $?"
-  [ "$(head -c 8 /tmp/x.png | od -An -tx1 | tr -d " \n")" = 89504e470d0a1a0a ] || fail "/tmp/x.png is no PNG"
+  # The PNG signature, then the header chunk: width 640 (0x280), height 480 (0x1e0).
+  [ "$(head -c 24 /tmp/x.png | od -An -tx1 | tr -d " \n")" = 89504e470d0a1a0a0000000d4948445200000280000001e0 ] ||
+    fail "/tmp/x.png is no 640x480 PNG"
   page=$(man -w 6 tempora) || fail "man -w 6 tempora found no page"
   echo "man page: $page"
   dpkg -L tempora >/tmp/files
