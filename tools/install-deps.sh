@@ -13,9 +13,12 @@ packages=(
   xfonts-base  # the core font of SDL's native message box
   libx11-dev libxext-dev libxrandr-dev  # the host backend: Xlib and MIT-SHM; the monitor list
   xscreensaver xscreensaver-data xsecurelock x11-xserver-utils  # the real hosts, xrandr
-  dpkg-dev  # cpack's shlibdeps
+  dpkg-dev file  # cpack's shlibdeps; CPackDeb needs file
+  lintian      # the package checked as Debian checks it
+  debootstrap git  # tools/test-clean-root.sh: a fresh root, the committed tree
   clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
   strace       # what the saver starts and opens at start-up
+  man-db       # man 6 tempora
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,

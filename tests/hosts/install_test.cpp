@@ -35,7 +35,9 @@ const std::set<std::string> Layout = {
     "libexec/xscreensaver/tempora",
     "libexec/xsecurelock/saver_tempora",
     "share/applications/tempora.desktop",
-    "share/man/man6/tempora.6",
+    "share/doc/tempora/changelog.gz",
+    "share/doc/tempora/copyright",
+    "share/man/man6/tempora.6.gz",
     "share/xscreensaver/config/tempora.xml",
 };
 
@@ -62,8 +64,21 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
   EXPECT_NE(xml.find("arg-set=\"--depth=8\""), std::string::npos);
   EXPECT_NE(xml.find("<_description>"), std::string::npos);
 
+  // The man page and the changelog are gzip-compressed without name or time
+  // (header: magic 1f 8b, method 8, no flags, mtime 0), so a build gives the
+  // same bytes each time.
+  for (const char* gz : {"/share/man/man6/tempora.6.gz", "/share/doc/tempora/changelog.gz"})
+    EXPECT_EQ(ReadFile(prefix + gz).substr(0, 8), std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8)) << gz;
+  EXPECT_EQ(CommandOutput("gzip -dc " + prefix + "/share/doc/tempora/changelog.gz | head -1"),
+            "tempora (" TEMPORA_VERSION ") unstable; urgency=medium\n");
+  // Debian's machine-readable form, the licence of LICENSE.
+  const std::string copyright = ReadFile(prefix + "/share/doc/tempora/copyright");
+  EXPECT_EQ(copyright.rfind("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n", 0), 0u);
+  EXPECT_NE(copyright.find("\nCopyright: Copyright 2026 the Tempora authors\nLicense: Expat\n"), std::string::npos);
+  EXPECT_NE(copyright.find(" Permission is hereby granted, free of charge,"), std::string::npos);
+
   // The man page names every option the help lists.
-  const std::string man = ReadFile(prefix + "/share/man/man6/tempora.6");
+  const std::string man = CommandOutput("gzip -dc " + prefix + "/share/man/man6/tempora.6.gz");
   const std::string help = CommandOutput(prefix + "/bin/tempora --help");
   const std::regex option("--[a-z][a-z-]*");
   int options = 0;
@@ -76,22 +91,36 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
   EXPECT_GT(options, 20);
   for (const char* part : {"XSCREENSAVER_WINDOW", "programs:", "XSECURELOCK_SAVER=saver_tempora",
                            "xset s 300", "xss\\-lock \\-\\- tempora /s", ".SH EXIT STATUS", ".SH FILES",
-                           ".SH ENVIRONMENT", "not a screen lock"})
+                           ".SH ENVIRONMENT", "not a screen lock",
+                           ".SH COPYRIGHT\nCopyright 2026 the Tempora authors.\n"})
     EXPECT_NE(man.find(part), std::string::npos) << part;
   const std::string desktop = ReadFile(prefix + "/share/applications/tempora.desktop");
   EXPECT_NE(desktop.find("\nExec=tempora /c\n"), std::string::npos);
 }
 
-TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
-  for (const char* tool : {"cpack", "dpkg-deb", "dpkg-shlibdeps"})
-    if (!XvfbServer::ProgramExists(tool)) {
-      if (std::getenv("CI")) FAIL() << tool << " is missing";
-      GTEST_SKIP() << tool << " is missing";
-    }
-  TempDir dir;
-  ASSERT_EQ(std::system(("cd " + BuildDir() + " && cpack -G DEB -B " + dir.path() + " >/dev/null 2>&1").c_str()), 0);
+// The first of the tools that is not installed, or "" when all are.
+std::string MissingTool(std::initializer_list<const char*> tools) {
+  for (const char* tool : tools)
+    if (!XvfbServer::ProgramExists(tool)) return tool;
+  return "";
+}
+
+// The package built by cpack into dir: its path, "" when none came out.
+std::string BuildPackage(const TempDir& dir) {
+  if (std::system(("cd " + BuildDir() + " && cpack -G DEB -B " + dir.path() + " >/dev/null 2>&1").c_str()) != 0)
+    return "";
   const std::string deb = dir / ("tempora_" TEMPORA_VERSION "_amd64.deb");
-  ASSERT_TRUE(std::filesystem::exists(deb)) << CommandOutput("ls " + dir.path());
+  return std::filesystem::exists(deb) ? deb : "";
+}
+
+TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
+  if (const std::string tool = MissingTool({"cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps"}); !tool.empty()) {
+    if (std::getenv("CI")) FAIL() << tool << " is missing";
+    GTEST_SKIP() << tool << " is missing";
+  }
+  TempDir dir;
+  const std::string deb = BuildPackage(dir);
+  ASSERT_FALSE(deb.empty()) << "cpack made no package in " << dir.path();
   std::set<std::string> files;
   std::istringstream listing(CommandOutput("dpkg-deb -c " + deb));
   std::string line;
@@ -108,10 +137,13 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
                               "libpng16-16", "fonts-liberation2"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " not in " << depends;
 
-  // This system could install it: every dependency can be had (a simulation, nothing changes).
+  // This system could install it: every dependency can be had (a simulation,
+  // nothing changes). With Tempora installed already the plan is a
+  // reinstall, "Inst tempora [installed version] (1.0.0 ...".
   if (XvfbServer::ProgramExists("apt-get")) {
-    const std::string plan = CommandOutput("apt-get -s install " + deb + " 2>&1");
-    EXPECT_NE(plan.find("Inst tempora (" TEMPORA_VERSION), std::string::npos) << plan;
+    const std::string plan = CommandOutput("apt-get -s install --reinstall " + deb + " 2>&1");
+    EXPECT_TRUE(std::regex_search(plan, std::regex("\nInst tempora (\\[[0-9.]+\\] )?\\(" TEMPORA_VERSION " ")))
+        << plan;
   }
   // Installed and removed again in a root of its own: the files land under
   // usr/ and nothing of them is left after removal.
@@ -129,6 +161,20 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
   EXPECT_EQ(installed, underUsr);
   ASSERT_EQ(std::system((dpkg + "-r tempora >/dev/null 2>&1").c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(root + "/usr")) << "left behind after removal";
+}
+
+// Debian's checker finds nothing wrong: no error, no warning.
+TEST(InstallTest, DebianPackagePassesLintian) {
+  if (const std::string tool = MissingTool({"cpack", "dpkg-shlibdeps", "lintian"}); !tool.empty()) {
+    if (std::getenv("CI")) FAIL() << tool << " is missing";
+    GTEST_SKIP() << tool << " is missing";
+  }
+  TempDir dir;
+  const std::string deb = BuildPackage(dir);
+  ASSERT_FALSE(deb.empty()) << "cpack made no package in " << dir.path();
+  const std::string out = CommandOutput("lintian --fail-on error,warning " + deb + " 2>&1; echo \"exit $?\"");
+  EXPECT_FALSE(std::regex_search(out, std::regex("(^|\n)[EW]: "))) << out;
+  EXPECT_NE(out.find("exit 0\n"), std::string::npos) << out;
 }
 
 }  // namespace
