@@ -150,6 +150,10 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
         return bad("expected auto or a whole number of pixels, 1 to 64");
       else
         o.scale = int(n);
+    } else if (name == "--fps") {
+      if (!needValue() || !ParseInt(value, n, 1, 60) || (n != 15 && n != 30 && n != 60))
+        return bad("expected 15, 30 or 60 presentations a second");
+      o.fps = int(n);
     } else if (name == "--monitor") {
       if (!needValue() || !ParseInt(value, n, 0, 15)) return bad("expected a monitor number, 0 to 15");
       o.monitor = int(n);
@@ -253,6 +257,9 @@ Options:
                           screen 1/N the size; auto (the default): GDK_SCALE,
                           QT_SCALE_FACTOR or the X resource Xft.dpi / 96,
                           rounded down, else 1
+  --fps=15|30|60          pictures shown a second (default 30); the clock
+                          runs 60 steps a second whatever it is: 60 moves
+                          the hand most smoothly, 15 costs least
   --monitor=N             only monitor N (0 the first, as xrandr --listmonitors
                           numbers them): the saver covers it alone, --windowed
                           opens there; without it the saver covers every

@@ -44,6 +44,7 @@ BackendSetup SetupOf(const Options& options) {
   setup.monitors = options.monitors;
   if (options.depth) setup.monitorOptions.push_back("--depth=" + std::to_string(options.depth));
   if (options.pattern) setup.monitorOptions.push_back("--pattern=" + std::to_string(options.pattern));
+  if (options.fps) setup.monitorOptions.push_back("--fps=" + std::to_string(options.fps));
   return setup;
 }
 
@@ -89,6 +90,7 @@ int TemporaMain(int argc, char** argv) {
   open.depth = options.depth;
   open.scale = options.scale;
   open.monitor = options.monitor;
+  open.presentationsPerSecond = options.fps;
   if (mode == RunMode::Saver) {
     open.fullscreen = !options.windowed;
     open.width = options.width;

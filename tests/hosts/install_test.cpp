@@ -61,6 +61,8 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
                            "MARVEL", "SWIRL", "SAMARRA", "DECORUM", "SWEEP", "NOCTURN", "MEDUSA", "CURVES"})
     EXPECT_NE(xml.find(std::string("arg-set=\"--pattern=") + name + "\""), std::string::npos) << name;
   EXPECT_NE(xml.find("arg-set=\"--depth=8\""), std::string::npos);
+  for (const char* rate : {"--fps=15", "--fps=60"})
+    EXPECT_NE(xml.find(std::string("arg-set=\"") + rate + "\""), std::string::npos) << rate;
   EXPECT_NE(xml.find("<_description>"), std::string::npos);
 
   // The man page names every option the help lists.

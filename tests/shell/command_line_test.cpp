@@ -87,6 +87,22 @@ TEST(Options, MistakesNameTheOption) {
   }
 }
 
+TEST(Options, PresentationsASecond) {
+  for (int rate : {15, 30, 60}) {
+    Options o;
+    ASSERT_EQ(ParseOptions({"--fps=" + std::to_string(rate)}, o), "");
+    EXPECT_EQ(o.fps, rate);
+  }
+  Options defaults;
+  ASSERT_EQ(ParseOptions({"/s"}, defaults), "");
+  EXPECT_EQ(defaults.fps, 0) << "the backend's default, 30";
+  // Only rates that divide the clock's 60 steps a second.
+  for (const char* bad : {"--fps=20", "--fps=0", "--fps=120", "--fps=", "--fps", "--fps=thirty"}) {
+    Options o;
+    EXPECT_EQ(ParseOptions({bad}, o), std::string("option ") + bad + ": expected 15, 30 or 60 presentations a second");
+  }
+}
+
 TEST(Options, ScaleAndMonitors) {
   Options o;
   ASSERT_EQ(ParseOptions({"--scale=3", "--monitor=1", "--windowed"}, o), "");

@@ -9,7 +9,9 @@ PresentingBackend::PresentingBackend(std::function<PresentPacing::TimePoint()> n
                                     [this](PresentPacing::TimePoint until, bool forever) {
                                       return WaitForInput(until, forever);
                                     }},
-              ColourChangeDue(presenter_)) {}
+              ColourChangeDue(presenter_)) {
+  presenter_.SetRefresh(1.0 / pacing_.Rate());
+}
 
 void PresentingBackend::RepaintAll() {
   presenter_.Invalidate();
@@ -20,9 +22,9 @@ double PresentingBackend::PresentIntervalMs() const {
   return std::chrono::duration<double, std::milli>(pacing_.Interval()).count();
 }
 
-void PresentingBackend::SetRefreshInterval(PresentPacing::Clock::duration interval) {
-  pacing_.SetInterval(interval);
-  presenter_.SetRefresh(std::chrono::duration<double>(interval).count());
+void PresentingBackend::SetPresentationRate(int perSecond) {
+  pacing_.SetRate(perSecond > 0 ? perSecond : PresentPacing::DefaultRate);
+  presenter_.SetRefresh(1.0 / pacing_.Rate());
 }
 
 bool PresentingBackend::WaitForInput(PresentPacing::TimePoint, bool) { return true; }

@@ -164,6 +164,10 @@ TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown
   Display& d = TheDisplay();
   int lastX = -1;
   for (int frame = 0; frame < 120; ++frame) {
+    // As the loop does: input that comes before the frame is taken first.
+    for (InputEvent e; !backend->WaitForFrame();)
+      while (backend->PollEvent(e)) {
+      }
     const int x = 20 + frame * 5;
     for (int y = 100; y < 400; ++y) {
       if (lastX >= 0) d.screen.Set(lastX, y, 0);

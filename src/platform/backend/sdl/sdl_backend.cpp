@@ -130,8 +130,8 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   int displayIndex = 0;
   SDL_DisplayMode mode{};
   if (!ReadPointerDisplay(displayIndex, screen.pointerDisplay, mode, error)) return false;
-  SetRefreshInterval(std::chrono::duration_cast<PresentPacing::Clock::duration>(
-      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60))));
+  // The chosen rate, not the display's refresh: the clock runs 60 frames a second on any.
+  SetPresentationRate(options.presentationsPerSecond);
 
   const WindowPlacement place = PlaceWindow(options, screen, scale_);
   const int depth = options.depth > 0 ? options.depth : int(SDL_BITSPERPIXEL(mode.format));
@@ -155,6 +155,7 @@ bool SdlBackend::OpenWindows(const WindowPlacement& place, int displayIndex, con
     return false;
   }
   x11_ = hold_.Attach(window_);
+  connection_ = X11ConnectionOf(window_);
   windowX_ = x;
   windowY_ = y;
   fullscreenLater_ = place.fullscreenLater;

@@ -75,4 +75,5 @@ class SdlBackend : public PresentingBackend {
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   X11InputHold hold_;  // while protected on X11
   bool x11_ = false;
+  int connection_ = -1;  // the X connection's descriptor, for the waits; -1: none
 };

@@ -1,7 +1,11 @@
 #pragma once
-// The X window behind an SDL window, for another process to draw into. Apart
+// The X window behind an SDL window, for another process to draw into, and
+// its connection, for a wait that sleeps on it. Apart
 // from the backend, as X's headers clash with the platform's Windows names.
 struct SDL_Window;
 
 // 0 when the window is not an X window.
 unsigned long X11WindowOf(SDL_Window* window);
+// The file descriptor of the X connection behind the window, readable when
+// the server sent something; -1 when the window is not an X window.
+int X11ConnectionOf(SDL_Window* window);
