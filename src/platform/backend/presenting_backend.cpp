@@ -16,6 +16,9 @@ PresentingBackend::PresentingBackend(std::function<PresentPacing::TimePoint()> n
 void PresentingBackend::RepaintAll() {
   presenter_.Invalidate();
   PresentNow();
+  // Before the first frame this shows the blank surface: the first drawn
+  // frame must not wait a colour lag behind it, through the table it had.
+  if (pacing_.Frames() == 0) presenter_.ColoursAtOnce();
 }
 
 double PresentingBackend::PresentIntervalMs() const {

@@ -32,7 +32,8 @@ class PresentingBackend : public Backend {
 
   // Shows what changed now, whatever the pacing (benchmarks, tests).
   void PresentNow() { pacing_.PresentNow(); }
-  // Shows all of the surface now, through the current table: the target lost its picture.
+  // Shows all of the surface now, through the current table: the target lost
+  // its picture. Before the first frame it starts no colour lag.
   void RepaintAll();
   // How the target was kept up to date: what it shows, how much was converted and pushed.
   const Presenter& ThePresenter() const { return presenter_; }

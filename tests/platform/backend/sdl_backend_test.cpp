@@ -154,6 +154,23 @@ TEST_F(SdlBackendTest, FullScreenShowsTheColourTableAndAnimatesWithoutRedrawing)
   EXPECT_EQ(TheDisplay().table[3], (RGBColour{0, 0, 255}));
 }
 
+TEST_F(SdlBackendTest, TheFirstDrawnFrameIsShownThroughTheCurrentTable) {
+  auto backend = Open(true);
+  // Shown blank, through a table all black, as at start-up before the palette is made.
+  Display& d = TheDisplay();
+  d.screen.Fill(0);
+  for (int i = 0; i < 256; ++i) d.table.SetPaletteEntry(i, {0, 0, 0});
+  backend->Show();
+  Settle(*backend);
+  backend->RepaintAll();  // as the window's exposure does, just before the first frame
+  // The first frame draws in colours of its own and is shown at once, not a
+  // colour lag later through the black table.
+  DrawShapes();
+  ASSERT_TRUE(backend->WaitForFrame()) << "the first frame is due at once";
+  backend->Present();
+  ExpectScreenShowsDisplay("first_frame", 0, 0);
+}
+
 TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown) {
   auto backend = Open(true);
   DrawShapes();

@@ -120,6 +120,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   PlacementScreen screen;
   screen.copiesPossible = DriverIs("x11");
   if (screen.copiesPossible) ReadXDesktop(nullptr, desktop);
+  windowManager_ = desktop.windowManager;
   screen.monitors = desktop.monitors.empty() ? SdlDisplays() : desktop.monitors;
   monitors_ = screen.monitors;
   scale_ = options.scale > 0 ? options.scale
@@ -158,7 +159,9 @@ bool SdlBackend::OpenWindows(const WindowPlacement& place, int displayIndex, con
   connection_ = X11ConnectionOf(window_);
   windowX_ = x;
   windowY_ = y;
-  fullscreenLater_ = place.fullscreenLater;
+  // With no window manager to ask (X without one) the window already is what
+  // full screen would make it, and asking would only make SDL wait for an answer.
+  fullscreenLater_ = place.fullscreenLater && (!x11_ || windowManager_);
   // The saver covers every monitor: a window on each of the others, where a
   // copy of the program runs a clock of its own.
   return !place.coverOthers || OpenOtherMonitors(title, visual, error);
@@ -195,7 +198,9 @@ void SdlBackend::Show() {
   }
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
-  RepaintAll();
+  // The window's exposure, which follows the mapping at once, shows the
+  // surface (black still); nothing more is pushed before the first frame.
+  InvalidateTarget();
   // A window placed on a monitor stays as placed: SDL's full screen is the whole output.
   fullscreenPending_ = fullscreenLater_;
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
@@ -256,8 +261,8 @@ void SdlBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
     SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()),
                                  int(rects.size()));
   }
-  // The first presentation after Show's own is the first drawn frame.
-  if (fullscreenPending_ && ThePresenter().Totals().presentations >= 2) {
+  // Once the first drawn frame is shown: SDL may wait for the window manager's answer.
+  if (fullscreenPending_ && FramesBegun() > 0) {
     fullscreenPending_ = false;
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_RaiseWindow(window_);

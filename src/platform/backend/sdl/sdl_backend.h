@@ -70,6 +70,7 @@ class SdlBackend : public PresentingBackend {
   int scale_ = 1;
   bool videoStarted_ = false;
   bool fullscreenLater_ = false;    // full screen to be asked for once the first frame is shown
+  bool windowManager_ = false;      // an X window manager runs
   bool fullscreenPending_ = false;  // shown, full screen still to be asked for
   SDL_Surface* locked_ = nullptr;   // the target of the presentation under way
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
