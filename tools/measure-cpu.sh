@@ -100,13 +100,13 @@ start_x() {
 
 # Every run as "label binary pattern rate".
 jobs=()
-for rate in "${rates[@]}"; do
-  for name in "${patterns[@]}"; do
+for name in "${patterns[@]}"; do
+  for rate in "${rates[@]}"; do
     label=$name
     [ "$rate" = default ] || label=$name@$rate
     jobs+=("$label $binary $name $rate")
-    [ -z "$baseline" ] || jobs+=("base:$name $baseline $name default")
   done
+  [ -z "$baseline" ] || jobs+=("base:$name $baseline $name default")
 done
 [ "$batch" -gt 0 ] || batch=${#jobs[@]}
 

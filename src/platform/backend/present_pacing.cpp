@@ -57,6 +57,7 @@ void PresentPacing::Keep(TimePoint now) {
 void PresentPacing::ShowSlot(int64_t slot) {
   pending_ = false;
   shownSlot_ = std::max(shownSlot_, slot);
+  waitOwed_ = true;
   lastPresent_ = std::max(lastPresent_, SlotTime(slot));
   show_();
 }
@@ -173,9 +174,12 @@ void PresentPacing::WaitUntilPresentDue() {
     PresentIfDue();
     return;
   }
-  // The frames that come next present themselves; in a burst they come at once.
-  const TimePoint due = NextFrameTime();
-  if (timing_.now() < due) timing_.wait(due, false);
+  // The frames that come next present themselves; in a burst they come at
+  // once. Each presentation is followed by a wait all the same, even behind
+  // the grid: input is read, a page's browser gets its turn.
+  const TimePoint due = NextFrameTime(), now = timing_.now();
+  if (now < due || waitOwed_) timing_.wait(std::max(due, now), false);
+  waitOwed_ = false;
 }
 
 double SecondsOf(PresentPacing::TimePoint time) {

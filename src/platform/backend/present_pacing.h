@@ -98,6 +98,7 @@ class PresentPacing {
   int64_t frames_ = 0;       // frames begun on the grid
   int64_t shownSlot_ = -1;   // the last slot shown
   bool frameDrawn_ = false;  // a frame began since the last Present
+  bool waitOwed_ = false;    // a slot was shown since the last wait
   int64_t framesTotal_ = 0;
   TimePoint lastPresent_{};
   bool pending_ = false;
