@@ -75,6 +75,9 @@ bool PresentPacing::WaitForFrame() {
     return true;
   }
   TimePoint now = timing_.now();
+  // The first frame on a grid a wait or a dialog's drawing started begins it
+  // again: frames catch up only frames that ran late.
+  if (started_ && frames_ == 0) started_ = false;
   Keep(now);
   const TimePoint due = NextFrameTime();
   if (now < due) {

@@ -102,6 +102,17 @@ TEST(PresentPacing, FramesFarBehindAreNotCaughtUpTheGridStartsAgain) {
   EXPECT_EQ(t.shownAt, (std::vector<long>{0, 533333}));
 }
 
+TEST(PresentPacing, TheFirstFrameAfterPresentationsWithoutFramesStartsTheGrid) {
+  FakeTime t;
+  PresentPacing pacing = MakePacing(t, 30);
+  pacing.Present();  // a dialog drew: the grid starts at 0
+  t.now += milliseconds(100);
+  for (int i = 0; i < 3; ++i) Turn(t, pacing);
+  // Not a burst of the frames due since 0: the frames start at 100 ms.
+  EXPECT_EQ(t.frameAt, (std::vector<long>{100000, 133333, 133333}));
+  EXPECT_EQ(t.shownAt, (std::vector<long>{0, 100000, 133333}));
+}
+
 TEST(PresentPacing, InputBeforeTheFrameIsDueDrawsNothingAndTheFrameKeepsItsSlot) {
   FakeTime t;
   PresentPacing pacing = MakePacing(t, 30);

@@ -212,6 +212,33 @@ TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown
   });
 }
 
+TEST_F(SdlBackendTest, OnTheRealClockFramesNeverOutrun60ASecondNorPresentations30) {
+  auto backend = Open(true);
+  DrawShapes();
+  backend->Show();
+  Settle(*backend);
+  const int64_t presented = backend->ThePresenter().Totals().presentations;
+  // A second of the saver's loop, as fast as it will go: the grid holds it
+  // back however fast the machine (how slow, a loaded one decides: no lower bound).
+  const auto start = std::chrono::steady_clock::now();
+  int frames = 0;
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+    InputEvent e;
+    while (backend->PollEvent(e)) {
+    }
+    if (!backend->WaitForFrame()) continue;
+    TheDisplay().screen.Set(frames % 640, 200, uint8_t(3 + frames % 2));
+    ++frames;
+    backend->Present();
+    backend->WaitUntilPresentDue();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Frame 0 comes at once, frame n at n / 60 s; a presentation every second frame.
+  EXPECT_LE(frames, int(seconds * 60) + 1);
+  EXPECT_LE(backend->ThePresenter().Totals().presentations - presented, int64_t(seconds * 30) + 1);
+  EXPECT_GT(frames, 0);
+}
+
 TEST_F(SdlBackendTest, AWindowOfTheGivenSize) {
   auto backend = Open(false, 320, 200);
   EXPECT_EQ(TheDisplay().screen.Width(), 320);
