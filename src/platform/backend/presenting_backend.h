@@ -2,8 +2,9 @@
 // What every backend that shows a Surface shares: the presenter (only what
 // changed), the colour table as pixels of the target (made again only when
 // the table or the target's format changed), the pacing (frames 60 a second,
-// presentations on a grid at the chosen rate), and the quit a signal asks for. A backend writes where its target
-// is, how it pushes, and how it waits for input.
+// presentations on a grid at the chosen rate), and the quit a signal asks
+// for. A backend writes where its target is, how it pushes, and how it waits
+// for input.
 #include <cstdint>
 #include <functional>
 #include <vector>
