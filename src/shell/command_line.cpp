@@ -161,6 +161,10 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
         return bad("expected auto or a whole number of pixels, 1 to 64");
       else
         o.scale = int(n);
+    } else if (name == "--fps") {
+      if (!needValue() || !ParseInt(value, n, 1, 60) || (n != 15 && n != 30 && n != 60))
+        return bad("expected 15, 30 or 60 presentations a second");
+      o.fps = int(n);
     } else if (name == "--monitor") {
       if (!needValue() || !ParseInt(value, n, 0, 15)) return bad("expected a monitor number, 0 to 15");
       o.monitor = int(n);
@@ -227,10 +231,11 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     }
     b.hostWindow = window;
   }
-  // Copies run with this run's depth and first pattern.
-  b.copyArguments = [depth = o.depth, pattern = o.pattern](CopyOptions copy) {
+  // Copies run with this run's depth, first pattern and presentation rate.
+  b.copyArguments = [depth = o.depth, pattern = o.pattern, fps = o.fps](CopyOptions copy) {
     copy.depth = depth;
     copy.pattern = pattern;
+    copy.fps = fps;
     return CopyCommandLine(copy);
   };
   o.rest.clear();
@@ -243,6 +248,7 @@ std::vector<std::string> CopyCommandLine(const CopyOptions& copy) {
   auto depthAndPattern = [&] {
     if (copy.depth) args.push_back("--depth=" + std::to_string(copy.depth));
     if (copy.pattern) args.push_back("--pattern=" + std::to_string(copy.pattern));
+    if (copy.fps) args.push_back("--fps=" + std::to_string(copy.fps));
   };
   if (!copy.headless) {
     char window[32];
@@ -299,6 +305,9 @@ Options:
                           screen 1/N the size; auto (the default): GDK_SCALE,
                           QT_SCALE_FACTOR or the X resource Xft.dpi / 96,
                           rounded down, else 1
+  --fps=15|30|60          pictures shown a second (default 30); the clock
+                          runs 60 steps a second whatever it is: 60 moves
+                          the hand most smoothly, 15 costs least
   --monitor=N             only monitor N (0 the first, as xrandr --listmonitors
                           numbers them): the saver covers it alone, --windowed
                           opens there; without it the saver covers every

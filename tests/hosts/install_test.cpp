@@ -62,6 +62,8 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
   for (const PatternName& p : PatternNames)
     EXPECT_NE(xml.find(std::string("arg-set=\"--pattern=") + p.name + "\""), std::string::npos) << p.name;
   EXPECT_NE(xml.find("arg-set=\"--depth=8\""), std::string::npos);
+  for (const char* rate : {"--fps=15", "--fps=60"})
+    EXPECT_NE(xml.find(std::string("arg-set=\"") + rate + "\""), std::string::npos) << rate;
   EXPECT_NE(xml.find("<_description>"), std::string::npos);
 
   // The man page and the changelog are gzip-compressed without name or time

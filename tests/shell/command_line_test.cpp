@@ -86,6 +86,22 @@ TEST(Options, MistakesNameTheOption) {
   }
 }
 
+TEST(Options, PresentationsASecond) {
+  for (int rate : {15, 30, 60}) {
+    Options o;
+    ASSERT_EQ(ParseOptions({"--fps=" + std::to_string(rate)}, o), "");
+    EXPECT_EQ(o.fps, rate);
+  }
+  Options defaults;
+  ASSERT_EQ(ParseOptions({"/s"}, defaults), "");
+  EXPECT_EQ(defaults.fps, 0) << "the backend's default, 30";
+  // Only rates that divide the clock's 60 steps a second.
+  for (const char* bad : {"--fps=20", "--fps=0", "--fps=120", "--fps=", "--fps", "--fps=thirty"}) {
+    Options o;
+    EXPECT_EQ(ParseOptions({bad}, o), std::string("option ") + bad + ": expected 15, 30 or 60 presentations a second");
+  }
+}
+
 TEST(Options, ScaleAndMonitors) {
   Options o;
   ASSERT_EQ(ParseOptions({"--scale=3", "--monitor=1", "--windowed"}, o), "");
@@ -276,6 +292,7 @@ CopyOptions ReadBack(const Options& o) {
   copy.scale = o.scale;
   copy.depth = o.depth;
   copy.pattern = o.pattern;
+  copy.fps = o.fps;
   return copy;
 }
 
@@ -316,6 +333,12 @@ TEST(CopyCommandLine, ReadsBackAsWhatWasWritten) {
   } cases[] = {
       {HostCopy(0x1a00003, 2, 0, 0), {"--window-id=0x1a00003", "--scale=2"}},
       {HostCopy(0xffffffff, 1, 8, 4), {"--window-id=0xffffffff", "--depth=8", "--pattern=4", "--scale=1"}},
+      {[] {
+         CopyOptions copy = HostCopy(0x400008, 1, 0, 7);
+         copy.fps = 15;
+         return copy;
+       }(),
+       {"--window-id=0x400008", "--pattern=7", "--fps=15", "--scale=1"}},
       {HeadlessCopy(1024, 768, {2026, 12, 23, 0}, {0, 0, 0, 1}, 10, 400, 1, "/tmp/m/monitor1.png",
                     "/tmp/m/monitor1.json", 8, 22),
        {"--backend=headless", "--size=1024x768", "--start=2026-12-23T00:00:00.01", "--frame-step=10",

@@ -22,7 +22,7 @@
 //
 //   BeginFrame();                       // scripted clock and scripted input of this frame
 //   while (PollEvent(e)) deliver e;     // into the message queue
-//   ... dispatch messages, run the idle hook ...
+//   ... dispatch messages; with an idle hook: if (WaitForFrame()) run it ...
 //   if the turn waits for input:  Present(); WaitEvent(-1);
 //   if the idle hook drew:        Present(); WaitUntilPresentDue();
 //   EndFrame();
@@ -81,6 +81,9 @@ struct BackendOptions {
   // The one monitor a single window goes to; -1: full screen covers every
   // monitor, a window opens on the primary one.
   int monitor = -1;
+  // Presentations a second (15, 30 or 60); 0: the default, 30. Frames run 60
+  // a second whatever it is.
+  int presentationsPerSecond = 0;
 };
 
 // What the backend knows of a run as it ends, for the program's state dump.
@@ -108,15 +111,20 @@ class Backend {
   // After BeginFrame, until it answers false: the next input that waits, without waiting.
   // Default: none.
   virtual bool PollEvent(InputEvent&) { return false; }
+  // Before the idle hook draws a frame: true when the frame is due, having
+  // slept until it was (frames run 60 a second, those of one presentation in
+  // a burst); false when input came first, and the turn draws nothing.
+  // Default: every frame is due at once.
+  virtual bool WaitForFrame() { return true; }
   // After a turn's drawing: shows TheDisplay() through its colour table. Paced:
-  // at most once per display refresh; a call that comes early keeps the frame
-  // and shows it when it is due (during WaitEvent or WaitUntilPresentDue).
+  // at the chosen presentations a second, the last frame of each shown; a
+  // call that comes early keeps the frame and shows it when it is due.
   virtual void Present() = 0;
   // When a turn has nothing to do: sleeps until input waits or timeoutMs have
   // passed (-1: no limit). Headless answers at once.
   virtual void WaitEvent(int timeoutMs) = 0;
-  // After a turn that drew: sleeps until the next presentation is due, or less
-  // when input comes, so frames follow the display's refresh instead of burning a core.
+  // After a turn that drew: sleeps until the next frame is due (not at all
+  // in a burst), or less when input comes, instead of burning a core.
   virtual void WaitUntilPresentDue() = 0;
   // At the end of every loop turn. Default: nothing.
   virtual void EndFrame() {}

@@ -25,6 +25,7 @@ struct CopyOptions {
   // The shell's own part, as this run was given it; 0 for none given.
   int depth = 0;
   uint8_t pattern = 0;
+  int fps = 0;
   bool operator==(const CopyOptions&) const = default;
 };
 

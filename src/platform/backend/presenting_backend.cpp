@@ -9,20 +9,25 @@ PresentingBackend::PresentingBackend(std::function<PresentPacing::TimePoint()> n
                                     [this](PresentPacing::TimePoint until, bool forever) {
                                       return WaitForInput(until, forever);
                                     }},
-              ColourChangeDue(presenter_)) {}
+              ColourChangeDue(presenter_)) {
+  presenter_.SetRefresh(1.0 / pacing_.Rate());
+}
 
 void PresentingBackend::RepaintAll() {
   presenter_.Invalidate();
   PresentNow();
+  // Before the first frame this shows the blank surface: the first drawn
+  // frame must not wait a colour lag behind it, through the table it had.
+  if (pacing_.Frames() == 0) presenter_.ColoursAtOnce();
 }
 
 double PresentingBackend::PresentIntervalMs() const {
   return std::chrono::duration<double, std::milli>(pacing_.Interval()).count();
 }
 
-void PresentingBackend::SetRefreshInterval(PresentPacing::Clock::duration interval) {
-  pacing_.SetInterval(interval);
-  presenter_.SetRefresh(std::chrono::duration<double>(interval).count());
+void PresentingBackend::SetPresentationRate(int perSecond) {
+  pacing_.SetRate(perSecond > 0 ? perSecond : PresentPacing::DefaultRate);
+  presenter_.SetRefresh(1.0 / pacing_.Rate());
 }
 
 bool PresentingBackend::WaitForInput(PresentPacing::TimePoint, bool) { return true; }

@@ -1,9 +1,10 @@
 #pragma once
 // What every backend that shows a Surface shares: the presenter (only what
 // changed), the colour table as pixels of the target (made again only when
-// the table or the target's format changed), the pacing (at most once a
-// refresh), and the quit a signal asks for. A backend writes where its target
-// is, how it pushes, and how it waits for input.
+// the table or the target's format changed), the pacing (frames 60 a second,
+// presentations on a grid at the chosen rate), and the quit a signal asks
+// for. A backend writes where its target is, how it pushes, and how it waits
+// for input.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -23,19 +24,24 @@ struct PresentTarget {
 
 class PresentingBackend : public Backend {
  public:
-  // Paced: shown now when due, else kept and shown during the waits.
+  // Paced: a frame when due, shown when its slot is complete, else kept and
+  // shown during the waits.
+  bool WaitForFrame() override { return pacing_.WaitForFrame(); }
   void Present() override { pacing_.Present(); }
   void WaitEvent(int timeoutMs) override { pacing_.WaitEvent(timeoutMs); }
   void WaitUntilPresentDue() override { pacing_.WaitUntilPresentDue(); }
 
   // Shows what changed now, whatever the pacing (benchmarks, tests).
   void PresentNow() { pacing_.PresentNow(); }
-  // Shows all of the surface now, through the current table: the target lost its picture.
+  // Shows all of the surface now, through the current table: the target lost
+  // its picture. Before the first frame it starts no colour lag.
   void RepaintAll();
   // How the target was kept up to date: what it shows, how much was converted and pushed.
   const Presenter& ThePresenter() const { return presenter_; }
-  // Milliseconds between presentations: one display refresh.
+  // Milliseconds between presentations.
   double PresentIntervalMs() const;
+  // Frames begun so far on the pacing.
+  int64_t FramesBegun() const { return pacing_.Frames(); }
 
  protected:
   // Pacing on the steady clock; `now`, when given, is the clock read instead
@@ -61,11 +67,12 @@ class PresentingBackend : public Backend {
 
   // Target pixels each way a surface pixel takes.
   void SetScale(int scale) { presenter_.SetScale(scale); }
-  // One display refresh: the pacing's interval, and the presenter's lag kept within it.
-  void SetRefreshInterval(PresentPacing::Clock::duration interval);
-  // Each alone: the time between presentations (0: every Present shows), and
-  // the seconds between them the presenter's colour lag counts with.
-  void SetPacingInterval(PresentPacing::Clock::duration interval) { pacing_.SetInterval(interval); }
+  // Presentations a second (one of PresentPacing::Rates; 0 for the default):
+  // the pacing's grid, and the presenter's lag kept within it.
+  void SetPresentationRate(int perSecond);
+  // Each alone: no pacing (every Present shows, every frame runs at once),
+  // and the seconds between presentations the presenter's colour lag counts with.
+  void SetUnpaced() { pacing_.SetRate(0); }
   void SetPresenterRefresh(double seconds) { presenter_.SetRefresh(seconds); }
   // The next presentation shows everything (a new target is coming).
   void InvalidateTarget() { presenter_.Invalidate(); }

@@ -39,6 +39,7 @@ LoopHooks BackendLoopHooks() {
     InputEvent e;
     while (b.PollEvent(e)) DeliverEvent(e);
   };
+  hooks.waitForFrame = [] { return TheBackend().WaitForFrame(); };
   hooks.waitForInput = [] {
     TheBackend().Present();
     TheBackend().WaitEvent(-1);

@@ -210,6 +210,8 @@ void DeliverWindowClose();
 // empty calls Idle (or Wait when there is nothing to do), then EndTurn.
 struct LoopHooks {
   std::function<void()> pumpInput;          // fetch input into the queue, without waiting
+  // before the idle runs a frame: sleep until it is due (true) or input comes (false: no frame)
+  std::function<bool()> waitForFrame;
   std::function<void()> waitForInput;       // sleep until input (or a bounded time)
   std::function<void(bool drew)> endTurn;   // one turn done: present, advance a scripted frame
 };

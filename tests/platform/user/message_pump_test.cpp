@@ -2,6 +2,7 @@
 // each turn is presented and paced, and SetSysModalWindow holds the input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ class LoggingBackend : public Backend {
       : log_(log), events_(std::move(events)) {}
   bool Open(const BackendOptions&, std::string&) override { return true; }
   void BeginFrame() override { log_.push_back("BeginFrame"); }
+  bool WaitForFrame() override {
+    log_.push_back("WaitForFrame");
+    return frameDue;
+  }
   bool PollEvent(InputEvent& event) override {
     log_.push_back("PollEvent");
     if (next_ == events_.size()) return false;
@@ -30,6 +35,8 @@ class LoggingBackend : public Backend {
   void WaitUntilPresentDue() override { log_.push_back("WaitUntilPresentDue"); }
   void EndFrame() override { log_.push_back("EndFrame"); }
   void GrabInput(bool grab) override { log_.push_back(grab ? "GrabInput on" : "GrabInput off"); }
+
+  bool frameDue = true;  // WaitForFrame's answer: false, input came first
 
  private:
   std::vector<std::string>& log_;
@@ -110,7 +117,8 @@ TEST_F(MessagePump, EventsBecomeMessagesAndADrawnTurnIsPresentedThenPaced) {
   }
   // Four events and the poll that found none; the next turn begins before the loop ends.
   EXPECT_EQ(log_, (std::vector<std::string>{"BeginFrame", "PollEvent", "PollEvent", "PollEvent",
-                                            "PollEvent", "PollEvent", "Present", "WaitUntilPresentDue",
+                                            "PollEvent", "PollEvent", "WaitForFrame", "Present",
+                                            "WaitUntilPresentDue",
                                             "EndFrame", "BeginFrame", "PollEvent"}));
 }
 
@@ -119,8 +127,24 @@ TEST_F(MessagePump, ATurnWithNothingDrawnPresentsThenWaitsForInput) {
   MakeWindow();
   log_.clear();
   RunOneTurn(/*drew=*/false);
-  EXPECT_EQ(log_, (std::vector<std::string>{"BeginFrame", "PollEvent", "Present", "WaitEvent -1",
-                                            "EndFrame", "BeginFrame", "PollEvent"}));
+  EXPECT_EQ(log_, (std::vector<std::string>{"BeginFrame", "PollEvent", "WaitForFrame", "Present",
+                                            "WaitEvent -1", "EndFrame", "BeginFrame", "PollEvent"}));
+}
+
+TEST_F(MessagePump, InputBeforeTheFrameIsDueEndsTheTurnWithoutDrawingOrWaiting) {
+  auto backend = std::make_unique<LoggingBackend>(log_, std::vector<InputEvent>{});
+  backend->frameDue = false;
+  SetBackend(std::move(backend));
+  MakeWindow();
+  log_.clear();
+  SetLoopHooks(BackendLoopHooks());
+  int drawn = 0;
+  RunMessageLoop([&] { return ++drawn, true; },
+                 [&] { return std::count(log_.begin(), log_.end(), "EndFrame") > 0; });
+  // The next turn takes the input; the frame waits for a later one.
+  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"BeginFrame", "PollEvent", "WaitForFrame", "EndFrame",
+                                            "BeginFrame", "PollEvent"}));
 }
 
 TEST_F(MessagePump, ASysModalWindowHoldsTheInputUntilItIsLetGo) {

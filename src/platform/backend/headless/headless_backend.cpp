@@ -23,7 +23,8 @@ bool WriteTextFile(const std::string& path, const std::string& text) {
 }  // namespace
 
 HeadlessBackend::HeadlessBackend() : PresentingBackend([this] { return ScriptedTime(); }) {
-  SetPacingInterval(PresentPacing::Clock::duration::zero());
+  SetUnpaced();
+  SetPresenterRefresh(1.0 / 60);
 }
 
 bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {

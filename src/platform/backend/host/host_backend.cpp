@@ -27,8 +27,7 @@ bool HostBackend::Open(const BackendOptions& options, std::string& error) {
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
   scale_ = options.scale > 0 ? options.scale : DesktopScale();
   SetScale(scale_);
-  // The host's refresh is not known: 60 a second.
-  SetRefreshInterval(std::chrono::microseconds(16667));
+  SetPresentationRate(options.presentationsPerSecond);
   InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_), depth_);
   return true;
 }

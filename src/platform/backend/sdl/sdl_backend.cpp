@@ -120,6 +120,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   PlacementScreen screen;
   screen.copiesPossible = DriverIs("x11");
   if (screen.copiesPossible) ReadXDesktop(nullptr, desktop);
+  windowManager_ = desktop.windowManager;
   screen.monitors = desktop.monitors.empty() ? SdlDisplays() : desktop.monitors;
   monitors_ = screen.monitors;
   scale_ = options.scale > 0 ? options.scale
@@ -130,8 +131,8 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   int displayIndex = 0;
   SDL_DisplayMode mode{};
   if (!ReadPointerDisplay(displayIndex, screen.pointerDisplay, mode, error)) return false;
-  SetRefreshInterval(std::chrono::duration_cast<PresentPacing::Clock::duration>(
-      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60))));
+  // The chosen rate, not the display's refresh: the clock runs 60 frames a second on any.
+  SetPresentationRate(options.presentationsPerSecond);
 
   const WindowPlacement place = PlaceWindow(options, screen, scale_);
   const int depth = options.depth > 0 ? options.depth : int(SDL_BITSPERPIXEL(mode.format));
@@ -154,9 +155,12 @@ bool SdlBackend::OpenWindows(const WindowPlacement& place, int displayIndex, con
     return false;
   }
   x11_ = hold_.Attach(window_);
+  connection_ = X11ConnectionOf(window_);
   windowX_ = x;
   windowY_ = y;
-  fullscreenLater_ = place.fullscreenLater;
+  // With no window manager to ask (X without one) the window already is what
+  // full screen would make it, and asking would only make SDL wait for an answer.
+  fullscreenLater_ = place.fullscreenLater && (!x11_ || windowManager_);
   // The saver covers every monitor: a window on each of the others, where a
   // copy of the program runs a clock of its own.
   return !place.coverOthers || OpenOtherMonitors(title, visual, error);
@@ -193,7 +197,9 @@ void SdlBackend::Show() {
   }
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
-  RepaintAll();
+  // The window's exposure, which follows the mapping at once, shows the
+  // surface (black still); nothing more is pushed before the first frame.
+  InvalidateTarget();
   // A window placed on a monitor stays as placed: SDL's full screen is the whole output.
   fullscreenPending_ = fullscreenLater_;
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
@@ -254,8 +260,8 @@ void SdlBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
     SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()),
                                  int(rects.size()));
   }
-  // The first presentation after Show's own is the first drawn frame.
-  if (fullscreenPending_ && ThePresenter().Totals().presentations >= 2) {
+  // Once the first drawn frame is shown: SDL may wait for the window manager's answer.
+  if (fullscreenPending_ && FramesBegun() > 0) {
     fullscreenPending_ = false;
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_RaiseWindow(window_);

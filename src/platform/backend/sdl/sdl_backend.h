@@ -69,9 +69,11 @@ class SdlBackend : public PresentingBackend {
   int scale_ = 1;
   bool videoStarted_ = false;
   bool fullscreenLater_ = false;    // full screen to be asked for once the first frame is shown
+  bool windowManager_ = false;      // an X window manager runs
   bool fullscreenPending_ = false;  // shown, full screen still to be asked for
   SDL_Surface* locked_ = nullptr;   // the target of the presentation under way
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   X11InputHold hold_;  // while protected on X11
   bool x11_ = false;
+  int connection_ = -1;  // the X connection's descriptor, for the waits; -1: none
 };

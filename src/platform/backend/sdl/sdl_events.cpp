@@ -1,9 +1,11 @@
 // SDL's events as the saver's input: the wait, the translation, the pointer.
 #include <SDL.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <limits>
 
+#include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/backend/windows1252.h"
@@ -29,14 +31,26 @@ bool SdlBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
   for (;;) {
     hold_.Keep();
     if (QuitWaiting()) return true;
+    // Reads what the server sent, and sends what was asked of it.
     if (SDL_PollEvent(nullptr)) return true;
     const auto left = until - Clock::now();
     if (!forever && left <= Clock::duration::zero()) return false;
-    // Short slices, so a signal is seen soon even if it did not wake the wait.
-    int ms = forever ? 100
-                     : int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    ms = std::clamp(ms, 1, 100);
-    if (SDL_WaitEventTimeout(nullptr, ms)) return true;
+    // Held input is checked now and then, in case a loss went unnoticed.
+    const bool slices = hold_.Holding() || connection_ < 0;
+    auto sleep = forever ? std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(100)) : left;
+    if (slices) sleep = std::min<Clock::duration>(sleep, std::chrono::milliseconds(100));
+    if (connection_ < 0) {
+      // No connection to sleep on (another video driver): SDL's own wait, in whole milliseconds.
+      const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(sleep).count());
+      if (SDL_WaitEventTimeout(nullptr, std::max(ms, 1))) return true;
+      continue;
+    }
+    // Asleep on the connection and the signal pipe until either speaks or the
+    // time is up, to the microsecond: one wakeup where it is due.
+    pollfd fds[2] = {{connection_, POLLIN, 0}, {QuitSignalFd(), POLLIN, 0}};
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(sleep).count();
+    const timespec timeout{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)};
+    ppoll(fds, QuitSignalFd() >= 0 ? 2 : 1, forever && !slices ? nullptr : &timeout, nullptr);
   }
 }
 

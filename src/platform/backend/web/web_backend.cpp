@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <cmath>
+
 #include "platform/backend/windows1252.h"
 #include "platform/gdi/display.h"
 
@@ -16,7 +18,7 @@ static_assert(InputEvent::MouseMove == 0 && InputEvent::ButtonDown == 1 && Input
 EM_JS(int, web_open, (int* size), {
   const canvas = Module.canvas;
   if (typeof document === 'undefined' || !canvas) return 0;
-  const io = Module.webIo = {queue: [], wake: null, frameDue: false, framePending: false, x: 0, y: 0};
+  const io = Module.webIo = {queue: [], wake: null, x: 0, y: 0};
   const push = (event) => {
     io.queue.push(event);
     if (io.wake) io.wake();
@@ -41,16 +43,6 @@ EM_JS(int, web_open, (int* size), {
   };
   window.addEventListener('keydown', key(3), options);
   window.addEventListener('keyup', key(4), options);
-  // Nothing is drawn while the page is hidden: requestAnimationFrame stops.
-  io.requestFrame = () => {
-    if (io.framePending) return;
-    io.framePending = true;
-    requestAnimationFrame(() => {
-      io.framePending = false;
-      io.frameDue = true;
-      if (io.wake) io.wake();
-    });
-  };
   const width = canvas.clientWidth || window.innerWidth, height = canvas.clientHeight || window.innerHeight;
   HEAP32[size >> 2] = width;
   HEAP32[(size >> 2) + 1] = height;
@@ -71,11 +63,11 @@ EM_JS(int, web_next_event, (int* fields, char* text, int textSize), {
   return 1;
 });
 
-// Answers whether an animation frame came since the last answer.
-EM_ASYNC_JS(int, web_wait, (int timeoutMs, int frame), {
+// Gives the browser its turn until input comes or timeoutMs pass (-1: no
+// limit); answers whether input waits.
+EM_ASYNC_JS(int, web_wait, (int timeoutMs), {
   const io = Module.webIo;
-  if (frame) io.requestFrame();
-  if (io.queue.length === 0 && !(frame && io.frameDue)) {
+  if (io.queue.length === 0) {
     await new Promise((resolve) => {
       let timer = null;
       io.wake = () => {
@@ -86,9 +78,7 @@ EM_ASYNC_JS(int, web_wait, (int timeoutMs, int frame), {
       if (timeoutMs >= 0) timer = setTimeout(io.wake, timeoutMs);
     });
   }
-  const due = io.frameDue;
-  io.frameDue = false;
-  return due ? 1 : 0;
+  return io.queue.length > 0 ? 1 : 0;
 });
 
 EM_JS(void, web_size_canvas, (int width, int height), {
@@ -151,6 +141,7 @@ bool WebBackend::Open(const BackendOptions& options, std::string& error) {
   }
   web_size_canvas(width, height);
   InitDisplay(width, height, options.depth > 0 ? options.depth : 24);
+  SetPresentationRate(options.presentationsPerSecond);
   return true;
 }
 
@@ -169,33 +160,20 @@ bool WebBackend::PollEvent(InputEvent& event) {
   return true;
 }
 
-void WebBackend::Present() {
-  pending_ = true;
-  DrawIfDue();
-}
-
-void WebBackend::Wait(int timeoutMs, bool frame) {
-  if (web_wait(timeoutMs, frame || pending_)) frameDue_ = true;
-  DrawIfDue();
-}
-
-// A hidden page keeps its presentation pending until it shows again.
-void WebBackend::DrawIfDue() {
-  if (pending_ && frameDue_ && !web_hidden()) Draw();
-}
-
-void WebBackend::WaitEvent(int timeoutMs) { Wait(timeoutMs, false); }
-
-void WebBackend::WaitUntilPresentDue() { Wait(-1, true); }
-
-void WebBackend::Draw() {
-  PresentNow();
-  // A colour change not yet taken is shown by a later frame, drawn or not.
-  pending_ = ColourWaiting();
-  frameDue_ = false;
+bool WebBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
+  int ms = -1;
+  if (!forever) {
+    const double left = std::chrono::duration<double, std::milli>(until.time_since_epoch()).count() -
+                        emscripten_get_now();
+    if (left <= 0) return web_wait(0) != 0;
+    ms = int(std::ceil(left));
+  }
+  return web_wait(ms) != 0;
 }
 
 bool WebBackend::OpenTarget(PresentTarget& target) {
+  // A hidden page shows nothing: what changed is shown once it is seen again.
+  if (web_hidden()) return false;
   const Surface& screen = TheDisplay().screen;
   const int width = screen.Width(), height = screen.Height();
   rgba_.resize(size_t(width) * height * 4);

@@ -1,9 +1,10 @@
 #pragma once
-// The browser: the indexed display shown in the page's canvas, presented at
-// the browser's refresh (requestAnimationFrame), input from the page's key and
-// pointer events, the browser's local time. Every wait gives the browser its
-// turn: the program's own loops suspend there (Asyncify) and resume on the
-// next frame or input, so the saver's structure stays as on the desktop.
+// The browser: the indexed display shown in the page's canvas, paced as on
+// the desktop (60 frames a second, presentations at the chosen rate) on the
+// browser's clock, input from the page's key and pointer events, the
+// browser's local time. Every wait gives the browser its turn: the program's
+// own loops suspend there (Asyncify) and resume on input or when the next
+// frame is due, so the saver's structure stays as on the desktop.
 #include <cstdint>
 #include <vector>
 
@@ -15,10 +16,6 @@ class WebBackend : public PresentingBackend {
 
   bool Open(const BackendOptions& options, std::string& error) override;
   bool PollEvent(InputEvent& event) override;
-  // Paced by the browser's animation frames, not by the pacing of the desktop.
-  void Present() override;
-  void WaitEvent(int timeoutMs) override;
-  void WaitUntilPresentDue() override;
   POINT CursorPos() override;
   void SetCursorVisible(bool visible) override;
   int MessageBoxNative(const MessageBoxRequest& box) override;
@@ -27,13 +24,8 @@ class WebBackend : public PresentingBackend {
   // The canvas's pixels, kept between presentations.
   bool OpenTarget(PresentTarget& target) override;
   void PushTarget(const std::vector<PushRect>& rects, bool whole) override;
-  // Waits for input, the next animation frame (when `frame`) or the timeout.
-  void Wait(int timeoutMs, bool frame);
-  void DrawIfDue();
-  // Puts what changed of the display into the canvas.
-  void Draw();
+  // Gives the browser its turn until input comes or `until`.
+  bool WaitForInput(PresentPacing::TimePoint until, bool forever) override;
 
-  bool frameDue_ = true;  // an animation frame came since the last drawing
-  bool pending_ = false;  // a presentation waits for its frame
   std::vector<uint8_t> rgba_;
 };

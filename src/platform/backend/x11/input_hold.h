@@ -33,6 +33,8 @@ class X11InputHold {
   // Every loop turn and wait slice while holding: takes back what was lost,
   // and checks the grabs now and then in case a loss went unnoticed.
   void Keep();
+  // Whether input is held now: a wait must come back now and then for Keep.
+  bool Holding() const { return holding_; }
 
  private:
   using Clock = std::chrono::steady_clock;
