@@ -14,6 +14,7 @@
 #include "platform/kernel/instance_lock.h"
 #include "platform/kernel/runtime.h"
 #include "platform/kernel/runtime_hooks.h"
+#include "settings/dialogs.h"
 #include "settings/profile.h"
 #include "shell/apps.h"
 #include "shell/clock_window.h"
@@ -94,6 +95,8 @@ int TemporaMain(int argc, char** argv) {
     open.width = options.width;
     open.height = options.height;
     open.title = AppTitle;
+    // Known before the window is made: a lock's window is of another kind.
+    open.lock = !options.host && PasswordWillBeAsked(AppTitle);
   } else {
     open.fullscreen = false;
     ConfigureWindowSize(open.width, open.height);

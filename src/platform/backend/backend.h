@@ -81,6 +81,10 @@ struct BackendOptions {
   // The one monitor a single window goes to; -1: full screen covers every
   // monitor, a window opens on the primary one.
   int monitor = -1;
+  // The password will be asked: a full-screen window is a lock where the
+  // window system allows it (on X11: out of the window manager's reach, kept
+  // over the whole screen whatever other clients do).
+  bool lock = false;
 };
 
 // What the backend knows of a run as it ends, for the program's state dump.

@@ -28,6 +28,7 @@ bool SdlBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
   using Clock = PresentPacing::Clock;
   for (;;) {
     hold_.Keep();
+    KeepLock();
     if (QuitWaiting()) return true;
     if (SDL_PollEvent(nullptr)) return true;
     const auto left = until - Clock::now();
@@ -46,6 +47,7 @@ bool SdlBackend::PollEvent(InputEvent& event) {
   while (SDL_PollEvent(&sdl))
     if (Translate(sdl, event)) return true;
   hold_.Keep();
+  KeepLock();
   return false;
 }
 

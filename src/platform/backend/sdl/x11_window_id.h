@@ -5,3 +5,5 @@ struct SDL_Window;
 
 // 0 when the window is not an X window.
 unsigned long X11WindowOf(SDL_Window* window);
+// The X connection SDL opened, through one of its windows; null when not X.
+struct _XDisplay* X11DisplayOf(SDL_Window* window);
