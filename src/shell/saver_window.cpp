@@ -1,5 +1,9 @@
 #include "shell/saver_window.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/user/messagebox.h"
 #include "settings/dialogs.h"
 #include "settings/profile.h"
@@ -50,19 +54,49 @@ void ScreenSaverWindow::AfterCreate() {
   WindowObject::AfterCreate();
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   GetCursorPos(StartCursor);
+  StartSettings = CurrentPasswordSettings();
   // The password is asked for in this window, so keyboard and pointer stay with it.
-  if (PasswordWillBeAsked(SectionName)) SetSysModalWindow(hwnd_);
+  if (StartSettings.protect && !StartSettings.stored.empty()) SetSysModalWindow(hwnd_);
 }
 
 void ScreenSaverWindow::RequestClose(UINT) {
   if (CheckPassword()) PostMessage(hwnd_, WM_CLOSE, 0, 0);
 }
 
-bool ScreenSaverWindow::CheckPassword() {
-  const bool on = ReadPasswordProtected(SectionName);
-  const std::string stored = on ? ReadStoredPassword() : std::string();
+namespace {
+
+// The settings file could not be read just now: there but unreadable, or gone
+// (its file system unmounted, its disk removed).
+bool SettingsUnreadable() {
+  return !SettingsReadFailure().empty() || access(SettingsFile().c_str(), R_OK) != 0;
+}
+
+}  // namespace
+
+PasswordSettings ScreenSaverWindow::CurrentPasswordSettings() {
+  PasswordSettings now;
+  now.protect = ReadPasswordProtected(SectionName);
+  bool unreadable = SettingsUnreadable();
+  if (now.protect) {
+    now.stored = ReadStoredPassword();
+    unreadable = unreadable || SettingsUnreadable();
+  }
   ReportReadFailureOnStderr();
-  if (stored.empty()) return true;
+  // A file that said nothing at the start has nothing to fall back on.
+  if (!unreadable || !StartSettings.protect) return now;
+  if (!FallbackReported)
+    std::fprintf(stderr,
+                 "tempora: cannot read the settings file %s now: the password protection it "
+                 "had at the start stays\n",
+                 SettingsFile().c_str());
+  FallbackReported = true;
+  return StartSettings;
+}
+
+bool ScreenSaverWindow::CheckPassword() {
+  const PasswordSettings settings = CurrentPasswordSettings();
+  if (!settings.protect || settings.stored.empty()) return true;
+  const std::string& stored = settings.stored;
   const std::string typed = AskForPassword(this);
   if (typed == stored) return true;
   if (!typed.empty()) MessageBox(hwnd_, "Invalid password.", "Alert", MB_OK);
