@@ -235,6 +235,9 @@ void SdlBackend::KeepLock() {
 }
 
 void SdlBackend::RemakeWindow(unsigned long gone) {
+  // SDL hears of the unmapping that came before the destruction first: it would
+  // otherwise hide the window as it destroys it, and wait for an unmapping that never comes.
+  SDL_PumpEvents();
   if (window_ && X11WindowOf(window_) == gone) {
     SDL_DestroyWindow(window_);
     window_ = MakeSaverWindow();
