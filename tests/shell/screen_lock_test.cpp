@@ -57,12 +57,18 @@ class ScreenLock : public ::testing::Test {
 
   void StartManager() {
     if (!*manager_.name) return;
+    // twm places a new window by hand, holding the whole server meanwhile, unless told otherwise.
+    const std::string twmrc = dir_ / "twmrc";
+    WriteFile(twmrc, "RandomPlacement\nUsePPosition \"on\"\n");
     wm_ = fork();
     if (wm_ == 0) {
       setenv("DISPLAY", xvfb_.Display().c_str(), 1);
       const std::string log = dir_ / "manager.txt";
       if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
-      execlp(manager_.name, manager_.name, manager_.option, static_cast<char*>(nullptr));
+      if (std::string(manager_.name) == "twm")
+        execlp("twm", "twm", "-f", twmrc.c_str(), static_cast<char*>(nullptr));
+      else
+        execlp(manager_.name, manager_.name, manager_.option, static_cast<char*>(nullptr));
       _exit(127);
     }
     ASSERT_TRUE(WaitUntil([&] { return client_->RedirectionHeld(); }, 30))
@@ -251,8 +257,9 @@ TEST_F(WithoutManager, AScreenThatGrowsIsCoveredAtOnce) {
   // 800 x 600 of a screen that can grow to 1600 x 600, as a mode change makes it.
   StartServer(Manager{"", nullptr}, 1600, 1);
   if (HasFatalFailure() || IsSkipped()) return;
-  ASSERT_TRUE(xvfb_.Run("xrandr --newmode small 40 800 840 968 1056 600 601 605 628 >/dev/null && "
-                        "xrandr --addmode screen small && xrandr --output screen --mode small --fb 800x600"));
+  ASSERT_TRUE(xvfb_.Run("xrandr --newmode small 40 800 840 968 1056 600 601 605 628"));
+  ASSERT_TRUE(xvfb_.Run("xrandr --addmode screen small"));
+  ASSERT_TRUE(xvfb_.Run("xrandr --output screen --mode small --fb 800x600"));
   StartSaver(true);
   ASSERT_EQ(HoldsAfter(1), "") << Output();
   ASSERT_TRUE(xvfb_.Run("xrandr --output screen --mode 1600x600 --fb 1600x600"));
@@ -287,7 +294,9 @@ TEST_F(WithoutManager, SettingsThatCannotBeReadAtTheKeyKeepThoseOfTheStart) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(ini);
     StartSaver(true);
-    ASSERT_EQ(HoldsAfter(1), "") << Output();
+    // Held, and no key yet: the settings are read at the first.
+    std::string failure;
+    ASSERT_TRUE(WaitUntil([&] { return (failure = Failure(1)).empty(); }, 20)) << failure << Output();
     c.change();
     ASSERT_TRUE(xvfb_.Run("xdotool key shift"));
     if (!c.protectedStill) {
