@@ -48,10 +48,12 @@ int SdlBackend::MessageBoxNative(const MessageBoxRequest& request) {
   const SDL_MessageBoxData box{boxFlags, nullptr, request.caption.c_str(), body.c_str(),
                                int(data.size()), data.data(), nullptr};
   int answer = -1;
-  if (SDL_ShowMessageBox(&box, &answer) != 0) {
-    // The box's own connection may have died with the display: ours then ends
-    // the run on this read, instead of the run going on with a default answer.
-    SDL_PumpEvents();
+  const int shown = SDL_ShowMessageBox(&box, &answer);
+  // The box (its own connection, or zenity's) may have ended because the
+  // display went: ours then ends the run on this read, instead of the run
+  // going on with a default answer.
+  SDL_PumpEvents();
+  if (shown != 0) {
     // No way to show it: say it on the terminal and take the default.
     ReportMessage(request.caption.c_str(), body.c_str());
     return defaultId;
