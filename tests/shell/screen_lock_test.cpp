@@ -127,6 +127,16 @@ class ScreenLock : public ::testing::Test {
       return c.r == 0xFE && c.g == 0x01 && c.b == 0xFD;
     });
     if (shown > 0) return std::to_string(shown) + " pixels of what lies beneath show";
+    // Each monitor shows its clock, not only black.
+    for (size_t m = 0; m < windows; ++m) {
+      long drawn = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = int(m) * 800; x < int(m + 1) * 800 && x < width; ++x) {
+          const RGBColour c = pixels[size_t(y) * size_t(width) + size_t(x)];
+          drawn += c.r || c.g || c.b;
+        }
+      if (drawn < 1000) return "monitor " + std::to_string(m) + " shows no clock";
+    }
     return "";
   }
 

@@ -133,8 +133,9 @@ X11ScreenLock::Repair X11ScreenLock::Keep() {
   unsigned count = 0;
   bool beneath = false;
   if (XQueryTree(display_, root_, &rootOf, &parent, &children, &count)) {
+    // Bottom first: the backdrop, then only the saver's windows, every one of them.
     Window* lowest = std::find(children, children + count, backdrop_);
-    beneath = lowest == children + count ||
+    beneath = size_t(children + count - lowest) != 1 + windows_.size() ||
               std::any_of(lowest, children + count, [&](Window w) { return !Ours(w); });
     if (children) XFree(children);
   }
