@@ -24,6 +24,7 @@ struct Manager {
   const char* name;     // also the program, "" for none
   const char* option;   // its one option, or null
 };
+void PrintTo(const Manager& m, std::ostream* os) { *os << (*m.name ? m.name : "none"); }
 
 class ScreenLock : public ::testing::Test {
  protected:
