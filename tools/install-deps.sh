@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils xdotool imagemagick openbox
+  metacity twm  # the protected saver under an EWMH window manager that hides on workspace switch, and an old one
   xfonts-base  # the core font of SDL's native message box
   libx11-dev libxext-dev libxrandr-dev  # the host backend: Xlib and MIT-SHM; the monitor list
   xscreensaver xscreensaver-data xsecurelock x11-xserver-utils  # the real hosts, xrandr

@@ -91,6 +91,8 @@ int TemporaMain(int argc, char** argv) {
     open.width = options.width;
     open.height = options.height;
     open.title = AppTitle;
+    // Known before the window is made: a lock's window is of another kind.
+    open.lock = !options.host && ReadPasswordSettings(AppTitle).PasswordAsked();
   } else {
     open.fullscreen = false;
     ConfigureWindowSize(open.width, open.height);

@@ -1,5 +1,9 @@
 #include "shell/saver_window.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/backend/backend.h"
 #include "settings/profile.h"
 
@@ -50,19 +54,41 @@ void ScreenSaverWindow::AfterCreate() {
   GetCursorPos(StartCursor);
   // The password is asked for in this window, so keyboard and pointer stay with it.
   if (!HasBackend()) return;
-  const PasswordSettings settings = ReadPasswordSettings(SectionName);
-  ReportReadFailureOnStderr(settings.ReadFailure);
-  if (settings.PasswordAsked()) SetSysModalWindow(hwnd_);
+  StartSettings = CurrentPasswordSettings();
+  if (StartSettings.PasswordAsked()) SetSysModalWindow(hwnd_);
 }
 
 void ScreenSaverWindow::RequestClose(UINT) {
   if (CheckPassword()) PostMessage(hwnd_, WM_CLOSE, 0, 0);
 }
 
+namespace {
+
+// The settings file could not be read just now: there but unreadable, or gone
+// (its file system unmounted, its disk removed).
+bool SettingsUnreadable(const PasswordSettings& read) {
+  return !read.ReadFailure.empty() || access(SettingsFile().c_str(), R_OK) != 0;
+}
+
+}  // namespace
+
+PasswordSettings ScreenSaverWindow::CurrentPasswordSettings() {
+  PasswordSettings now = ReadPasswordSettings(SectionName);
+  ReportReadFailureOnStderr(now.ReadFailure);
+  // A file that said nothing at the start has nothing to fall back on.
+  if (!SettingsUnreadable(now) || !StartSettings.Protected) return now;
+  if (!FallbackReported)
+    std::fprintf(stderr,
+                 "tempora: cannot read the settings file %s now: the password protection it "
+                 "had at the start stays\n",
+                 SettingsFile().c_str());
+  FallbackReported = true;
+  return StartSettings;
+}
+
 bool ScreenSaverWindow::CheckPassword() {
   // Read again at every input, both settings at once: the file may have changed meanwhile.
-  const PasswordSettings settings = ReadPasswordSettings(SectionName);
-  ReportReadFailureOnStderr(settings.ReadFailure);
+  const PasswordSettings settings = CurrentPasswordSettings();
   if (!settings.PasswordAsked()) return true;
   return prompt_.Check(this, settings.StoredPassword);
 }

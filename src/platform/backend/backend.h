@@ -84,6 +84,10 @@ struct BackendOptions {
   // Presentations a second (15, 30 or 60); 0: the default, 30. Frames run 60
   // a second whatever it is.
   int presentationsPerSecond = 0;
+  // The password will be asked: a full-screen window is a lock where the
+  // window system allows it (on X11: out of the window manager's reach, kept
+  // over the whole screen whatever other clients do).
+  bool lock = false;
 };
 
 // What the backend knows of a run as it ends, for the program's state dump.

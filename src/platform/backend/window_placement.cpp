@@ -49,7 +49,8 @@ WindowPlacement PlaceWindow(const BackendOptions& options, const PlacementScreen
   // frame is shown; the window is top-most from the start, since nothing
   // changes on a full-screen window once it exists.
   p.borderless = options.fullscreen;
-  p.fullscreenLater = options.fullscreen && !p.onMonitor;
+  p.locked = options.fullscreen && options.lock && screen.copiesPossible;
+  p.fullscreenLater = options.fullscreen && !p.onMonitor && !p.locked;
   p.coverOthers = options.fullscreen && options.monitor < 0 && several;
   return p;
 }

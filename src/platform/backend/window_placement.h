@@ -32,6 +32,9 @@ struct WindowPlacement {
   // A window on every other monitor, each with a copy of the program.
   bool coverOthers = false;
   int logicalWidth = 0, logicalHeight = 0;  // the display's size: the window's over the scale
+  // Full screen and a lock: the windows are placed on their monitors as they
+  // are made, out of the window manager's reach, never handed its full screen.
+  bool locked = false;
   bool operator==(const WindowPlacement&) const = default;
 };
 

@@ -78,6 +78,41 @@ bool ReplaceFile(const std::string& path, const std::string& bytes,
   return true;
 }
 
+bool WriteResultFile(const std::string& path, const std::string& bytes, std::string& error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+    // The file itself, not a link to it, is replaced.
+    std::string target = path;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      if (char* real = realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+      }
+    return ReplaceFile(target, bytes, GivePlainMode, error);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  // No O_CREAT, no O_TRUNC: whatever is there stays what it is.
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  int failure = 0;
+  for (size_t done = 0; failure == 0 && done < bytes.size();) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) failure = errno;
+    else done += size_t(put);
+  }
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) error = std::strerror(failure);
+  return failure == 0;
+}
+
 void GivePlainMode(int fd) {
   const mode_t mask = umask(0);
   umask(mask);

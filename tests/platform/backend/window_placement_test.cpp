@@ -17,6 +17,8 @@ BackendOptions Windowed(int width, int height) {
 TEST(WindowPlacement, EachScreenAndCommandLine) {
   // One display of 1280 x 1024 at the origin, as SDL lists it (no copies: not X).
   const PlacementScreen one{{{0, 0, 1280, 1024, true}}, {0, 0, 1280, 1024}, false};
+  // The same display on X.
+  const PlacementScreen oneX{one.monitors, one.pointerDisplay, true};
   // Two X monitors side by side, the second primary; the pointer on the first.
   const PlacementScreen two{{{0, 0, 1280, 1024, false}, {1280, 0, 1920, 1080, true}},
                             {0, 0, 1280, 1024},
@@ -31,6 +33,10 @@ TEST(WindowPlacement, EachScreenAndCommandLine) {
   onSecond.monitor = 1;
   BackendOptions scaled;
   scaled.scale = 2;
+  BackendOptions locked;
+  locked.lock = true;
+  BackendOptions lockedWindow = Windowed(640, 480);
+  lockedWindow.lock = true;
   BackendOptions dialog = Windowed(300, 200);
   dialog.logicalSize = true;
 
@@ -41,7 +47,8 @@ TEST(WindowPlacement, EachScreenAndCommandLine) {
     int scale;
     WindowPlacement expected;
   } cases[] = {
-      // x, y, width, height, centred, borderless, onMonitor, fullscreenLater, coverOthers, logical size
+      // x, y, width, height, centred, borderless, onMonitor, fullscreenLater, coverOthers,
+      // logical size, locked
       {"one monitor, full screen: the display, full screen once drawn", full, one, 1,
        {0, 0, 1280, 1024, false, true, false, true, false, 1280, 1024}},
       {"several: on the primary, borderless, a copy on the other", full, two, 1,
@@ -65,6 +72,15 @@ TEST(WindowPlacement, EachScreenAndCommandLine) {
        {0, 0, 600, 400, true, false, false, false, false, 300, 200}},
       {"scale 3 of an odd size: the display rounds down", Windowed(1000, 701), one, 3,
        {0, 0, 1000, 701, true, false, false, false, false, 333, 233}},
+      // A lock needs X (copiesPossible): placed on the display itself, never handed full screen.
+      {"one X monitor, locked: the display as placed, no full screen later", locked, oneX, 1,
+       {0, 0, 1280, 1024, false, true, false, false, false, 1280, 1024, true}},
+      {"several, locked: on the primary, a copy on the other", locked, two, 1,
+       {1280, 0, 1920, 1080, false, true, true, false, true, 1920, 1080, true}},
+      {"locked without X: full screen as unlocked", locked, one, 1,
+       {0, 0, 1280, 1024, false, true, false, true, false, 1280, 1024, false}},
+      {"a locked window: a window as unlocked", lockedWindow, oneX, 1,
+       {0, 0, 640, 480, true, false, false, false, false, 640, 480, false}},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(CheckMonitorChoice(c.options.monitor, c.screen.monitors.size()), "") << c.what;

@@ -15,7 +15,7 @@ namespace {
 // file, when it cannot be written.
 bool WriteTextFile(const std::string& path, const std::string& text) {
   std::string error;
-  if (ReplaceFile(path, text, GivePlainMode, error)) return true;
+  if (WriteResultFile(path, text, error)) return true;
   ReportFailure(nullptr, "cannot write %s: %s", path.c_str(), error.c_str());
   return false;
 }

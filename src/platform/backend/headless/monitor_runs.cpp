@@ -133,7 +133,7 @@ bool FinishMonitorRuns(const MonitorRunSetup& setup, int64_t frames, const RgbPi
     for (size_t i = 1; i < runs.size(); ++i) j << ",\n" << MonitorEntry(setup.layout[i], ReadFile(runs[i].dump));
     j << "\n  ]\n}\n";
     std::string error;
-    if (!ReplaceFile(setup.stateDump, j.str(), GivePlainMode, error)) {
+    if (!WriteResultFile(setup.stateDump, j.str(), error)) {
       ReportFailure(nullptr, "cannot write %s: %s", setup.stateDump.c_str(), error.c_str());
       ok = false;
     }

@@ -10,6 +10,7 @@
 #include "platform/backend/sdl/x11_window_id.h"
 #include "platform/backend/x11/desktop.h"
 #include "platform/backend/x11/display_lost.h"
+#include "platform/backend/x11/x_errors.h"
 #include "platform/gdi/display.h"
 #include "platform/report.h"
 
@@ -145,56 +146,129 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
 
 bool SdlBackend::OpenWindows(const WindowPlacement& place, int displayIndex, const std::string& title,
                              unsigned long visual, std::string& error) {
-  Uint32 flags = SDL_WINDOW_HIDDEN;
-  if (place.borderless) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-  const int x = place.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex)) : place.x;
-  const int y = place.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex)) : place.y;
-  window_ = SDL_CreateWindow(title.c_str(), x, y, place.width, place.height, flags);
+  place_ = place;
+  displayIndex_ = displayIndex;
+  title_ = title;
+  visual_ = visual;
+  window_ = MakeSaverWindow();
   if (!window_) {
     error = std::string("cannot create the window: ") + SDL_GetError();
     return false;
   }
   x11_ = hold_.Attach(window_);
   connection_ = X11ConnectionOf(window_);
-  windowX_ = x;
-  windowY_ = y;
+  // Races with other clients must not end the run through Xlib's default handler.
+  if (x11_) InstallXErrorHandler(X11DisplayOf(window_));
+  windowX_ = place.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex)) : place.x;
+  windowY_ = place.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex)) : place.y;
   // With no window manager to ask (X without one) the window already is what
   // full screen would make it, and asking would only make SDL wait for an answer.
   fullscreenLater_ = place.fullscreenLater && (!x11_ || windowManager_);
   // The saver covers every monitor: a window on each of the others, where a
   // copy of the program runs a clock of its own.
-  return !place.coverOthers || OpenOtherMonitors(title, visual, error);
+  return !place.coverOthers || OpenOtherMonitors(error);
 }
 
-bool SdlBackend::OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error) {
+SDL_Window* SdlBackend::MakeSaverWindow() {
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (place_.borderless) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+  const int x = place_.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex_)) : place_.x;
+  const int y = place_.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex_)) : place_.y;
+  // A lock's windows are out of the window manager's reach from the start.
+  if (place_.locked) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+  SDL_Window* window = SDL_CreateWindow(title_.c_str(), x, y, place_.width, place_.height, flags);
+  SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, nullptr);
+  if (window)
+    if (unsigned long id = X11WindowOf(window)) CountAsOwnWindow(id);
+  return window;
+}
+
+SDL_Window* SdlBackend::MakeOtherWindow(const MonitorRect& m) {
   // The copies draw in the screen's default visual (SDL would take a DirectColor one).
   char visualId[32];
-  std::snprintf(visualId, sizeof visualId, "0x%lx", visual);
+  std::snprintf(visualId, sizeof visualId, "0x%lx", visual_);
   SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visualId);
+  if (place_.locked) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+  SDL_Window* w = SDL_CreateWindow(title_.c_str(), m.x, m.y, m.width, m.height,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
+  SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, nullptr);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
+  if (w)
+    if (unsigned long id = X11WindowOf(w)) CountAsOwnWindow(id);
+  return w;
+}
+
+bool SdlBackend::OpenOtherMonitors(std::string& error) {
   for (size_t i = 0; i < monitors_.size() && error.empty(); ++i) {
     if (i == PrimaryMonitor(monitors_)) continue;
     const MonitorRect& m = monitors_[i];
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), m.x, m.y, m.width, m.height,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
-    if (w)
-      others_.push_back({w, m.x, m.y});
+    if (SDL_Window* w = MakeOtherWindow(m))
+      others_.push_back({w, m.x, m.y, m.width, m.height});
     else
       error = "cannot create the window of monitor " + std::to_string(i) + ": " + SDL_GetError();
   }
-  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
   return error.empty();
+}
+
+void SdlBackend::ShowOtherWindow(SDL_Window* window) {
+  SDL_ShowWindow(window);
+  // Black until its clock draws, or if its copy cannot start.
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+  }
+}
+
+void SdlBackend::StartLock() {
+  _XDisplay* display = X11DisplayOf(window_);
+  if (!display) return;
+  std::vector<X11ScreenLock::Placed> windows{
+      {X11WindowOf(window_), place_.x, place_.y, place_.width, place_.height}};
+  for (const OtherWindow& other : others_)
+    windows.push_back({X11WindowOf(other.window), other.x, other.y, other.width, other.height});
+  lock_.Start(display, windows);
+  hold_.PassEventsTo(&lock_);
+}
+
+void SdlBackend::KeepLock() {
+  if (!lock_.Keeping()) return;
+  const X11ScreenLock::Repair repair = lock_.Keep();
+  if (repair.remapped) hold_.Retake();
+  for (unsigned long gone : repair.destroyed) RemakeWindow(gone);
+}
+
+void SdlBackend::RemakeWindow(unsigned long gone) {
+  // SDL hears of the unmapping that came before the destruction first: it would
+  // otherwise hide the window as it destroys it, and wait for an unmapping that never comes.
+  SDL_PumpEvents();
+  if (window_ && X11WindowOf(window_) == gone) {
+    SDL_DestroyWindow(window_);
+    window_ = MakeSaverWindow();
+    // Until it can be made, the lock's backdrop covers the screen.
+    if (!window_) return;
+    hold_.Reattach(window_);
+    SDL_ShowWindow(window_);
+    lock_.Replace(gone, X11WindowOf(window_));
+    InvalidateTarget();
+    RepaintAll();
+    return;
+  }
+  for (OtherWindow& other : others_) {
+    if (X11WindowOf(other.window) != gone) continue;
+    SDL_DestroyWindow(other.window);
+    // The copy drawing into the old window ends with it; a new one draws into the new.
+    other.window = MakeOtherWindow({other.x, other.y, other.width, other.height, false});
+    if (!other.window) return;
+    ShowOtherWindow(other.window);
+    const unsigned long now = X11WindowOf(other.window);
+    lock_.Replace(gone, now);
+    copies_.Start(now, scale_);
+  }
 }
 
 void SdlBackend::Show() {
   if (!window_) return;
-  for (const OtherWindow& other : others_) {
-    SDL_ShowWindow(other.window);
-    // Black until its clock draws, or if its copy cannot start.
-    if (SDL_Surface* surface = SDL_GetWindowSurface(other.window)) {
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-      SDL_UpdateWindowSurface(other.window);
-    }
-  }
+  for (const OtherWindow& other : others_) ShowOtherWindow(other.window);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
   // The window's exposure, which follows the mapping at once, shows the
@@ -206,6 +280,7 @@ void SdlBackend::Show() {
   RestartPacing();
   for (const OtherWindow& other : others_)
     if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, scale_);
+  if (place_.locked && x11_) StartLock();
 }
 
 bool SdlBackend::EndRun(const StateDumpBuilder&) {
@@ -287,10 +362,13 @@ void SdlBackend::SetTitle(const std::string& title) {
 void SdlBackend::GrabInput(bool grab) {
   if (!window_) return;
   if (x11_) {
-    if (grab)
+    if (grab) {
       hold_.Start();
-    else
+    } else {
       hold_.Stop();
+      hold_.PassEventsTo(nullptr);
+      lock_.Stop();
+    }
     return;
   }
   SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);

@@ -11,6 +11,7 @@
 #include "platform/backend/presenting_backend.h"
 #include "platform/backend/window_placement.h"
 #include "platform/backend/x11/input_hold.h"
+#include "platform/backend/x11/screen_lock.h"
 
 struct SDL_Surface;
 struct SDL_Window;
@@ -48,8 +49,20 @@ class SdlBackend : public PresentingBackend {
   // pointer, for a centred one), and those of the other monitors.
   bool OpenWindows(const WindowPlacement& place, int displayIndex, const std::string& title,
                    unsigned long visual, std::string& error);
-  // A hidden window on every monitor but the primary, in the X visual given.
-  bool OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error);
+  // A hidden window on every monitor but the primary.
+  bool OpenOtherMonitors(std::string& error);
+  // The saver's window as placed, hidden; null with SDL's error.
+  SDL_Window* MakeSaverWindow();
+  // A window on monitor `m`, hidden, in the screen's default visual; null with SDL's error.
+  SDL_Window* MakeOtherWindow(const MonitorRect& m);
+  // Shows another monitor's window black, and starts its copy.
+  void ShowOtherWindow(SDL_Window* window);
+  // Full screen and protected on X11: the windows kept as a lock keeps its own.
+  void StartLock();
+  // Every loop turn and wait slice while locked: the lock's repairs followed up.
+  void KeepLock();
+  // A window of the saver's was destroyed by another client: made again in its place.
+  void RemakeWindow(unsigned long gone);
   // Turns one SDL event into ours; false for events that are not input.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
   // A pointer event's position in the display: `windowId` the window it came to,
@@ -61,6 +74,7 @@ class SdlBackend : public PresentingBackend {
   struct OtherWindow {
     SDL_Window* window;
     int x, y;  // its place on the screen
+    int width, height;
   };
   int windowX_ = 0, windowY_ = 0;  // the saver's window's place, when on a monitor
   std::vector<OtherWindow> others_;
@@ -74,6 +88,11 @@ class SdlBackend : public PresentingBackend {
   SDL_Surface* locked_ = nullptr;   // the target of the presentation under way
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   X11InputHold hold_;  // while protected on X11
+  X11ScreenLock lock_;  // while protected and full screen on X11
+  WindowPlacement place_;
+  int displayIndex_ = 0;
+  std::string title_;
+  unsigned long visual_ = 0;  // the screen's default visual, for the other monitors' windows
   bool x11_ = false;
   int connection_ = -1;  // the X connection's descriptor, for the waits; -1: none
 };

@@ -30,6 +30,7 @@ bool SdlBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
   using Clock = PresentPacing::Clock;
   for (;;) {
     hold_.Keep();
+    KeepLock();
     if (QuitWaiting()) return true;
     // Reads what the server sent, and sends what was asked of it.
     if (SDL_PollEvent(nullptr)) return true;
@@ -60,6 +61,7 @@ bool SdlBackend::PollEvent(InputEvent& event) {
   while (SDL_PollEvent(&sdl))
     if (Translate(sdl, event)) return true;
   hold_.Keep();
+  KeepLock();
   return false;
 }
 
