@@ -1,5 +1,6 @@
 #pragma once
-// The browser: the indexed display shown in the page's canvas, presented at
+// The browser: the indexed display shown in the page's canvas (in the
+// screen's own pixels, at --scale's rule), presented at
 // the browser's refresh (requestAnimationFrame), input from the page's key and
 // pointer events, the browser's local time. Every wait gives the browser its
 // turn: the program's own loops suspend there (Asyncify) and resume on the
@@ -33,6 +34,7 @@ class WebBackend : public PresentingBackend {
   // Puts what changed of the display into the canvas.
   void Draw();
 
+  int scale_ = 1;          // canvas pixels each way a display pixel takes
   bool frameDue_ = true;  // an animation frame came since the last drawing
   bool pending_ = false;  // a presentation waits for its frame
   std::vector<uint8_t> rgba_;
