@@ -409,15 +409,17 @@ try {
     const shown = await page.evaluate(() => {
       const c = document.querySelector('canvas');
       return {ran: document.getElementById('ran').innerText.replace(/\s+/g, ' ').trim(),
-              size: [c.width, c.height, c.getBoundingClientRect().width]};
+              size: [c.width, c.height, c.getBoundingClientRect().width],
+              beside: document.getElementById('ran').getBoundingClientRect().left >= c.getBoundingClientRect().right};
     });
     // 10 frames a hundredth apart from 12:00:41.00: the last at 12:00:41.09;
     // 640x480 at 24 bits is the default display.
-    const expected = 'pattern 4 SPIRALS start 2026-12-22T12:00:41.00 frames 10 frame step 1 hundredths of a second ' +
+    const expected = 'pattern 4 SPIRALS start 2026-12-22T12:00:41.00 frames 10 frame step 1 (hundredths of a second) ' +
                      'size 640x480 depth 24 bits scale 1 clock at the end 12:00:41.09';
     if (shown.ran !== expected) fail(`${label}: the page says "${shown.ran}", not "${expected}"`);
     // Its own size, one picture pixel per screen pixel: 320 CSS pixels at ratio 2.
     if (JSON.stringify(shown.size) !== '[640,480,320]') fail(`${label}: the picture is ${shown.size}`);
+    if (!shown.beside) fail(`${label}: what was run is not beside the picture`);
     await screenshot(page, 'exact-run');
     await accessibility(page, label);
     await page.close();
