@@ -203,16 +203,19 @@ try {
       () => document.body.className === '' &&
             document.getElementById('gallery').getBoundingClientRect().height > 0,
       {timeout: 10000}).then(() => true, () => false);
-  const endings = {
-    key: () => page.keyboard.press('Space'),
-    // The pointer stays where it pressed Start: a click without a move.
-    click: async () => { await page.mouse.down(); await page.mouse.up(); },
-    'pointer move': async () => { await page.mouse.move(100, 100); await page.mouse.move(400, 300, {steps: 5}); },
-  };
+  // Each ending after the first starts the saver again its own way: a click
+  // on the preview in the frame, or Start.
+  const endings = [
+    ['key', null, () => page.keyboard.press('Space')],
+    // Pressed and let go where the click on the preview was: the click ends
+    // the saver, and the page under it starts nothing.
+    ['click', '#frame', async () => { await page.mouse.down(); await pause(150); await page.mouse.up(); }],
+    ['pointer move', '#start', async () => { await page.mouse.move(100, 100); await page.mouse.move(400, 300, {steps: 5}); }],
+  ];
   let first = true;
-  for (const [what, input] of Object.entries(endings)) {
+  for (const [what, start, input] of endings) {
     if (!first) {
-      await page.click('#start');
+      await page.click(start);
       await page.waitForFunction(() => (window.temporaPresentations || 0) > 0 &&
                                        document.body.className === 'running', {timeout: 10000});
       await new Promise((resolve) => setTimeout(resolve, 300));
@@ -222,6 +225,9 @@ try {
     await input();
     if (await pickerBack()) console.log(`live: a ${what} ended the saver; the page is back`);
     else fail(`live: a ${what} did not end the saver`);
+    // The input that ended it starts nothing more.
+    await pause(500);
+    if (await page.evaluate(() => document.body.className) !== '') fail(`live: the ${what} that ended the saver started it again`);
   }
   await page.close();
 
