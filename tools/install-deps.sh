@@ -23,8 +23,8 @@ packages=(
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,
-  # and dpkg-dev for apt-get source.
-  packages+=(emscripten googletest chromium dpkg-dev)
+  # dpkg-dev for apt-get source, and fonttools to cut the built-in faces.
+  packages+=(emscripten googletest chromium dpkg-dev python3-fonttools)
   # A node that came with npm needs no Debian npm.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)

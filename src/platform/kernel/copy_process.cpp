@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#ifndef __EMSCRIPTEN__
 #include <sys/prctl.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,7 +57,9 @@ pid_t StartProgramCopy(const ProgramCopy& copy, std::string& error) {
   if (pid == 0) {
     close(report[0]);
     if (copy.endWithParent) {
+#ifndef __EMSCRIPTEN__  // the browser has no processes: its fork always fails
       prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
       // A parent gone before the line above sends no signal: its copy ends here.
       if (getppid() != parent) _exit(0);
     }

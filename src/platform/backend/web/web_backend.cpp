@@ -2,50 +2,66 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "platform/backend/monitors.h"
 #include "platform/backend/windows1252.h"
 #include "platform/gdi/display.h"
 
 // Events cross as InputEvent::Kind numbers them.
 static_assert(InputEvent::MouseMove == 0 && InputEvent::ButtonDown == 1 && InputEvent::ButtonUp == 2 &&
-              InputEvent::KeyDown == 3 && InputEvent::KeyUp == 4 && InputEvent::Text == 5);
+              InputEvent::KeyDown == 3 && InputEvent::KeyUp == 4 && InputEvent::Text == 5 &&
+              InputEvent::Quit == 6);
 
 // clang-format off
 // The page gives each run its canvas (Module.canvas) and an AbortSignal
-// (Module.webSignal) that removes the run's listeners when it ends. Answers
-// the canvas's size in `size`, or 0 where there is no page (node).
+// (Module.webSignal) that removes the run's listeners when it ends; with
+// Module.webInput false the run hears no input (a preview on the page).
+// Module.webQuit() asks the run to end, as a signal does on the desktop.
+// Answers the canvas's size in device pixels and the screen's pixel ratio
+// (in hundredths) in `size`, or 0 where there is no page (node).
 EM_JS(int, web_open, (int* size), {
   const canvas = Module.canvas;
   if (typeof document === 'undefined' || !canvas) return 0;
-  const io = Module.webIo = {queue: [], wake: null, x: 0, y: 0};
+  const io = Module.webIo = {queue: [], wake: null, x: 0, y: 0, scale: 1};
   const push = (event) => {
     io.queue.push(event);
     if (io.wake) io.wake();
   };
+  Module.webQuit = () => push({kind: 6});
+  if (Module.webQuitAsked) Module.webQuit();
   const options = {signal: Module.webSignal};
+  // Anywhere in the window is on the screen: the bars beside a letterboxed
+  // canvas are its edge.
   const at = (e) => {
     const r = canvas.getBoundingClientRect();
-    io.x = Math.floor((e.clientX - r.left) * canvas.width / Math.max(r.width, 1));
-    io.y = Math.floor((e.clientY - r.top) * canvas.height / Math.max(r.height, 1));
+    const x = Math.floor((e.clientX - r.left) * canvas.width / Math.max(r.width, 1) / io.scale);
+    const y = Math.floor((e.clientY - r.top) * canvas.height / Math.max(r.height, 1) / io.scale);
+    io.x = Math.min(Math.max(x, 0), Math.max(Math.floor(canvas.width / io.scale) - 1, 0));
+    io.y = Math.min(Math.max(y, 0), Math.max(Math.floor(canvas.height / io.scale) - 1, 0));
   };
   // Buttons as the program numbers them: 0 left, 1 right, 2 middle.
   const button = (e) => (e.button === 2 ? 1 : e.button === 1 ? 2 : 0);
-  canvas.addEventListener('pointermove', (e) => { at(e); push({kind: 0, x: io.x, y: io.y}); }, options);
-  canvas.addEventListener('pointerdown', (e) => { at(e); push({kind: 1, x: io.x, y: io.y, button: button(e)}); }, options);
-  canvas.addEventListener('pointerup', (e) => { at(e); push({kind: 2, x: io.x, y: io.y, button: button(e)}); }, options);
-  canvas.addEventListener('contextmenu', (e) => e.preventDefault(), options);
   // keyCode is the Windows virtual-key code for the keys the program knows.
   const key = (kind) => (e) => {
     e.preventDefault();
     push({kind: kind, vk: e.keyCode & 0xFFFF, alt: e.altKey && !e.ctrlKey});
     if (kind === 3 && !e.ctrlKey && [...e.key].length === 1) push({kind: 5, text: e.key});
   };
-  window.addEventListener('keydown', key(3), options);
-  window.addEventListener('keyup', key(4), options);
+  if (Module.webInput !== false) {
+    window.addEventListener('pointermove', (e) => { at(e); push({kind: 0, x: io.x, y: io.y}); }, options);
+    window.addEventListener('pointerdown', (e) => { at(e); push({kind: 1, x: io.x, y: io.y, button: button(e)}); }, options);
+    window.addEventListener('pointerup', (e) => { at(e); push({kind: 2, x: io.x, y: io.y, button: button(e)}); }, options);
+    window.addEventListener('contextmenu', (e) => e.preventDefault(), options);
+    window.addEventListener('keydown', key(3), options);
+    window.addEventListener('keyup', key(4), options);
+  }
+  const ratio = window.devicePixelRatio || 1;
   const width = canvas.clientWidth || window.innerWidth, height = canvas.clientHeight || window.innerHeight;
-  HEAP32[size >> 2] = width;
-  HEAP32[(size >> 2) + 1] = height;
+  HEAP32[size >> 2] = Math.round(width * ratio);
+  HEAP32[(size >> 2) + 1] = Math.round(height * ratio);
+  HEAP32[(size >> 2) + 2] = Math.round(ratio * 100);
   return 1;
 });
 
@@ -81,9 +97,14 @@ EM_ASYNC_JS(int, web_wait, (int timeoutMs), {
   return io.queue.length > 0 ? 1 : 0;
 });
 
-EM_JS(void, web_size_canvas, (int width, int height), {
-  Module.canvas.width = width;
-  Module.canvas.height = height;
+// The canvas's pixels are the screen's: its size on the page is theirs over the pixel ratio.
+EM_JS(void, web_size_canvas, (int width, int height, int scale), {
+  const canvas = Module.canvas, ratio = window.devicePixelRatio || 1;
+  canvas.width = width;
+  canvas.height = height;
+  canvas.style.width = (width / ratio) + 'px';
+  canvas.style.height = (height / ratio) + 'px';
+  Module.webIo.scale = scale;
 });
 
 EM_JS(int, web_hidden, (), { return document.hidden ? 1 : 0; });
@@ -125,23 +146,27 @@ bool WebBackend::Open(const BackendOptions& options, std::string& error) {
     error = "the display size and depth must not be negative";
     return false;
   }
-  int size[2] = {0, 0};
+  int size[3] = {0, 0, 100};
   if (!web_open(size)) {
     error = "there is no page to draw in (outside a browser, use --backend=headless)";
     return false;
   }
-  int width = size[0], height = size[1];
+  if (size[0] <= 0 || size[1] <= 0) {
+    error = "the page has no room for the canvas";
+    return false;
+  }
+  // As --scale=auto does on the desktop: the screen's pixel ratio rounded down.
+  const int scale = options.scale > 0 ? options.scale : std::max(1, size[2] / 100);
+  int width = LogicalLength(size[0], scale), height = LogicalLength(size[1], scale);
   if (!options.fullscreen && options.width > 0 && options.height > 0) {
     width = options.width;
     height = options.height;
   }
-  if (width <= 0 || height <= 0) {
-    error = "the page has no room for the canvas";
-    return false;
-  }
-  web_size_canvas(width, height);
+  scale_ = scale;
+  web_size_canvas(width * scale, height * scale, scale);
   InitDisplay(width, height, options.depth > 0 ? options.depth : 24);
   SetPresentationRate(options.presentationsPerSecond);
+  SetScale(scale);
   return true;
 }
 
@@ -175,7 +200,7 @@ bool WebBackend::OpenTarget(PresentTarget& target) {
   // A hidden page shows nothing: what changed is shown once it is seen again.
   if (web_hidden()) return false;
   const Surface& screen = TheDisplay().screen;
-  const int width = screen.Width(), height = screen.Height();
+  const int width = screen.Width() * scale_, height = screen.Height() * scale_;
   rgba_.resize(size_t(width) * height * 4);
   target.pixels = {rgba_.data(), width, height, width * 4, 4};
   // Canvas pixels are R, G, B, A bytes.
@@ -188,7 +213,7 @@ bool WebBackend::OpenTarget(PresentTarget& target) {
 void WebBackend::PushTarget(const std::vector<PushRect>& rects, bool) {
   const Surface& screen = TheDisplay().screen;
   static_assert(sizeof(PushRect) == 4 * sizeof(int));
-  web_put(rgba_.data(), screen.Width(), screen.Height(), reinterpret_cast<const int*>(rects.data()),
+  web_put(rgba_.data(), screen.Width() * scale_, screen.Height() * scale_, reinterpret_cast<const int*>(rects.data()),
           int(rects.size()));
 }
 

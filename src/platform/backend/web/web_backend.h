@@ -1,10 +1,11 @@
 #pragma once
-// The browser: the indexed display shown in the page's canvas, paced as on
-// the desktop (60 frames a second, presentations at the chosen rate) on the
-// browser's clock, input from the page's key and pointer events, the
-// browser's local time. Every wait gives the browser its turn: the program's
-// own loops suspend there (Asyncify) and resume on input or when the next
-// frame is due, so the saver's structure stays as on the desktop.
+// The browser: the indexed display shown in the page's canvas (in the
+// screen's own pixels, at --scale's rule), paced as on the desktop (60 frames
+// a second, presentations at the chosen rate) on the browser's clock, input
+// from the page's key and pointer events, the browser's local time. Every wait
+// gives the browser its turn: the program's own loops suspend there (Asyncify)
+// and resume on input or when the next frame is due, so the saver's structure
+// stays as on the desktop.
 #include <cstdint>
 #include <vector>
 
@@ -27,5 +28,6 @@ class WebBackend : public PresentingBackend {
   // Gives the browser its turn until input comes or `until`.
   bool WaitForInput(PresentPacing::TimePoint until, bool forever) override;
 
+  int scale_ = 1;  // canvas pixels each way a display pixel takes
   std::vector<uint8_t> rgba_;
 };
