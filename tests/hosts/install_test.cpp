@@ -101,12 +101,6 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
 }
 
 // The first of the tools that is not installed, or "" when all are.
-std::string MissingTool(std::initializer_list<const char*> tools) {
-  for (const char* tool : tools)
-    if (!XvfbServer::ProgramExists(tool)) return tool;
-  return "";
-}
-
 // The package built by cpack into dir: its path, "" when none came out.
 std::string BuildPackage(const TempDir& dir) {
   if (std::system(("cd " + BuildDir() + " && cpack -G DEB -B " + dir.path() + " >/dev/null 2>&1").c_str()) != 0)
@@ -116,10 +110,7 @@ std::string BuildPackage(const TempDir& dir) {
 }
 
 TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
-  if (const std::string tool = MissingTool({"cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps"}); !tool.empty()) {
-    if (std::getenv("CI")) FAIL() << tool << " is missing";
-    GTEST_SKIP() << tool << " is missing";
-  }
+  SKIP_OR_FAIL(MissingProgram({"cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps"}));
   TempDir dir;
   const std::string deb = BuildPackage(dir);
   ASSERT_FALSE(deb.empty()) << "cpack made no package in " << dir.path();
@@ -167,10 +158,7 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
 
 // Debian's checker finds nothing wrong: no error, no warning.
 TEST(InstallTest, DebianPackagePassesLintian) {
-  if (const std::string tool = MissingTool({"cpack", "dpkg-shlibdeps", "lintian"}); !tool.empty()) {
-    if (std::getenv("CI")) FAIL() << tool << " is missing";
-    GTEST_SKIP() << tool << " is missing";
-  }
+  SKIP_OR_FAIL(MissingProgram({"cpack", "dpkg-shlibdeps", "lintian"}));
   TempDir dir;
   const std::string deb = BuildPackage(dir);
   ASSERT_FALSE(deb.empty()) << "cpack made no package in " << dir.path();
