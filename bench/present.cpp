@@ -133,7 +133,7 @@ struct GrownPattern {
     time = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, TimeOfDay{12, 0, 0, 0}, 1);
     SetTimeSource(time);
     SetRandomSeed(7);
-    if (SaverPalette) DeleteSaverPalette();
+    if (Palette.SaverPalette) DeleteSaverPalette();
     clock = NewRandomClock(uint8_t(choice), 0, 18, int16_t(w), int16_t(h));
     dc = GetDC(nullptr);
     SelectSaverPalette(dc);

@@ -5,8 +5,11 @@
 
 #include "platform/gdi/gdi.h"
 
-extern int16_t TimeX, TimeY, SuffixY, DateX, DateY;
-extern std::string HourText, MinuteText, SuffixText, LastHourText, LastMinuteText;
+struct PanelState {
+  int16_t TimeX = 0, TimeY = 0, SuffixY = 0, DateX = 0, DateY = 0;
+  std::string LastHourText, LastMinuteText;  // the time on the screen
+};
+extern PanelState Panel;
 
 // New random positions for the panel in the clock area; its right edge plays no part.
 void LayoutPanel(int16_t left, int16_t top, int16_t bottom);

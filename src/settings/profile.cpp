@@ -11,7 +11,11 @@
 
 namespace {
 
-std::optional<std::string> settingsFile;
+struct ProfileState {
+  std::optional<std::string> SettingsPath;  // the default until one is set
+  std::string ReportedFailure;              // the read failure told last
+};
+ProfileState Profile;
 
 // After every write the settings file is flushed, as Windows wants it.
 bool Flush() {
@@ -33,11 +37,11 @@ std::string DefaultSettingsFile() {
   return std::string(home) + "/.config/tempora/CONTROL.INI";
 }
 
-void SetSettingsFile(std::string path) { settingsFile = std::move(path); }
+void SetSettingsFile(std::string path) { Profile.SettingsPath = std::move(path); }
 
 const std::string& SettingsFile() {
-  if (!settingsFile) settingsFile = DefaultSettingsFile();
-  return *settingsFile;
+  if (!Profile.SettingsPath) Profile.SettingsPath = DefaultSettingsFile();
+  return *Profile.SettingsPath;
 }
 
 PasswordSettings ReadPasswordSettings(const std::string& section) {
@@ -54,9 +58,9 @@ PasswordSettings ReadPasswordSettings(const std::string& section) {
 }
 
 void ReportReadFailureOnStderr(const std::string& failure) {
-  static std::string reported;
-  if (failure != reported && !failure.empty()) ReportFailure(nullptr, "%s", failure.c_str());
-  reported = failure;
+  if (failure != Profile.ReportedFailure && !failure.empty())
+    ReportFailure(nullptr, "%s", failure.c_str());
+  Profile.ReportedFailure = failure;
 }
 
 bool WritePasswordProtected(const std::string& section, bool on) {

@@ -105,14 +105,13 @@ int TemporaMain(int argc, char** argv) {
     open.title = "Configure Screen Saver";
   }
   if (!TheBackend().Open(open, error)) return Fail(error, 1);
-  FirstPatternChoice = options.pattern;
 
   {
     std::unique_ptr<Application> app;
     if (mode == RunMode::Configure)
       app = std::make_unique<ConfigApp>(AppTitle);
     else
-      app = std::make_unique<ScreenSaverApp>(AppTitle);
+      app = std::make_unique<ScreenSaverApp>(AppTitle, options.pattern);
     app->Run(SW_SHOWNORMAL);
   }
   Halt(0);

@@ -42,8 +42,8 @@ TEST_F(FluctuationTest, ConstructorDrawsInOrder) {
   EXPECT_EQ(CyclingColours(), (std::vector<EntryColour>{
                                   {191, 149, 157}, {166, 137, 179}, {153, 146, 150}, {183, 172, 168}, {192, 195, 151}}));
 
-  EXPECT_EQ(CycleSpan, 4);
-  EXPECT_EQ(CycleLast, 9);
+  EXPECT_EQ(Palette.CycleSpan, 4);
+  EXPECT_EQ(Palette.CycleLast, 9);
   EXPECT_EQ(clock.DotLimit, 30);
   EXPECT_EQ(clock.MinDistance, 76);
   EXPECT_EQ(clock.Period, 3);
@@ -100,8 +100,8 @@ TEST_F(FluctuationTest, StepPaintsTheLineThenTheDots) {
     clock->DotLimit = 10;
     clock->Period = c.period;
     clock->Second = c.second;
-    CycleSpan = 3;
-    CycleLast = 8;
+    Palette.CycleSpan = 3;
+    Palette.CycleLast = 8;
     PutHand(*clock, 60, 80);
 
     StepForcing(*clock, c.draws);

@@ -18,7 +18,7 @@ class SpiralsTest : public PatternFixture {
     SetRandomSeed(SeedForDraws(Concat({CentredClockDraws(), {{8, 0}}})));
     auto clock = std::make_unique<SpiralsClock>(0, 18, 1024, 768, swirl);
     EXPECT_EQ(clock->SpiralCount, 6);
-    EXPECT_EQ(CycleLast, 10);
+    EXPECT_EQ(Palette.CycleLast, 10);
     PrepareStep(0);
     clock->CentreX = 300;
     clock->CentreY = 200;
@@ -69,8 +69,8 @@ TEST_F(SpiralsTest, ConstructorDrawsInOrder) {
     EXPECT_EQ(clock.OffsetX, -2);
     EXPECT_EQ(clock.Margin, 6);
     EXPECT_EQ(clock.SpiralCount, 10);
-    EXPECT_EQ(CycleSpan, 9);
-    EXPECT_EQ(CycleLast, 14);
+    EXPECT_EQ(Palette.CycleSpan, 9);
+    EXPECT_EQ(Palette.CycleLast, 14);
     EXPECT_EQ(clock.BaseGrowth, 24);
     EXPECT_EQ(clock.GrowthStep, 4);
     EXPECT_EQ(clock.Scatter, swirl ? 30 : 0);
@@ -107,7 +107,7 @@ TEST_F(SpiralsTest, StepPlotsEveryRowOfEveryStrand) {
     clock->At(8, 1) = 1592;
     clock->At(9, 1) = 1593;
     clock->At(10, 1) = 1600;
-    CycleColour = 6;
+    Palette.CycleColour = 6;
     StepRecorded(*clock);
 
     // One draw per dot, drawn or not, also without scatter.
@@ -124,7 +124,7 @@ TEST_F(SpiralsTest, RowFiveStrandOneRestartsTheTableInMidStep) {
   for (auto& row : clock->Distance) row.fill(1000);
   clock->At(5, 1) = 1588;  // + 12 reaches 1600
   clock->At(6, 3) = 1600;
-  CycleColour = 5;
+  Palette.CycleColour = 5;
   StepRecorded(*clock);
 
   // Strand 1 restarted every row in use; the later strands of row 5 grew from 50.
@@ -145,7 +145,7 @@ TEST_F(SpiralsTest, RowFiveStrandOneRestartsTheTableInMidStep) {
 TEST_F(SpiralsTest, SwirlRestartPutsScatterBackBeforeTheDots) {
   auto clock = KnownSpirals(true, 120);
   clock->At(5, 1) = 1588;
-  CycleColour = 5;
+  Palette.CycleColour = 5;
   StepRecorded(*clock);
   EXPECT_EQ(DrawnBounds(draws_), std::vector<uint16_t>(36, 30));
   EXPECT_EQ(clock->Scatter, 33);
@@ -157,7 +157,7 @@ TEST_F(SpiralsTest, ScatterGrowsByThreeUpToFiveHundredAndOne) {
   } cases[] = {{30, 33}, {498, 501}, {501, 501}, {0, 0}};
   for (const Case& c : cases) {
     auto clock = KnownSpirals(true, c.before);
-    CycleColour = 7;
+    Palette.CycleColour = 7;
     StepRecorded(*clock);
     EXPECT_EQ(clock->Scatter, c.after) << "from " << c.before;
   }
@@ -167,7 +167,7 @@ TEST_F(SpiralsTest, CappedEntryIsCappedAgain) {
   auto clock = KnownSpirals(false, 0);
   clock->At(8, 6) = 1600;
   clock->At(8, 5) = 1590;
-  CycleColour = 8;
+  Palette.CycleColour = 8;
   StepRecorded(*clock);
   EXPECT_EQ(clock->At(8, 6), 1600);
   EXPECT_EQ(clock->At(8, 5), 1600);

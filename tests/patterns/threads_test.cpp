@@ -114,7 +114,7 @@ TEST_F(ThreadsTest, ThreadsJoinsTheAnchorsInTurnWithNoRandomDraws) {
     SCOPED_TRACE(testing::Message() << "tip (" << c.tipX << ", " << c.tipY << ")");
     clock.TipX = c.tipX;
     clock.TipY = c.tipY;
-    CycleColour = colour;
+    Palette.CycleColour = colour;
     clock.Step(dc_);
     model.Line(640, 393, 640 + c.tipX, 393 + c.tipY, 0);
     model.Line(c.startX, c.startY, anchors[c.anchor - 1].x, anchors[c.anchor - 1].y, uint8_t(colour));
@@ -137,7 +137,7 @@ TEST_F(ThreadsTest, StartPointRoundsTheWholeSum) {
   clock.Anchor(1) = {700, 200};
   PrepareStep();
   ExpectedScreen model(Screen());
-  CycleColour = 6;
+  Palette.CycleColour = 6;
   clock.Step(dc_);
   // 641 + 4.5 and 393 - 4.5 go to the even neighbours 646 and 388; rounding the
   // products first would start at (645, 389).
@@ -175,11 +175,11 @@ TEST_F(ThreadsTest, SweepDrawsEveryAnchorWithOneDrawPerLine) {
     clock.DriftThreshold = c.threshold;
     clock.TipX = 30;
     clock.TipY = -80;
-    CycleSpan = 2;
-    CycleLast = 7;
-    for (int i = 5; i <= 7; ++i) ColourState[i] = {uint8_t(i % 3), 170, 170, 170};
-    CurrentEntry = 5;
-    WalkDirection = 1;
+    Palette.CycleSpan = 2;
+    Palette.CycleLast = 7;
+    for (int i = 5; i <= 7; ++i) Palette.ColourState[i] = {uint8_t(i % 3), 170, 170, 170};
+    Palette.CurrentEntry = 5;
+    Palette.WalkDirection = 1;
     PrepareStep();
     ExpectedScreen model(Screen());
     model.Line(640, 393, 670, 313, 0);

@@ -289,6 +289,19 @@ TEST(HeadlessRun, ADisplayChangeStartsTheSaverOverAsAtStartUp) {
   }
 }
 
+TEST(HeadlessRun, AForcedPatternIsAlsoTheFirstAfterADisplayChange) {
+  // Pattern 4 (SPIRALS) forced; at frame 50 the display changes and the saver
+  // starts over with the same choice.
+  TempDir dir;
+  WriteFile(dir / "resize.txt", "50 resize 300 200\n");
+  ProgramRun run = RunTempora(dir, Headless({"--size=640x480", "--frame-step=10", "--frames=80",
+                                             "--pattern=4", "--input=" + dir / "resize.txt",
+                                             "--dump-state=" + dir / "forced.json"}));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string json = ReadFile(dir / "forced.json");
+  EXPECT_EQ(ClockNumbers(json), (std::vector<int>{4, 4})) << json;
+}
+
 TEST(HeadlessRun, TinyDisplaysRunWithoutFault) {
   // A host's preview pane may be any size at all.
   for (const char* size : {"1x1", "2x2", "17x9", "300x200"}) {
