@@ -134,7 +134,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     } else if (name == "--windowed" && !hasValue) {
       o.windowed = true;
     } else if (name == "--backend") {
-      if (value != DefaultBackendName() && value != "headless")
+      if (!BackendNamed(value))
         return bad(("expected " + BackendNames()).c_str());
       b.name = value;
       backendGiven = true;

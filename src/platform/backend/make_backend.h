@@ -12,8 +12,12 @@
 #include "platform/backend/monitors.h"
 #include "platform/kernel/systime.h"
 
-// The backends of this build, the default first: "sdl or headless" (the web: "web or headless").
+// The backends of this build that --backend names, as a phrase: "sdl,
+// wayland or headless" (the web: "web or headless"); whether `name` is one.
 std::string BackendNames();
+bool BackendNamed(const std::string& name);
+// The one a run takes when none is named: wayland where the compositor offers
+// the layer shell, else sdl (the web: web).
 std::string DefaultBackendName();
 
 struct BackendSetup {
