@@ -288,7 +288,10 @@ std::string HelpText() {
                       (any first word containing c or C configures)
 
 Options:
-  --backend=sdl|headless  where it draws (default sdl)
+  --backend=sdl|wayland|headless
+                          where it draws: wayland, an overlay on every output
+                          of a compositor with the layer shell (sway, KDE), is
+                          the default there; else sdl
   --windowed              a window instead of the whole screen
   --size=WxH              the window's or offscreen display's size
   --depth=N               the colour depth the saver sees (8: 256 colours)

@@ -5,7 +5,7 @@
 // not harm the saver), the pointer through the test's own virtual pointer.
 #include <gtest/gtest.h>
 
-#if __has_include("wlr-virtual-pointer-unstable-v1-client-protocol.h")
+#ifdef TEMPORA_WAYLAND
 #include <sys/stat.h>
 
 #include "hosts/host_fixture.h"
