@@ -171,6 +171,17 @@ TEST_F(Sway, AProtectedSaverAsksAndOnlyTheRightPasswordEndsIt) {
   ExpectACleanLog();
 }
 
+TEST_F(Sway, TheConfigurationDialogTakesItsKeys) {
+  user_.WriteHomeFile("CONTROL.INI", "");
+  const pid_t dialog = StartSaver({"/c"});
+  // The dialog's face is white, some 400 x 200 pixels, above the desktop.
+  ASSERT_TRUE(WaitUntil(20, [&] { return WhitePixels() > 20000; })) << ReadFile(SaverLog());
+  // Escape is Cancel.
+  ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Escape"}), 0);
+  EXPECT_EQ(Ended(dialog, 20), 0) << ReadFile(SaverLog());
+  ExpectACleanLog();
+}
+
 TEST_F(Sway, SwayidleStartsItOnIdleAndAKeyEndsIt) {
   user_.WriteHomeFile("CONTROL.INI", "");
   const std::string line = std::filesystem::absolute(TemporaBinary()).string() + " --ini=" +
