@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
 # CPU of Tempora plus its X server under Xvfb, side by side in the same run with
 # the colour-cycling hack swirl (Debian's xscreensaver-data) on an X server of
-# its own, when that is installed. Each program is measured while young (from
-# the 2nd to the 12th second) and grown (from the 100th to the 110th).
+# its own, when that is installed; with --wayland, also Tempora on the layer
+# shell of a headless sway of its own (sway refuses root: run it as a user).
+# Each program is measured while young (from the 2nd to the 12th second) and
+# grown (from the 100th to the 110th).
 #
 #   tools/measure-cpu.sh [--size=WxH]... [--pattern=NAME]... [--binary=PATH]
-#                        [--grown-at=SECONDS]
+#                        [--grown-at=SECONDS] [--wayland]
 #
 # Defaults: 1920x1080 and 3840x2160; SILK and THREADS; build/tempora. All
-# patterns of one size run at once, each on its own Xvfb. Prints one line per
-# program and phase: percent of one core for the process, its X server, both.
+# patterns of one size run at once, each on its own server. Prints one line per
+# program and phase: percent of one core for the process, its server, both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 binary=build/tempora
 grown_at=100
+wayland=0
 sizes=()
 patterns=()
 for arg in "$@"; do
@@ -23,7 +26,8 @@ for arg in "$@"; do
     --pattern=*) patterns+=("${arg#--pattern=}") ;;
     --binary=*) binary=${arg#--binary=} ;;
     --grown-at=*) grown_at=${arg#--grown-at=} ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --wayland) wayland=1 ;;
+    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure-cpu: unknown argument $arg (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -33,6 +37,11 @@ done
 command -v Xvfb >/dev/null || { echo "measure-cpu: needs Xvfb" >&2; exit 1; }
 swirl=/usr/libexec/xscreensaver/swirl
 [ -x "$swirl" ] || { echo "measure-cpu: $swirl is not installed (xscreensaver-data); Tempora alone" >&2; swirl=""; }
+
+if [ $wayland = 1 ]; then
+  command -v sway >/dev/null || { echo "measure-cpu: --wayland needs sway" >&2; exit 1; }
+  [ "$(id -u)" -ne 0 ] || { echo "measure-cpu: sway refuses root: run --wayland as a user" >&2; exit 1; }
+fi
 
 young_from=2 young_to=12 grown_from=$grown_at grown_to=$(($grown_at + 10))
 work=$(mktemp -d)
@@ -73,9 +82,33 @@ start_x() {
   echo "$pid :$number"
 }
 
+# Starts a headless sway with one output of the size, its runtime folder in
+# the work folder; echoes "pid runtime-folder".
+start_sway() {
+  local runtime=$work/sway.$RANDOM$RANDOM
+  mkdir -m 700 "$runtime"
+  echo "output HEADLESS-1 resolution $1 position 0 0" >"$runtime/config"
+  XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$runtime/config" >"$runtime/log" 2>&1 &
+  local pid=$!
+  for _ in $(seq 100); do [ -S "$runtime/wayland-1" ] && break; sleep 0.1; done
+  echo "$pid $runtime"
+}
+
 for size in "${sizes[@]}"; do
   # name:process:server for every program of this size
   runs=()
+  if [ $wayland = 1 ]; then
+    for name in "${patterns[@]}"; do
+      read -r spid runtime < <(start_sway "$size")
+      servers+=("$spid")
+      : >"$runtime/CONTROL.INI"
+      XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-1 "$binary" --backend=wayland \
+        --ini="$runtime/CONTROL.INI" --pattern="$name" >"$runtime/tempora.log" 2>&1 &
+      programs+=("$!")
+      runs+=("$name/wl:$!:$spid")
+    done
+  fi
   for name in "${patterns[@]}" ${swirl:+swirl}; do
     read -r xpid display < <(start_x "$size")
     servers+=("$xpid")
@@ -105,7 +138,7 @@ for size in "${sizes[@]}"; do
   }
   sample $young_from "$work/a"; sample $young_to "$work/b"
   sample $grown_from "$work/c"; sample $grown_to "$work/d"
-  printf '%-10s %-8s %-6s %9s %9s %9s\n' size program phase process X\ server total
+  printf '%-10s %-8s %-6s %9s %9s %9s\n' size program phase process server total
   for phase in young grown; do
     if [ $phase = young ]; then f=a t=b span=$((young_to - young_from)); else f=c t=d span=$((grown_to - grown_from)); fi
     join <(sort "$work/$f") <(sort "$work/$t") | while read -r name p0 x0 p1 x1; do

@@ -162,13 +162,17 @@ TEST_F(Sway, AProtectedSaverAsksAndOnlyTheRightPasswordEndsIt) {
   ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
   ASSERT_TRUE(WaitUntil(20, [&] { return WhitePixels() < 1000; }));
   ASSERT_EQ(Ended(saver, 0), -1) << ReadFile(SaverLog());
-  // Asked again, the right one ends the run.
+  // Asked again, the right one ends the run: a window that opens meanwhile
+  // stays beneath and takes no key.
   ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
   ASSERT_TRUE(WaitUntil(20, [&] { return WhitePixels() > 10000; }));
+  ASSERT_TRUE(client_->ShowWindow(WindowPixel));
   ASSERT_EQ(Run({"wtype", "-s", "300", "OWL"}), 0);
   ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
   EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
   ExpectACleanLog();
+  // The window was there all along, beneath.
+  EXPECT_GT(Screenshot("HEADLESS-1").Count(WindowColour) + Screenshot("HEADLESS-2").Count(WindowColour), 0);
 }
 
 TEST_F(Sway, TheConfigurationDialogTakesItsKeys) {
