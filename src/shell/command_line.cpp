@@ -87,6 +87,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
   BackendSetup& b = o.backend;
   bool root = false, backendGiven = false, startGiven = false;
   std::optional<uint32_t> windowId;
+  std::string waylandOutput;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // The hosts' own spellings: xsecurelock passes -root, the daemon's preview
@@ -164,6 +165,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     } else if (name == "--monitor") {
       if (!needValue() || !ParseInt(value, n, 0, 15)) return bad("expected a monitor number, 0 to 15");
       o.monitor = int(n);
+    } else if (name == "--wayland-output") {
+      if (!needValue()) return bad("expected the name of a Wayland output, such as DP-1");
+      waylandOutput = value;
     } else if (name == "--monitors") {
       if (!needValue()) return bad("expected WxH+X+Y,... such as 1280x720+0+0,1280x720+1280+0");
       if (std::string why = ParseMonitorLayout(value, b.monitors); !why.empty()) return bad(why.c_str());
@@ -210,6 +214,16 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
   if (!b.monitors.empty() && o.width) return "--monitors gives each monitor's size: not with --size";
   if (headless && o.monitor >= 0) return "--monitor picks a real monitor: not with --backend=headless";
   if (b.frames && b.duration) return "give --frames or --duration, not both";
+  if (!waylandOutput.empty()) {
+    // A saver's copy on another output of a Wayland compositor: host mode in
+    // an overlay of its own on that output.
+    if (backendGiven || root || windowId || o.windowed || o.width || o.monitor >= 0)
+      return "--wayland-output is a saver's copy: not with --backend, --root, --window-id, --windowed, "
+             "--size or --monitor";
+    o.host = true;
+    b.name = "wayland";
+    b.waylandOutput = waylandOutput;
+  }
   if (root || windowId) {
     if (backendGiven) return "--root and --window-id draw into a host's window: not with --backend";
     if (o.windowed || o.width) return "--root and --window-id take the window's own size: not with --windowed or --size";
@@ -244,6 +258,12 @@ std::vector<std::string> CopyCommandLine(const CopyOptions& copy) {
     if (copy.depth) args.push_back("--depth=" + std::to_string(copy.depth));
     if (copy.pattern) args.push_back("--pattern=" + std::to_string(copy.pattern));
   };
+  if (!copy.headless && !copy.output.empty()) {
+    args.push_back("--wayland-output=" + copy.output);
+    depthAndPattern();
+    args.push_back("--scale=" + std::to_string(copy.scale));
+    return args;
+  }
   if (!copy.headless) {
     char window[32];
     std::snprintf(window, sizeof window, "--window-id=0x%lx", copy.window);

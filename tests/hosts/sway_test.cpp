@@ -85,8 +85,9 @@ class Sway : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  // One output shows the clock, the other is black: nothing beneath shows on either.
-  void ExpectTheClockCoversEverything() {
+  // Each output shows a clock of its own (the other's by the saver's copy),
+  // and nothing beneath shows on either.
+  void ExpectTheClocksCoverEverything() {
     const Shot first = Screenshot("HEADLESS-1"), second = Screenshot("HEADLESS-2");
     ASSERT_EQ(first.width * first.height, 640 * 480);
     ASSERT_EQ(second.width * second.height, 800 * 600);
@@ -94,16 +95,28 @@ class Sway : public ::testing::Test {
       EXPECT_EQ(shot->Count(WindowColour), 0);
       EXPECT_EQ(shot->Count(Background), 0);
     }
-    const bool onFirst = first.Count(Face) > ClockPixels;
-    const Shot& drawn = onFirst ? first : second;
-    const Shot& other = onFirst ? second : first;
-    EXPECT_GT(drawn.Count(Face), ClockPixels);
-    EXPECT_EQ(other.Count(Black), other.width * other.height);
+    for (const Shot* shot : {&first, &second}) {
+      EXPECT_GT(shot->Count(Face), ClockPixels);
+      EXPECT_GT(shot->Count(Black), shot->width * shot->height / 2);
+    }
   }
   bool Drawn() const {
     return Screenshot("HEADLESS-1").Count(Face) > ClockPixels || Screenshot("HEADLESS-2").Count(Face) > ClockPixels;
   }
+  bool BothDrawn() const {
+    return Screenshot("HEADLESS-1").Count(Face) > ClockPixels && Screenshot("HEADLESS-2").Count(Face) > ClockPixels;
+  }
   int WhitePixels() const { return Screenshot("HEADLESS-1").Count(White) + Screenshot("HEADLESS-2").Count(White); }
+
+  // The user's processes that are a saver's copy on another output.
+  int Copies() const {
+    int n = 0;
+    for (pid_t pid : ProcessesOf(user_.Uid(), "")) {
+      std::string command = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+      n += command.find("--wayland-output=") != std::string::npos;
+    }
+    return n;
+  }
 
   void ExpectACleanLog() const {
     const std::string log = ReadFile(SaverLog());
@@ -125,21 +138,27 @@ TEST_F(Sway, TheOverlayHidesEveryOutputAndAKeyEndsIt) {
   user_.WriteHomeFile("CONTROL.INI", "");
   // No --backend: with the layer shell offered the overlay is the default.
   const pid_t saver = StartSaver({"/s"});
-  ASSERT_TRUE(WaitUntil(20, [&] { return Drawn(); })) << ReadFile(SaverLog());
-  ExpectTheClockCoversEverything();
+  ASSERT_TRUE(WaitUntil(20, [&] { return BothDrawn(); })) << ReadFile(SaverLog());
+  ExpectTheClocksCoverEverything();
+  ASSERT_EQ(Copies(), 1);
   ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
   EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
+  // The copy went with it.
+  EXPECT_TRUE(WaitUntil(20, [&] { return Copies() == 0; }));
   ExpectACleanLog();
 }
 
 TEST_F(Sway, ThePointerEnteringStaysAMoveEnds) {
-  // The pointer is on the outputs before the saver comes up under it.
-  client_->MovePointer(100, 100);
+  // The pointer is on the outputs before the saver comes up under it: at the
+  // first one's top left corner.
+  client_->MovePointer(-5000, -5000);
   user_.WriteHomeFile("CONTROL.INI", "");
   const pid_t saver = StartSaver({"--backend=wayland", "/s"});
   ASSERT_TRUE(WaitUntil(20, [&] { return Drawn(); })) << ReadFile(SaverLog());
   ASSERT_EQ(Ended(saver, 0), -1) << "ended on the pointer's entry: " << ReadFile(SaverLog());
-  client_->MovePointer(5, 0);
+  // Onto the other output, where the saver's copy draws and the saver's own
+  // surface beneath it takes the pointer: (900, 100).
+  client_->MovePointer(900, 100);
   EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
   ExpectACleanLog();
 }
@@ -194,7 +213,6 @@ TEST_F(Sway, SwayidleStartsItOnIdleAndAKeyEndsIt) {
   command.insert(command.end(), {"swayidle", "-w", "timeout", "1", line});
   user_.Start("", command, SaverLog());
   ASSERT_TRUE(WaitUntil(30, [&] { return Drawn(); })) << ReadFile(SaverLog());
-  EXPECT_EQ(ProcessesOf(user_.Uid(), "tempora").size(), 1u);
   ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
   EXPECT_TRUE(WaitUntil(20, [&] { return ProcessesOf(user_.Uid(), "tempora").empty(); }));
   ExpectACleanLog();

@@ -92,7 +92,7 @@ std::unique_ptr<Backend> MakeBackend(const BackendSetup& setup, std::string& err
   if (setup.name == "host") return std::make_unique<HostBackend>(setup.hostWindow);
 #endif
 #ifdef TEMPORA_WAYLAND
-  if (setup.name == "wayland") return std::make_unique<WaylandBackend>();
+  if (setup.name == "wayland") return std::make_unique<WaylandBackend>(setup.copyArguments, setup.waylandOutput);
 #endif
   if (setup.name == "headless") return MakeHeadless(setup, error);
   error = "no backend \"" + setup.name + "\"";

@@ -25,6 +25,9 @@ struct BackendSetup {
 
   // The host's window: the one a screen-saver host made to draw into; 0 the root window.
   unsigned long hostWindow = 0;
+  // Host mode on Wayland (name "wayland"): the output a saver's copy covers,
+  // by its name; empty for a saver of its own.
+  std::string waylandOutput;
 
   // A headless run: every read of the time goes to its scripted clock, which
   // starts at startDate/startTime and moves frameStep hundredths per frame.

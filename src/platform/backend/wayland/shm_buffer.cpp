@@ -10,7 +10,7 @@ ShmBuffer::~ShmBuffer() { Destroy(); }
 
 void ShmBuffer::Released(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy_ = false; }
 
-bool ShmBuffer::Create(wl_shm* shm, int width, int height) {
+bool ShmBuffer::Create(wl_shm* shm, int width, int height, bool clear) {
   Destroy();
   if (width <= 0 || height <= 0) return false;
   const size_t size = size_t(width) * size_t(height) * 4;
@@ -26,7 +26,8 @@ bool ShmBuffer::Create(wl_shm* shm, int width, int height) {
     return false;
   }
   wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int32_t(size));
-  buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+  buffer_ = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4,
+                                      clear ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
   wl_shm_pool_destroy(pool);
   close(fd);
   static const wl_buffer_listener listener = {Released};
@@ -36,7 +37,7 @@ bool ShmBuffer::Create(wl_shm* shm, int width, int height) {
   width_ = width;
   height_ = height;
   busy_ = false;
-  // memfd pages start as zeros: black in XRGB.
+  // memfd pages start as zeros: black in XRGB, transparent in ARGB.
   return true;
 }
 

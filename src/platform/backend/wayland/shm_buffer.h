@@ -15,8 +15,9 @@ class ShmBuffer {
   ShmBuffer(const ShmBuffer&) = delete;
   ShmBuffer& operator=(const ShmBuffer&) = delete;
 
-  // A buffer of width x height pixels, all black; false when the memory cannot be had.
-  bool Create(wl_shm* shm, int width, int height);
+  // A buffer of width x height pixels, all black, or with `clear` all
+  // transparent (ARGB8888); false when the memory cannot be had.
+  bool Create(wl_shm* shm, int width, int height, bool clear = false);
   void Destroy();
 
   wl_buffer* Buffer() const { return buffer_; }

@@ -158,8 +158,18 @@ bool WaylandBackend::Open(const BackendOptions& options, std::string& error) {
     error = "the Wayland compositor (WAYLAND_DISPLAY=" + DisplayName() + ") has no output";
     return false;
   }
-  if (error = CheckMonitorChoice(options.monitor, outputs_.size()); !error.empty()) return false;
-  outputs_[options.monitor >= 0 ? size_t(options.monitor) : 0]->drawn = true;
+  if (IsCopy()) {
+    auto it = std::find_if(outputs_.begin(), outputs_.end(),
+                           [&](const auto& output) { return output->name == copyOutput_; });
+    if (it == outputs_.end()) {
+      error = "the Wayland compositor (WAYLAND_DISPLAY=" + DisplayName() + ") has no output " + copyOutput_;
+      return false;
+    }
+    (*it)->drawn = true;
+  } else {
+    if (error = CheckMonitorChoice(options.monitor, outputs_.size()); !error.empty()) return false;
+    outputs_[options.monitor >= 0 ? size_t(options.monitor) : 0]->drawn = true;
+  }
   Output& drawn = *Drawn();
   fullscreen_ = options.fullscreen;
   scaleOption_ = options.scale;
@@ -170,7 +180,7 @@ bool WaylandBackend::Open(const BackendOptions& options, std::string& error) {
   }
   opened_ = true;
   for (auto& output : outputs_)
-    if (fullscreen_ || output->drawn) CreateSurface(*output);
+    if ((fullscreen_ && !IsCopy()) || output->drawn) CreateSurface(*output);
   // The surfaces' sizes, and the pointer's entry on them (the start position).
   for (int turn = 0; turn < 50 && !drawn.configured && !lost_; ++turn) wl_display_roundtrip(display_);
   if (!drawn.configured) {
@@ -185,7 +195,8 @@ bool WaylandBackend::Open(const BackendOptions& options, std::string& error) {
   const double hz = drawn.refreshMilliHz > 0 ? drawn.refreshMilliHz / 1000.0 : 60.0;
   SetRefreshInterval(std::chrono::duration_cast<PresentPacing::Clock::duration>(
       std::chrono::duration<double>(1.0 / hz)));
-  InstallQuitSignalHandlers();
+  // A copy ends as host mode does, on SIGHUP too.
+  InstallQuitSignalHandlers(IsCopy());
   return true;
 }
 
@@ -200,7 +211,7 @@ void WaylandBackend::AddGlobal(wl_registry* registry, uint32_t name, const char*
     shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
     layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 3));
-  } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat_) {
+  } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat_ && !IsCopy()) {
     seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
     static const wl_seat_listener listener = {
         [](void* data, wl_seat*, uint32_t capabilities) {
@@ -238,8 +249,46 @@ void WaylandBackend::RemoveGlobal(uint32_t name) {
 
 void WaylandBackend::OutputDone(Output& output) {
   output.described = true;
-  // An output that came during the run gets its cover too.
-  if (opened_ && fullscreen_ && !output.surface) CreateSurface(output);
+  // An output that came during the run gets its cover too, and its clock.
+  if (!opened_ || !fullscreen_ || IsCopy() || output.surface) return;
+  CreateSurface(output);
+  if (shown_) StartCopy(output);
+}
+
+void WaylandBackend::StartCopy(Output& output) {
+  if (output.name.empty()) {
+    ReportFailure("Wayland", "cannot start the clock of an output without a name (wl_output version 4)");
+    return;
+  }
+  CopyOptions copy;
+  copy.output = output.name;
+  copy.scale = scaleOption_ > 0 ? scaleOption_ : output.scale;
+  // The copy's overlay takes no input and may lie beneath the saver's, so the
+  // saver's lets it show through.
+  if (!copies_.Start(std::move(copy))) return;
+  output.clear = true;
+  if (output.configured) ShowCover(output);
+}
+
+void WaylandBackend::ShowCover(Output& output) {
+  const int width = output.width * output.bufferScale, height = output.height * output.bufferScale;
+  output.buffers.clear();
+  auto buffer = std::make_unique<ShmBuffer>();
+  if (!buffer->Create(shm_, width, height, output.clear)) {
+    ReportFailure("Wayland", "cannot make a %dx%d buffer for output %s", width, height, output.name.c_str());
+    return;
+  }
+  wl_surface_attach(output.surface, buffer->Buffer(), 0, 0);
+  wl_surface_damage_buffer(output.surface, 0, 0, width, height);
+  wl_surface_commit(output.surface);
+  buffer->SetBusy();
+  output.buffers.push_back(std::move(buffer));
+  wl_display_flush(display_);
+}
+
+bool WaylandBackend::EndRun(const StateDumpBuilder&) {
+  copies_.EndAll();
+  return true;
 }
 
 WaylandBackend::Output* WaylandBackend::Drawn() const {
@@ -265,8 +314,14 @@ void WaylandBackend::CreateSurface(Output& output) {
     zwlr_layer_surface_v1_set_size(output.layer, uint32_t(std::max(1, windowWidth_ / scale)),
                                    uint32_t(std::max(1, windowHeight_ / scale)));
   }
-  // The keyboard goes to the saver's surface alone, and stays there.
-  zwlr_layer_surface_v1_set_keyboard_interactivity(output.layer, output.drawn ? 1 : 0);
+  // The keyboard goes to the saver's surface alone, and stays there. A copy
+  // takes no input: the saver's surface beneath it has it.
+  zwlr_layer_surface_v1_set_keyboard_interactivity(output.layer, output.drawn && !IsCopy() ? 1 : 0);
+  if (IsCopy()) {
+    wl_region* none = wl_compositor_create_region(compositor_);
+    wl_surface_set_input_region(output.surface, none);
+    wl_region_destroy(none);
+  }
   zwlr_layer_surface_v1_add_listener(output.layer, &layerListener, &output);
   wl_surface_commit(output.surface);
 }
@@ -287,10 +342,11 @@ void WaylandBackend::Configure(Output& output, uint32_t serial, int width, int h
     return;
   }
   wl_surface_set_buffer_scale(output.surface, output.bufferScale);
+  if (!output.drawn) return ShowCover(output);
   const int bufferWidth = width * output.bufferScale, bufferHeight = height * output.bufferScale;
   // Two buffers for the saver's surface: one to draw in while the compositor reads the other.
   output.buffers.clear();
-  for (int i = 0; i < (output.drawn ? 2 : 1); ++i) {
+  for (int i = 0; i < 2; ++i) {
     auto buffer = std::make_unique<ShmBuffer>();
     if (!buffer->Create(shm_, bufferWidth, bufferHeight)) {
       ReportFailure("Wayland", "cannot make a %dx%d buffer for output %s", bufferWidth, bufferHeight,
@@ -300,14 +356,12 @@ void WaylandBackend::Configure(Output& output, uint32_t serial, int width, int h
     }
     output.buffers.push_back(std::move(buffer));
   }
-  if (output.drawn) {
-    picture_.assign(size_t(bufferWidth) * size_t(bufferHeight) * 4, 0);
-    pictureWidth_ = bufferWidth;
-    pictureHeight_ = bufferHeight;
-    bufferDamage_.assign(output.buffers.size(), {});
-    commitDamage_.clear();
-    InvalidateTarget();
-  }
+  picture_.assign(size_t(bufferWidth) * size_t(bufferHeight) * 4, 0);
+  pictureWidth_ = bufferWidth;
+  pictureHeight_ = bufferHeight;
+  bufferDamage_.assign(output.buffers.size(), {});
+  commitDamage_.clear();
+  InvalidateTarget();
   // Black at once: the surface is shown from its first buffer on.
   ShmBuffer& shown = *output.buffers.front();
   wl_surface_attach(output.surface, shown.Buffer(), 0, 0);
@@ -338,6 +392,10 @@ void WaylandBackend::Show() {
   RepaintAll();
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
   RestartPacing();
+  if (shown_ || IsCopy() || !fullscreen_) return;
+  shown_ = true;
+  for (const auto& output : outputs_)
+    if (!output->drawn && output->surface) StartCopy(*output);
 }
 
 bool WaylandBackend::OpenTarget(PresentTarget& target) {

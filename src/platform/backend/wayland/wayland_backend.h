@@ -1,8 +1,10 @@
 #pragma once
 // A Wayland compositor with the layer shell (wlroots compositors, KDE): an
 // overlay surface on every output, above every window, holding the keyboard
-// exclusively. The saver draws on the first output's (or --monitor's); the
-// others stay black, and input on any of them is the saver's. Presentations
+// exclusively. The saver draws on the first output's (or --monitor's); on
+// each other output a copy of the program in host mode draws a clock of that
+// output in an overlay of its own above the saver's, taking no input, so that
+// input on any output is the saver's. Presentations
 // go through shared-memory buffers, only what changed, paced by the
 // compositor's frame callbacks. Laid out by job: outputs, surfaces and
 // presentation here, the seat's input in wayland_input.cpp.
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/monitor_copies.h"
 #include "platform/backend/presenting_backend.h"
 #include "platform/backend/wayland/shm_buffer.h"
 
@@ -33,7 +36,10 @@ struct zwlr_layer_surface_v1;
 
 class WaylandBackend : public PresentingBackend {
  public:
-  WaylandBackend() = default;
+  // copyArguments: the command line of a copy on another output. copyOutput:
+  // this run is such a copy, covering the output of that name.
+  explicit WaylandBackend(CopyArguments copyArguments = {}, std::string copyOutput = {})
+      : copies_(std::move(copyArguments)), copyOutput_(std::move(copyOutput)) {}
   ~WaylandBackend() override;
 
   bool Open(const BackendOptions& options, std::string& error) override;
@@ -41,6 +47,8 @@ class WaylandBackend : public PresentingBackend {
   bool PollEvent(InputEvent& event) override;
   POINT CursorPos() override { return POINT{cursorX_, cursorY_}; }
   void SetCursorVisible(bool visible) override;
+  // Ends the other outputs' copies.
+  bool EndRun(const StateDumpBuilder&) override;
 
   // One output the compositor announced, and the layer surface the saver put on it.
   struct Output {
@@ -58,6 +66,7 @@ class WaylandBackend : public PresentingBackend {
     int bufferScale = 1;
     bool configured = false;
     bool drawn = false;  // the saver's: else black, shown once
+    bool clear = false;  // its copy's clock shows through: the saver's is transparent
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
   };
 
@@ -86,6 +95,12 @@ class WaylandBackend : public PresentingBackend {
   void CreateSurface(Output& output);
   // The saver's output: the one its surface is on.
   Output* Drawn() const;
+  // A copy of the program drawing the clock of `output`; the saver's own
+  // surface there becomes transparent, still taking the input.
+  void StartCopy(Output& output);
+  // Shows a black or transparent buffer on a surface the saver does not draw.
+  void ShowCover(Output& output);
+  bool IsCopy() const { return !copyOutput_.empty(); }
   // Reads what the compositor sent; waits up to timeoutMs for it (0: none, -1: for ever).
   void Dispatch(int timeoutMs);
   // Hands the drawn surface's latest picture to the compositor, when it may have one.
@@ -111,6 +126,9 @@ class WaylandBackend : public PresentingBackend {
   int scaleOption_ = 0;
   int scale_ = 1;
   bool lost_ = false;
+  MonitorCopies copies_;
+  std::string copyOutput_;
+  bool shown_ = false;
 
   // The picture as the presenter keeps it, and what changed since each buffer
   // of the drawn surface last showed it, and since the last commit.
@@ -126,6 +144,7 @@ class WaylandBackend : public PresentingBackend {
   int16_t cursorX_ = 0, cursorY_ = 0;
   uint32_t pointerSerial_ = 0;
   wl_surface* pointerSurface_ = nullptr;
+  bool pointerEntered_ = false;  // the pointer has been on one of the surfaces
   bool cursorVisible_ = true;
   wl_cursor_theme* cursorTheme_ = nullptr;
   wl_surface* cursorSurface_ = nullptr;

@@ -71,6 +71,7 @@ void WaylandBackend::SeatCapabilities(uint32_t capabilities) {
   const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
   if (pointer && !pointer_) {
     pointer_ = wl_seat_get_pointer(seat_);
+    pointerEntered_ = false;
     wl_pointer_add_listener(pointer_, &pointerListener, this);
   } else if (!pointer && pointer_) {
     wl_pointer_release(pointer_);
@@ -95,11 +96,24 @@ void WaylandBackend::SetPointer(wl_surface* surface, double x, double y) {
 }
 
 void WaylandBackend::PointerEnter(wl_surface* surface, uint32_t serial, double x, double y) {
-  // Where the pointer comes onto the surface is where it starts: no move.
   pointerSerial_ = serial;
   pointerSurface_ = surface;
   SetPointer(surface, x, y);
   SetCursorVisible(cursorVisible_);
+  // Where the pointer first comes onto the saver is where it starts: no move.
+  // Coming onto another output's surface later is one (the compositor sends
+  // no motion for the jump).
+  if (!pointerEntered_) {
+    pointerEntered_ = true;
+    return;
+  }
+  InputEvent event;
+  event.kind = InputEvent::MouseMove;
+  event.x = cursorX_;
+  event.y = cursorY_;
+  const Output* drawn = Drawn();
+  event.elsewhere = !drawn || drawn->surface != pointerSurface_;
+  Queue(event);
 }
 
 void WaylandBackend::PointerMotion(double x, double y) {
