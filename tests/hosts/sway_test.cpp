@@ -141,6 +141,10 @@ TEST_F(Sway, TheOverlayHidesEveryOutputAndAKeyEndsIt) {
   ASSERT_TRUE(WaitUntil(20, [&] { return BothDrawn(); })) << ReadFile(SaverLog());
   ExpectTheClocksCoverEverything();
   ASSERT_EQ(Copies(), 1);
+  // An output that comes during the run gets a clock too.
+  ASSERT_EQ(Run({"sh", "-c", "SWAYSOCK=$(ls \"$XDG_RUNTIME_DIR\"/sway-ipc.*) swaymsg create_output"}), 0);
+  ASSERT_TRUE(WaitUntil(20, [&] { return Screenshot("HEADLESS-3").Count(Face) > ClockPixels; }));
+  EXPECT_EQ(Copies(), 2);
   ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
   EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
   // The copy went with it.
