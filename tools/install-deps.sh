@@ -20,6 +20,10 @@ packages=(
   clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
   strace       # what the saver starts and opens at start-up
   man-db       # man 6 tempora
+  # The Wayland backend: the client library, keymaps, the protocols' XML for
+  # wayland-scanner; its tests under headless sway with screenshots, keys, idle.
+  libwayland-dev libxkbcommon-dev wayland-protocols librust-wayland-protocols-dev
+  sway grim wtype swayidle
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,

@@ -87,6 +87,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
   BackendSetup& b = o.backend;
   bool root = false, backendGiven = false, startGiven = false;
   std::optional<uint32_t> windowId;
+  std::string waylandOutput;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // The hosts' own spellings: xsecurelock passes -root, the daemon's preview
@@ -134,7 +135,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     } else if (name == "--windowed" && !hasValue) {
       o.windowed = true;
     } else if (name == "--backend") {
-      if (value != DefaultBackendName() && value != "headless")
+      if (!BackendNamed(value))
         return bad(("expected " + BackendNames()).c_str());
       b.name = value;
       backendGiven = true;
@@ -168,6 +169,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     } else if (name == "--monitor") {
       if (!needValue() || !ParseInt(value, n, 0, 15)) return bad("expected a monitor number, 0 to 15");
       o.monitor = int(n);
+    } else if (name == "--wayland-output") {
+      if (!needValue()) return bad("expected the name of a Wayland output, such as DP-1");
+      waylandOutput = value;
     } else if (name == "--monitors") {
       if (!needValue()) return bad("expected WxH+X+Y,... such as 1280x720+0+0,1280x720+1280+0");
       if (std::string why = ParseMonitorLayout(value, b.monitors); !why.empty()) return bad(why.c_str());
@@ -214,6 +218,16 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
   if (!b.monitors.empty() && o.width) return "--monitors gives each monitor's size: not with --size";
   if (headless && o.monitor >= 0) return "--monitor picks a real monitor: not with --backend=headless";
   if (b.frames && b.duration) return "give --frames or --duration, not both";
+  if (!waylandOutput.empty()) {
+    // A saver's copy on another output of a Wayland compositor: host mode in
+    // an overlay of its own on that output.
+    if (backendGiven || root || windowId || o.windowed || o.width || o.monitor >= 0)
+      return "--wayland-output is a saver's copy: not with --backend, --root, --window-id, --windowed, "
+             "--size or --monitor";
+    o.host = true;
+    b.name = "wayland";
+    b.waylandOutput = waylandOutput;
+  }
   if (root || windowId) {
     if (backendGiven) return "--root and --window-id draw into a host's window: not with --backend";
     if (o.windowed || o.width) return "--root and --window-id take the window's own size: not with --windowed or --size";
@@ -245,16 +259,22 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
 
 std::vector<std::string> CopyCommandLine(const CopyOptions& copy) {
   std::vector<std::string> args;
-  auto depthAndPattern = [&] {
+  auto runOwnOptions = [&] {
     if (copy.depth) args.push_back("--depth=" + std::to_string(copy.depth));
     if (copy.pattern) args.push_back("--pattern=" + std::to_string(copy.pattern));
     if (copy.fps) args.push_back("--fps=" + std::to_string(copy.fps));
   };
+  if (!copy.headless && !copy.output.empty()) {
+    args.push_back("--wayland-output=" + copy.output);
+    runOwnOptions();
+    args.push_back("--scale=" + std::to_string(copy.scale));
+    return args;
+  }
   if (!copy.headless) {
     char window[32];
     std::snprintf(window, sizeof window, "--window-id=0x%lx", copy.window);
     args.push_back(window);
-    depthAndPattern();
+    runOwnOptions();
     args.push_back("--scale=" + std::to_string(copy.scale));
     return args;
   }
@@ -266,7 +286,7 @@ std::vector<std::string> CopyCommandLine(const CopyOptions& copy) {
           "--scale=" + std::to_string(copy.scale)};
   if (!copy.png.empty()) args.push_back("--png=" + copy.png);
   if (!copy.stateDump.empty()) args.push_back("--dump-state=" + copy.stateDump);
-  depthAndPattern();
+  runOwnOptions();
   args.push_back("/s");
   return args;
 }
@@ -294,7 +314,10 @@ std::string HelpText() {
                       (any first word containing c or C configures)
 
 Options:
-  --backend=sdl|headless  where it draws (default sdl)
+  --backend=sdl|wayland|headless
+                          where it draws: wayland, an overlay on every output
+                          of a compositor with the layer shell (sway, KDE), is
+                          the default there; else sdl
   --windowed              a window instead of the whole screen
   --size=WxH              the window's or offscreen display's size
   --depth=N               the colour depth the saver sees (8: 256 colours)

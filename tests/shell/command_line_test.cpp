@@ -326,6 +326,26 @@ std::string Joined(const std::vector<std::string>& words) {
   return out;
 }
 
+TEST(CopyCommandLine, AWaylandOutputsCopyIsHostModeOnThatOutput) {
+  CopyOptions copy;
+  copy.output = "HEADLESS-2";
+  copy.scale = 2;
+  copy.pattern = 4;
+  const std::vector<std::string> words = CopyCommandLine(copy);
+  EXPECT_EQ(words, (std::vector<std::string>{"--wayland-output=HEADLESS-2", "--pattern=4", "--scale=2"}));
+  Options o;
+  ASSERT_EQ(ParseOptions(words, o), "");
+  EXPECT_TRUE(o.host);
+  EXPECT_EQ(o.backend.name, "wayland");
+  EXPECT_EQ(o.backend.waylandOutput, "HEADLESS-2");
+  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.pattern, 4);
+  // It is a copy of its own kind: no host window or backend besides.
+  EXPECT_NE(ParseOptions({"--wayland-output=DP-1", "--backend=sdl"}, o), "");
+  EXPECT_NE(ParseOptions({"--wayland-output=DP-1", "--root"}, o), "");
+  EXPECT_NE(ParseOptions({"--wayland-output="}, o), "");
+}
+
 TEST(CopyCommandLine, ReadsBackAsWhatWasWritten) {
   struct Case {
     CopyOptions copy;

@@ -39,7 +39,7 @@ TEST(HeadlessRun, HelpVersionAndBadOptions) {
   TempDir dir;
   ProgramRun help = RunTempora(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(Contains(help.output, "--backend=sdl|headless"));
+  EXPECT_TRUE(Contains(help.output, "--backend=sdl|wayland|headless"));
   // No host passes these: they print the help rather than start the saver.
   for (const char* spelling : {"-h", "-help", "--h"}) {
     ProgramRun asked = RunTempora(dir, {spelling});

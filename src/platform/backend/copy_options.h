@@ -13,6 +13,9 @@ struct CopyOptions {
   // there; a headless layout's copy runs one monitor offscreen.
   bool headless = false;
   unsigned long window = 0;  // not headless: the window it draws into
+  // Not headless, on Wayland: the output (by its name) whose overlay it draws,
+  // instead of a window.
+  std::string output;
   // Headless: the monitor's size, the scripted clock, the run's length in
   // frames and the files it leaves.
   int width = 0, height = 0;

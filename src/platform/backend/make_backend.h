@@ -12,8 +12,12 @@
 #include "platform/backend/monitors.h"
 #include "platform/kernel/systime.h"
 
-// The backends of this build, the default first: "sdl or headless" (the web: "web or headless").
+// The backends of this build that --backend names, as a phrase: "sdl,
+// wayland or headless" (the web: "web or headless"); whether `name` is one.
 std::string BackendNames();
+bool BackendNamed(const std::string& name);
+// The one a run takes when none is named: wayland where the compositor offers
+// the layer shell, else sdl (the web: web).
 std::string DefaultBackendName();
 
 struct BackendSetup {
@@ -21,6 +25,9 @@ struct BackendSetup {
 
   // The host's window: the one a screen-saver host made to draw into; 0 the root window.
   unsigned long hostWindow = 0;
+  // Host mode on Wayland (name "wayland"): the output a saver's copy covers,
+  // by its name; empty for a saver of its own.
+  std::string waylandOutput;
 
   // A headless run: every read of the time goes to its scripted clock, which
   // starts at startDate/startTime and moves frameStep hundredths per frame.

@@ -11,14 +11,18 @@
 #include "platform/report.h"
 
 bool MonitorCopies::Start(unsigned long window, int scale) {
+  CopyOptions options;
+  options.window = window;
+  options.scale = scale;
+  return Start(std::move(options));
+}
+
+bool MonitorCopies::Start(CopyOptions options) {
   if (!arguments_) {
     ReportFailure(nullptr, "cannot start the clock of another monitor: no command line for it");
     return false;
   }
   if (!pids_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(11));
-  CopyOptions options;
-  options.window = window;
-  options.scale = scale;
   ProgramCopy copy;
   copy.arguments = arguments_(options);
   copy.endWithParent = true;

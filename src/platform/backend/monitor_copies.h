@@ -23,6 +23,8 @@ class MonitorCopies {
   // hundredth of a second apart, so each seeds its own clock from a time of
   // day of its own.
   bool Start(unsigned long window, int scale);
+  // The same with the copy's options as given (a Wayland output's copy).
+  bool Start(CopyOptions options);
   // SIGTERM to each, then waits for them (SIGKILL to any that lingers).
   void EndAll();
   const std::vector<pid_t>& Processes() const { return pids_; }
