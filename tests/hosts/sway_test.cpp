@@ -32,7 +32,7 @@ struct Shot {
 class Sway : public ::testing::Test {
  protected:
   void SetUp() override {
-    SKIP_OR_FAIL_HOST_TEST(HostTestObstacle({"sway", "grim", "wtype", "swayidle"}, true));
+    SKIP_OR_FAIL(HostTestObstacle({"sway", "grim", "wtype", "swayidle"}, true));
     ASSERT_TRUE(user_.Made());
     runtime_ = user_.Home() + "/run";
     mkdir(runtime_.c_str(), 0700);
