@@ -19,6 +19,7 @@
 #include "patterns/catalogue.h"
 #include "platform/backend/convert.h"
 #include "platform/backend/host/host_backend.h"
+#include "platform/backend/present_pacing.h"
 #include "platform/backend/presenter.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #include "platform/gdi/display.h"
@@ -132,7 +133,7 @@ struct GrownPattern {
     time = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, TimeOfDay{12, 0, 0, 0}, 1);
     SetTimeSource(time);
     SetRandomSeed(7);
-    if (SaverPalette) DeleteSaverPalette();
+    if (Palette.SaverPalette) DeleteSaverPalette();
     clock = NewRandomClock(uint8_t(choice), 0, 18, int16_t(w), int16_t(h));
     dc = GetDC(nullptr);
     SelectSaverPalette(dc);
@@ -187,6 +188,51 @@ BENCHMARK(BM_PresentGrownPattern)
     ->ArgsProduct({{2}, {3840}, {2160}, {0, 1, 2}})
     ->Unit(benchmark::kMicrosecond);
 
+// One slot of the pacing on SILK grown at 1920 x 1080: the frames of one
+// presentation (60 / rate) drawn, then it is presented, its colours taken every
+// 1/15 s. Arg: presentations a second. "core %" is a core's share the slots
+// take at that rate (the process's drawing and conversion, without the push).
+void BM_GrownSlot(benchmark::State& state) {
+  const int rate = int(state.range(0));
+  GrownPattern p(2, 1920, 1080);
+  p.presenter.SetRefresh(1.0 / rate);
+  const int64_t updatesBefore = p.presenter.Totals().colourUpdates;
+  int64_t slots = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < PresentPacing::FramesPerSecond / rate; ++frame) p.Frame();
+    p.now += 1.0 / rate;
+    benchmark::DoNotOptimize(p.Present());
+    ++slots;
+  }
+  state.counters["colour updates"] = benchmark::Counter(
+      double(p.presenter.Totals().colourUpdates - updatesBefore), benchmark::Counter::kAvgIterations);
+  state.counters["core %"] =
+      benchmark::Counter(double(slots) / (rate * 100.0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GrownSlot)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// A colour update alone on SILK grown at 1920 x 1080: every entry drifted one
+// step since the last, nothing drawn, all the tiles showing them converted.
+void BM_GrownColourUpdate(benchmark::State& state) {
+  GrownPattern p(2, 1920, 1080);
+  Display& d = TheDisplay();
+  int64_t tiles = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int i = 10; i < 256; ++i) {
+      const RGBColour c = d.table[i];
+      d.table.SetPaletteEntry(i, {uint8_t(c.r ^ 1), c.g, c.b});
+    }
+    p.now += Presenter::ColourLag;
+    const int64_t before = p.presenter.Totals().tilesConverted;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(p.Present());
+    tiles += p.presenter.Totals().tilesConverted - before;
+  }
+  state.counters["tiles"] = benchmark::Counter(double(tiles), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_GrownColourUpdate)->Unit(benchmark::kMicrosecond);
+
 // The whole presentation in a real window; its size is the X screen's.
 void BM_SdlPresentFullScreen(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
@@ -207,7 +253,7 @@ void BM_SdlPresentFullScreen(benchmark::State& state) {
     // Every entry changes: each presentation is a full conversion and push.
     for (int i = 0; i < 256; ++i) TheDisplay().table.SetPaletteEntry(i, {uint8_t(i + k), 0, 0});
     ++k;
-    backend.PresentAll();
+    backend.RepaintAll();
   }
   state.counters["width"] = TheDisplay().screen.Width();
   state.counters["height"] = TheDisplay().screen.Height();

@@ -23,7 +23,7 @@ static void SilkMinute(benchmark::State& state) {
     auto time = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, TimeOfDay{12, 0, 0, 0}, 1);
     SetTimeSource(time);
     SetRandomSeed(1);
-    if (SaverPalette) DeleteSaverPalette();
+    if (Palette.SaverPalette) DeleteSaverPalette();
     auto clock = NewRandomClock(1, 0, 18, 1920, 1080);
     HDC dc = GetDC(nullptr);
     SelectSaverPalette(dc);

@@ -16,16 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Options options;
   const std::string error = ParseOptions(args, options);
   if (!error.empty()) return 0;
-  if (options.startDate) {
-    const DateOfDay& d = *options.startDate;
-    const TimeOfDay& t = *options.startTime;
-    const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
-    const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (d.year < 1980 || d.year > 2099 || d.month < 1 || d.month > 12 || d.day < 1 ||
-        d.day > days[d.month - 1] || t.hour > 23 || t.minute > 59 || t.second > 59 ||
-        t.hundredths > 99)
-      std::abort();
-  }
+  // Given or not, the start is a real date and time.
+  const DateOfDay& d = options.backend.startDate;
+  const TimeOfDay& t = options.backend.startTime;
+  const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+  const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (d.year < 1980 || d.year > 2099 || d.month < 1 || d.month > 12 || d.day < 1 ||
+      d.day > days[d.month - 1] || t.hour > 23 || t.minute > 59 || t.second > 59 ||
+      t.hundredths > 99)
+    std::abort();
   if (options.width < 0 || options.height < 0 || options.depth < 0) std::abort();
   ChooseMode(options.rest);
   return 0;

@@ -1,7 +1,9 @@
 // The settings file: any bytes are read without harm, and a write changes
 // what it was asked to and nothing else. A value written reads back (without
 // its surrounding blanks), and every byte outside the one line it changed is
-// kept in order; a write refused leaves the file as it was.
+// kept in order; a write refused leaves the file as it was. Changes made one
+// after another to one parsed text give what each made to the text parsed
+// afresh would.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "platform/kernel/profile.h"
+#include "platform/kernel/profile_text.h"
 
 namespace {
 
@@ -46,6 +49,34 @@ void Check(bool holds, const char* what) {
   }
 }
 
+// 0, 1: set; 2: remove the key; 3: remove the section.
+void Change(ProfileText& text, int operation, const std::string& section, const std::string& key,
+            const std::string& value) {
+  if (operation == 3) text.RemoveSection(section);
+  else if (operation == 2) text.RemoveKey(section, key);
+  else text.Set(section, key, value);
+}
+
+// Every operation after the first, on the text parsed once and on a text
+// parsed again after each change: the same bytes, the same value found.
+void CheckChangesInMemory(const std::string& old, int first, const std::string& section,
+                          const std::string& key, const std::string& value) {
+  const std::string name = TrimBlanks(section), keyName = TrimBlanks(key);
+  if (ProfileText::Unstorable(name, keyName.c_str(), value.c_str()) != nullptr) return;
+  ProfileText once(old);
+  std::string afresh = old;
+  for (int i = 0; i < 4; ++i) {
+    const int operation = (first + i) % 4;
+    Change(once, operation, name, keyName, value);
+    ProfileText parsed(afresh);
+    Change(parsed, operation, name, keyName, value);
+    afresh = parsed.Bytes();
+    Check(once.Bytes() == afresh, "a change to a text changed before differs from one afresh");
+    Check(once.Find(name, keyName) == ProfileText(afresh).Find(name, keyName),
+          "a text changed before finds another value than one afresh");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -70,6 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const char* keyArg = operation == 3 ? nullptr : key.c_str();
   const char* valueArg = operation >= 2 ? nullptr : value.c_str();
+  CheckChangesInMemory(old, operation, section, key, value);
+
   const BOOL written = WritePrivateProfileString(section.c_str(), keyArg, valueArg, file);
   const std::string now = Slurp(file);
   if (!written) {

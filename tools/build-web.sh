@@ -93,9 +93,26 @@ build_library libfreetype6 'CFLAGS=-O2 ZLIB_CFLAGS="-I$prefix/include" ZLIB_LIBS
     --with-brotli=no >/dev/null &&
   emmake make -j"$jobs" >/dev/null && emmake make install >/dev/null'
 
+# The faces built in, cut to the characters the program can draw (its text is
+# Windows-1252), each glyph, its metrics and hinting as they are: 45 KB a face,
+# not 410.
+fonts=$deps/fonts
+fonts_version=$(dpkg-query -W -f='${Version}' fonts-liberation2)
+if [ ! -f "$fonts/.version" ] || [ "$(cat "$fonts/.version")" != "$fonts_version" ]; then
+  mkdir -p "$fonts"
+  characters=$(/usr/bin/python3 -c 'print(bytes(range(0x20, 0x100)).decode("cp1252", errors="ignore"), end="")')
+  for face in Regular Bold; do
+    /usr/bin/python3 -m fontTools.subset "/usr/share/fonts/truetype/liberation2/LiberationSans-$face.ttf" \
+      --text="$characters" --output-file="$fonts/LiberationSans-$face.ttf" --retain-gids \
+      --notdef-outline --layout-features='*' --legacy-kern --hinting-tables='*' \
+      --no-prune-unicode-ranges --name-IDs='*' --name-languages='*'
+  done
+  echo "$fonts_version" > "$fonts/.version"
+fi
+
 # The program, the page and the node suites.
 emcmake cmake -S "$root" -B "$out" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
-  -DTEMPORA_WEB_PREFIX="$prefix" -DTEMPORA_BENCH=OFF \
+  -DTEMPORA_WEB_PREFIX="$prefix" -DTEMPORA_FONT_DIR="$fonts" -DTEMPORA_BENCH=OFF \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 cmake --build "$out" -j"$jobs"
 echo "build-web: built $out/tempora.html"

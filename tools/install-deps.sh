@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps x11-utils xdotool imagemagick openbox
+  metacity twm  # the protected saver under an EWMH window manager that hides on workspace switch, and an old one
   xfonts-base  # the core font of SDL's native message box
   libx11-dev libxext-dev libxrandr-dev  # the host backend: Xlib and MIT-SHM; the monitor list
   xscreensaver xscreensaver-data xsecurelock x11-xserver-utils  # the real hosts, xrandr
@@ -19,11 +20,15 @@ packages=(
   clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
   strace       # what the saver starts and opens at start-up
   man-db       # man 6 tempora
+  # The Wayland backend: the client library, keymaps, the protocols' XML for
+  # wayland-scanner; its tests under headless sway with screenshots, keys, idle.
+  libwayland-dev libxkbcommon-dev wayland-protocols librust-wayland-protocols-dev
+  sway grim wtype swayidle
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,
-  # and dpkg-dev for apt-get source.
-  packages+=(emscripten googletest chromium dpkg-dev)
+  # dpkg-dev for apt-get source, and fonttools to cut the built-in faces.
+  packages+=(emscripten googletest chromium dpkg-dev python3-fonttools)
   # A node that came with npm needs no Debian npm.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)

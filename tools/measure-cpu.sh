@@ -2,39 +2,62 @@
 # CPU of Tempora plus its X server under Xvfb, side by side in the same run with
 # the colour-cycling hack swirl (Debian's xscreensaver-data) on an X server of
 # its own, when that is installed. Each program is measured while young (from
-# the 2nd to the 12th second) and grown (from the 100th to the 110th).
+# the 2nd second, for --span seconds) and grown (from --grown-at on).
 #
-#   tools/measure-cpu.sh [--size=WxH]... [--pattern=NAME]... [--binary=PATH]
-#                        [--grown-at=SECONDS]
+#   tools/measure-cpu.sh [--size=WxH]... [--pattern=NAME|all]... [--fps=N]...
+#                        [--scale=N] [--binary=PATH] [--baseline=PATH]
+#                        [--grown-at=SECONDS] [--span=SECONDS] [--batch=N]
 #
-# Defaults: 1920x1080 and 3840x2160; SILK and THREADS; build/tempora. All
-# patterns of one size run at once, each on its own Xvfb. Prints one line per
-# program and phase: percent of one core for the process, its X server, both.
+# Defaults (short): 1920x1080; SILK; the program's default rate; build/tempora;
+# grown from the 20th second; 5 s spans. A run as the README's table was
+# measured: --grown-at=100 --span=10. --pattern=all takes the 22 patterns;
+# each --fps runs every pattern at that rate (--fps=default: no --fps given).
+# --baseline runs another build beside it at its own default, named "base".
+# Runs go --batch at a time (default all), each batch with swirl beside it,
+# each program on its own Xvfb. Prints one line per program and phase:
+# percent of one core for the process, its X server, both, and the total's
+# ratio to swirl's in the same batch.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 binary=build/tempora
-grown_at=100
+baseline=""
+grown_at=20
+span=5
+batch=0
+scale=""
 sizes=()
 patterns=()
+rates=()
+all_patterns=(SILK SATIN THREADS SPIRALS SOHCAHTOA VARIATIONS STROKES PROGRESSION HALCYON FLUCTUATION
+              LOCI TUBE RIBBONS DARVEL MARVEL SWIRL SAMARRA DECORUM SWEEP NOCTURN MEDUSA CURVES)
 for arg in "$@"; do
   case $arg in
     --size=*) sizes+=("${arg#--size=}") ;;
+    --pattern=all) patterns+=("${all_patterns[@]}") ;;
     --pattern=*) patterns+=("${arg#--pattern=}") ;;
+    --fps=*) rates+=("${arg#--fps=}") ;;
+    --scale=*) scale=${arg#--scale=} ;;
     --binary=*) binary=${arg#--binary=} ;;
+    --baseline=*) baseline=${arg#--baseline=} ;;
     --grown-at=*) grown_at=${arg#--grown-at=} ;;
-    -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --span=*) span=${arg#--span=} ;;
+    --batch=*) batch=${arg#--batch=} ;;
+    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure-cpu: unknown argument $arg (try --help)" >&2; exit 2 ;;
   esac
 done
-[ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
-[ ${#patterns[@]} -gt 0 ] || patterns=(SILK THREADS)
+[ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080)
+[ ${#patterns[@]} -gt 0 ] || patterns=(SILK)
+[ ${#rates[@]} -gt 0 ] || rates=(default)
 [ -x "$binary" ] || { echo "measure-cpu: no program at $binary (build it first)" >&2; exit 1; }
+[ -z "$baseline" ] || [ -x "$baseline" ] || { echo "measure-cpu: no program at $baseline" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "measure-cpu: needs Xvfb" >&2; exit 1; }
 swirl=/usr/libexec/xscreensaver/swirl
 [ -x "$swirl" ] || { echo "measure-cpu: $swirl is not installed (xscreensaver-data); Tempora alone" >&2; swirl=""; }
 
-young_from=2 young_to=12 grown_from=$grown_at grown_to=$(($grown_at + 10))
+young_from=2 young_to=$((2 + span)) grown_from=$grown_at grown_to=$((grown_at + span))
+[ "$grown_from" -ge "$young_to" ] || { echo "measure-cpu: --grown-at must come after the young span" >&2; exit 2; }
 work=$(mktemp -d)
 programs=() servers=()
 # Programs first, while their X servers still run; what will not end is killed.
@@ -62,58 +85,80 @@ ticks=$(getconf CLK_TCK)
 # User plus system ticks of a process so far.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
-# Starts an Xvfb of the size on a display of its choosing; echoes "pid display".
+# Starts an Xvfb of the size ($1) on a display of its choosing, its number
+# read through a fifo named by $2; echoes "pid display".
 start_x() {
-  local fifo=$work/fd.$RANDOM$RANDOM
+  local fifo=$work/fd.$2
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
   local pid=$!
   local number
   read -r number <"$fifo"
+  rm -f "$fifo"
   echo "$pid :$number"
 }
 
+# Every run as "label binary pattern rate".
+jobs=()
+for name in "${patterns[@]}"; do
+  for rate in "${rates[@]}"; do
+    label=$name
+    [ "$rate" = default ] || label=$name@$rate
+    jobs+=("$label $binary $name $rate")
+  done
+  [ -z "$baseline" ] || jobs+=("base:$name $baseline $name default")
+done
+[ "$batch" -gt 0 ] || batch=${#jobs[@]}
+
+printf '%-10s %-18s %-6s %9s %9s %9s %7s\n' size program phase process X\ server total ×swirl
 for size in "${sizes[@]}"; do
-  # name:process:server for every program of this size
-  runs=()
-  for name in "${patterns[@]}" ${swirl:+swirl}; do
-    read -r xpid display < <(start_x "$size")
-    servers+=("$xpid")
-    if [ "$name" = swirl ]; then
-      DISPLAY=$display "$swirl" -root >/dev/null 2>&1 &
-    else
-      # Each its own settings and runtime directory: one instance per directory.
-      mkdir -p "$work/$name"
-      : >"$work/$name/CONTROL.INI"
-      DISPLAY=$display XDG_RUNTIME_DIR=$work/$name "$binary" --ini="$work/$name/CONTROL.INI" \
-        --pattern="$name" \
-        >"$work/$name.log" 2>&1 &
-    fi
-    programs+=("$!")
-    runs+=("$name:$!:$xpid")
-  done
-  start=$(date +%s.%N)
-  # Samples every program at a second since the start.
-  sample() {
-    local at=$1 out=$2
-    sleep "$(awk -v s="$start" -v a="$at" -v n="$(date +%s.%N)" 'BEGIN { d = s + a - n; print (d > 0 ? d : 0) }')"
-    : >"$out"
-    for r in "${runs[@]}"; do
-      IFS=: read -r name p x <<<"$r"
-      echo "$name $(cpu_ticks "$p") $(cpu_ticks "$x")" >>"$out"
+  for ((first = 0; first < ${#jobs[@]}; first += batch)); do
+    # label|process|server for every program of this batch
+    runs=()
+    for job in "${jobs[@]:first:batch}" ${swirl:+"swirl - - -"}; do
+      read -r label program name rate <<<"$job"
+      read -r xpid display < <(start_x "$size" ${#servers[@]})
+      servers+=("$xpid")
+      if [ "$label" = swirl ]; then
+        DISPLAY=$display "$swirl" -root >/dev/null 2>&1 &
+      else
+        # Each its own settings and runtime directory: one instance per directory.
+        dir=$work/${label//[:@]/_}
+        mkdir -p "$dir"
+        : >"$dir/CONTROL.INI"
+        extra=()
+        [ "$rate" = default ] || extra+=("--fps=$rate")
+        [ -z "$scale" ] || extra+=("--scale=$scale")
+        DISPLAY=$display XDG_RUNTIME_DIR=$dir "$program" --ini="$dir/CONTROL.INI" \
+          --pattern="$name" "${extra[@]}" >"$dir.log" 2>&1 &
+      fi
+      programs+=("$!")
+      runs+=("$label|$!|$xpid")
     done
-  }
-  sample $young_from "$work/a"; sample $young_to "$work/b"
-  sample $grown_from "$work/c"; sample $grown_to "$work/d"
-  printf '%-10s %-8s %-6s %9s %9s %9s\n' size program phase process X\ server total
-  for phase in young grown; do
-    if [ $phase = young ]; then f=a t=b span=$((young_to - young_from)); else f=c t=d span=$((grown_to - grown_from)); fi
-    join <(sort "$work/$f") <(sort "$work/$t") | while read -r name p0 x0 p1 x1; do
-      awk -v s="$size" -v n="$name" -v ph=$phase -v dp=$((p1 - p0)) -v dx=$((x1 - x0)) \
-          -v hz="$ticks" -v span=$span 'BEGIN {
-        p = 100 * dp / hz / span; x = 100 * dx / hz / span
-        printf "%-10s %-8s %-6s %8.1f%% %8.1f%% %8.1f%%\n", s, n, ph, p, x, p + x }'
+    start=$(date +%s.%N)
+    # Samples every program at a second since the start.
+    sample() {
+      local at=$1 out=$2
+      sleep "$(awk -v s="$start" -v a="$at" -v n="$(date +%s.%N)" 'BEGIN { d = s + a - n; print (d > 0 ? d : 0) }')"
+      : >"$out"
+      for r in "${runs[@]}"; do
+        IFS='|' read -r label p x <<<"$r"
+        echo "$label $(cpu_ticks "$p") $(cpu_ticks "$x")" >>"$out"
+      done
+    }
+    sample $young_from "$work/a"; sample $young_to "$work/b"
+    sample $grown_from "$work/c"; sample $grown_to "$work/d"
+    for phase in young grown; do
+      if [ $phase = young ]; then f=a t=b; else f=c t=d; fi
+      # swirl's total first, for the ratio.
+      join <(sort "$work/$f") <(sort "$work/$t") | awk -v s="$size" -v ph=$phase \
+          -v hz="$ticks" -v span="$span" '
+        { n[NR] = $1; p[NR] = 100 * ($4 - $2) / hz / span; x[NR] = 100 * ($5 - $3) / hz / span
+          if ($1 == "swirl") sw = p[NR] + x[NR] }
+        END { for (i = 1; i <= NR; ++i) {
+          r = sw > 0 ? sprintf("%6.2f", (p[i] + x[i]) / sw) : "     -"
+          printf "%-10s %-18s %-6s %8.1f%% %8.1f%% %8.1f%% %7s\n", s, n[i], ph, p[i], x[i], p[i] + x[i], r } }'
     done
+    stop_all
   done
-  stop_all
 done

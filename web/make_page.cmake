@@ -1,9 +1,16 @@
-# Puts the program (one script, the WebAssembly inside) into the page.
+# Puts the program (its script, and its WebAssembly compressed, in base64), the
+# gallery and the project's address into the page.
 file(READ ${PAGE} page)
 file(READ ${SCRIPT} script)
-string(FIND "${page}" "<!-- program -->" at)
-if(at LESS 0)
-  message(FATAL_ERROR "${PAGE} has no <!-- program --> line")
-endif()
-string(REPLACE "<!-- program -->" "<script>\n${script}\n</script>" page "${page}")
+file(READ ${WASM} wasm)
+file(READ ${GALLERY} gallery)
+foreach(mark "<!-- program -->" "<!-- gallery -->" "{project-url}")
+  string(FIND "${page}" "${mark}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${PAGE} has no ${mark}")
+  endif()
+endforeach()
+string(REPLACE "<!-- gallery -->\n" "${gallery}" page "${page}")
+string(REPLACE "{project-url}" "${PROJECT_URL}" page "${page}")
+string(REPLACE "<!-- program -->" "<script>\nconst TemporaWasm = '${wasm}';\n${script}\n</script>" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

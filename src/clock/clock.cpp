@@ -11,8 +11,7 @@
 #include "platform/kernel/runtime.h"
 #include "platform/kernel/systime.h"
 
-std::unique_ptr<Clock> CurrentClock;
-COLORREF PatternNameColour = RGB(176, 176, 208);
+ClockState Clocks;
 
 namespace {
 constexpr double Pi = std::numbers::pi;
@@ -59,14 +58,14 @@ void ClockHand::Draw(HDC dc, int16_t tipX, int16_t tipY, double angle) {
   if (LastTipX != NoTip && moved) {
     for (int k = -HalfWidth; k <= HalfWidth; ++k)
       for (int j = 0; j <= 1; ++j) {
-        SelectPen(dc, BackColour);
+        SelectPen(dc, Palette.BackColour);
         Line(dc, CentreX + k * LastSpreadX, CentreY + k * LastSpreadY + j, CentreX + LastTipX,
              CentreY + LastTipY + j);
       }
   }
   for (int k = HalfWidth; k >= -HalfWidth; --k)
     for (int j = 0; j <= 1; ++j) {
-      SelectPen(dc, k < 0 ? HandColourLow : HandColourHigh);
+      SelectPen(dc, k < 0 ? Palette.HandColourLow : Palette.HandColourHigh);
       Line(dc, CentreX + k * sx, CentreY + k * sy + j, CentreX + tipX, CentreY + tipY + j);
     }
   LastTipX = tipX;
@@ -85,7 +84,8 @@ void Clock::ReadTime() {
 }
 
 void Clock::Init(int16_t left, int16_t top, int16_t right, int16_t bottom) {
-  (void)left;  // the clock area always starts a square's width from the right
+  // Left stays in the rectangle every pattern passes on whole; the clock area starts at Right - Bottom.
+  (void)left;
   TipX = NoTip;
   TipY = NoTip;
   SweepPos = NoSweep;
@@ -116,11 +116,11 @@ void Clock::Init(int16_t left, int16_t top, int16_t right, int16_t bottom) {
 }
 
 void Clock::DrawFace(HDC dc) {
-  SelectPen(dc, TextColour);
+  SelectPen(dc, Palette.TextColour);
   SelectObject(dc, GetStockObject(BLACK_BRUSH));
   SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
   for (int i = 0; i <= 7; ++i) {
-    SelectPen(dc, i < 3 ? TextColour : HandColourHigh);
+    SelectPen(dc, i < 3 ? Palette.TextColour : Palette.HandColourHigh);
     for (int j = -1; j <= 1; ++j)
       Ellipse(dc, CentreX - Radius + i + j, CentreY - Radius + i, CentreX + Radius - i - j + 1,
               CentreY + Radius - i);
@@ -130,7 +130,7 @@ void Clock::DrawFace(HDC dc) {
 }
 
 void Clock::DrawTicks(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   for (int d = -1; d <= 1; ++d) {
     Line(dc, CentreX + Radius - 7, CentreY + d, CentreX + Radius - 1, CentreY + d);
     Line(dc, CentreX - Radius + 1, CentreY + d, CentreX - Radius + 7, CentreY + d);
@@ -147,19 +147,19 @@ void Text(HDC dc, int x, int y, const std::string& text) {
 
 void Clock::DrawCredits(HDC dc) {
   if (Radius <= 70) return;
-  SetBkColor(dc, PALETTEINDEX(WORD(BackColour)));
+  SetBkColor(dc, PALETTEINDEX(WORD(Palette.BackColour)));
   SetBkMode(dc, TRANSPARENT);
-  SavedFont = SelectObject(dc, SmallFont);
-  SetTextColor(dc, PatternNameColour);
+  Pens.SavedFont = SelectObject(dc, Pens.SmallFont);
+  SetTextColor(dc, Clocks.PatternNameColour);
   for (int n = 1; n <= 7; ++n) Text(dc, CentreX - 125, CentreY - 144 + 36 * n, Name);
-  SetTextColor(dc, PALETTEINDEX(WORD(HandColourHigh)));
+  SetTextColor(dc, PALETTEINDEX(WORD(Palette.HandColourHigh)));
   Text(dc, CentreX + 2, CentreY - 53, "Tempora");
-  SetTextColor(dc, PALETTEINDEX(WORD(TextColour)));
+  SetTextColor(dc, PALETTEINDEX(WORD(Palette.TextColour)));
   Text(dc, CentreX, CentreY - 55, "Tempora");
   const int w = LOWORD(GetTextExtent(dc, "Tempora", 7));
   Text(dc, CentreX, CentreY - 8, " Kestrel");
   Text(dc, CentreX, CentreY + 12, "  Software");
-  SavedFont = SelectObject(dc, SavedFont);
+  Pens.SavedFont = SelectObject(dc, Pens.SavedFont);
   // The copyright and contact lines end where the product name ends.
   for (auto [line, dy] : {std::pair{"Copyright 2026", 40}, std::pair{"the Tempora authors", 54}}) {
     const int width = LOWORD(GetTextExtent(dc, line, int(std::char_traits<char>::length(line))));
@@ -186,7 +186,8 @@ void Clock::Update(HDC dc) {
     const int16_t x = int16_t(Round(SecondLength * std::sin(Angle)));
     const int16_t y = int16_t(Round(-SecondLength * std::cos(Angle)));
     if (x != TipX || y != TipY) {
-      CycleColour = CycleColour < CycleLast ? int16_t(CycleColour + 1) : int16_t(5);
+      Palette.CycleColour =
+          Palette.CycleColour < Palette.CycleLast ? int16_t(Palette.CycleColour + 1) : int16_t(5);
       if (TipX != NoTip) {
         ++StepCount;
         Step(dc);
@@ -208,7 +209,7 @@ void Clock::Update(HDC dc) {
 }
 
 void Clock::DrawSecondHand(HDC dc, int16_t x, int16_t y) {
-  SelectPen(dc, TextColour);
+  SelectPen(dc, Palette.TextColour);
   Line(dc, CentreX, CentreY, CentreX + x, CentreY + y);
 }
 

@@ -68,5 +68,8 @@ class Clock {
   void ReadTime();
 };
 
-extern std::unique_ptr<Clock> CurrentClock;
-extern COLORREF PatternNameColour;
+struct ClockState {
+  std::unique_ptr<Clock> CurrentClock;
+  COLORREF PatternNameColour = RGB(176, 176, 208);
+};
+extern ClockState Clocks;

@@ -5,29 +5,23 @@
 #include "drawing/pens_fonts_text.h"
 #include "platform/kernel/random.h"
 
-uint8_t LastPatternNumber = 0;
-
-namespace {
-ClockCatalogue catalogue;
-}  // namespace
+FactoryState Factory;
 
 void InitClockModule(const ClockCatalogue& patterns) {
-  catalogue = patterns;
-  CurrentClock.reset();
+  Factory = {.Catalogue = patterns};
+  Clocks = {};
   ResetPenCache();
-  PatternNameColour = RGB(176, 176, 208);
-  LastPatternNumber = 0;
 }
 
 std::unique_ptr<Clock> NewRandomClock(uint8_t choice, int16_t left, int16_t top, int16_t right,
                                       int16_t bottom) {
-  assert(catalogue.build && "InitClockModule was not given the patterns");
+  assert(Factory.Catalogue.build && "InitClockModule was not given the patterns");
   uint8_t n = choice;
   if (choice == 0) {
     do {
-      n = uint8_t(Random(uint16_t(catalogue.count)) + 1);
-    } while (n == LastPatternNumber);
+      n = uint8_t(Random(uint16_t(Factory.Catalogue.count)) + 1);
+    } while (n == Factory.LastPatternNumber);
   }
-  LastPatternNumber = n;
-  return catalogue.build(n, left, top, right, bottom);
+  Factory.LastPatternNumber = n;
+  return Factory.Catalogue.build(n, left, top, right, bottom);
 }

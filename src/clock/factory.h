@@ -14,7 +14,11 @@ struct ClockCatalogue {
                                   int16_t bottom) = nullptr;
 };
 
-extern uint8_t LastPatternNumber;
+struct FactoryState {
+  ClockCatalogue Catalogue;
+  uint8_t LastPatternNumber = 0;  // a random choice never repeats it
+};
+extern FactoryState Factory;
 
 // Start-up of the clock unit: the patterns to build from, no clock, an empty
 // pen cache, the name colour.

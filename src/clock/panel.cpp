@@ -7,8 +7,7 @@
 #include "platform/kernel/random.h"
 #include "platform/kernel/systime.h"
 
-int16_t TimeX = 0, TimeY = 0, SuffixY = 0, DateX = 0, DateY = 0;
-std::string HourText, MinuteText, SuffixText, LastHourText, LastMinuteText;
+PanelState Panel;
 
 namespace {
 constexpr const char* DayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -23,16 +22,16 @@ std::string TwoWide(unsigned v) {
 }
 }  // namespace
 
-void LayoutPanel(HDC, int16_t left, int16_t top, int16_t, int16_t bottom) {
+void LayoutPanel(int16_t left, int16_t top, int16_t bottom) {
   const int16_t jx = int16_t(Random(15));
   const int16_t jy = int16_t(Random(50));
-  TimeX = int16_t(left + jx);
-  DateY = int16_t(top + 20 + jy);
-  TimeY = int16_t(bottom - 60 - Random(50));
-  SuffixY = int16_t(TimeY + 60 - 24);
-  DateX = 0;
-  LastHourText = "99";
-  LastMinuteText = "99";
+  Panel.TimeX = int16_t(left + jx);
+  Panel.DateY = int16_t(top + 20 + jy);
+  Panel.TimeY = int16_t(bottom - 60 - Random(50));
+  Panel.SuffixY = int16_t(Panel.TimeY + 60 - 24);
+  Panel.DateX = 0;
+  Panel.LastHourText = "99";
+  Panel.LastMinuteText = "99";
 }
 
 std::string DateLine(uint16_t year, uint16_t month, uint16_t day) {
@@ -45,13 +44,14 @@ std::string DateLine(uint16_t year, uint16_t month, uint16_t day) {
 void DrawDate(HDC dc) {
   DateOfDay date;
   GetDate(date);
-  SavedFont = SelectObject(dc, SmallFont);
+  Pens.SavedFont = SelectObject(dc, Pens.SmallFont);
   SetTextAlign(dc, 0);
-  DrawShadowText(dc, DateX, DateY, "Wednesday", false);
-  DrawShadowText(dc, DateX, DateY, DayNames[date.dayOfWeek % 7], true);
-  DrawShadowText(dc, DateX, int16_t(DateY + 40), "99 Dec 99", false);
-  DrawShadowText(dc, DateX, int16_t(DateY + 40), DateLine(date.year, date.month, date.day), true);
-  SavedFont = SelectObject(dc, SavedFont);
+  DrawShadowText(dc, Panel.DateX, Panel.DateY, "Wednesday", false);
+  DrawShadowText(dc, Panel.DateX, Panel.DateY, DayNames[date.dayOfWeek % 7], true);
+  DrawShadowText(dc, Panel.DateX, int16_t(Panel.DateY + 40), "99 Dec 99", false);
+  DrawShadowText(dc, Panel.DateX, int16_t(Panel.DateY + 40),
+                 DateLine(date.year, date.month, date.day), true);
+  Pens.SavedFont = SelectObject(dc, Pens.SavedFont);
 }
 
 void FormTimeTexts(uint16_t hour, uint16_t minute, std::string& hourText, std::string& minuteText,
@@ -70,8 +70,9 @@ void FormTimeTexts(uint16_t hour, uint16_t minute, std::string& hourText, std::s
 }
 
 void UpdateTime(HDC dc, uint16_t hour, uint16_t minute) {
-  FormTimeTexts(hour, minute, HourText, MinuteText, SuffixText);
-  DrawTime(dc, HourText, MinuteText, SuffixText);
+  std::string hourText, minuteText, suffixText;
+  FormTimeTexts(hour, minute, hourText, minuteText, suffixText);
+  DrawTime(dc, hourText, minuteText, suffixText);
 }
 
 void DrawTime(HDC dc, std::string h, std::string m, std::string s) {
@@ -79,18 +80,20 @@ void DrawTime(HDC dc, std::string h, std::string m, std::string s) {
   m.resize(std::min<size_t>(m.size(), 2));
   s.resize(std::min<size_t>(s.size(), 2));
   SetTextAlign(dc, 0);
-  if (m == LastMinuteText) return;
-  SavedFont = SelectObject(dc, LargeFont);
-  DrawShadowText(dc, TimeX, TimeY, LastHourText + ":" + LastMinuteText, false);
+  if (m == Panel.LastMinuteText) return;
+  Pens.SavedFont = SelectObject(dc, Pens.LargeFont);
+  DrawShadowText(dc, Panel.TimeX, Panel.TimeY, Panel.LastHourText + ":" + Panel.LastMinuteText,
+                 false);
   const std::string t = h + ":" + m;
-  DrawShadowText(dc, TimeX, TimeY, t, true);
-  const int16_t suffixX = int16_t(TimeX + LOWORD(GetTextExtent(dc, t.c_str(), int(t.size()))));
-  SavedFont = SelectObject(dc, SavedFont);
-  SavedFont = SelectObject(dc, SmallFont);
-  DrawShadowText(dc, suffixX, SuffixY, s, false);
-  DrawShadowText(dc, suffixX, SuffixY, s, true);
-  LastMinuteText = m;
-  LastHourText = h;
-  SavedFont = SelectObject(dc, SavedFont);
+  DrawShadowText(dc, Panel.TimeX, Panel.TimeY, t, true);
+  const int16_t suffixX =
+      int16_t(Panel.TimeX + LOWORD(GetTextExtent(dc, t.c_str(), int(t.size()))));
+  Pens.SavedFont = SelectObject(dc, Pens.SavedFont);
+  Pens.SavedFont = SelectObject(dc, Pens.SmallFont);
+  DrawShadowText(dc, suffixX, Panel.SuffixY, s, false);
+  DrawShadowText(dc, suffixX, Panel.SuffixY, s, true);
+  Panel.LastMinuteText = m;
+  Panel.LastHourText = h;
+  Pens.SavedFont = SelectObject(dc, Pens.SavedFont);
   DrawDate(dc);
 }

@@ -5,10 +5,14 @@
 
 #include "platform/gdi/gdi.h"
 
-extern int16_t TimeX, TimeY, SuffixY, DateX, DateY;
-extern std::string HourText, MinuteText, SuffixText, LastHourText, LastMinuteText;
+struct PanelState {
+  int16_t TimeX = 0, TimeY = 0, SuffixY = 0, DateX = 0, DateY = 0;
+  std::string LastHourText, LastMinuteText;  // the time on the screen
+};
+extern PanelState Panel;
 
-void LayoutPanel(HDC dc, int16_t left, int16_t top, int16_t right, int16_t bottom);
+// New random positions for the panel in the clock area; its right edge plays no part.
+void LayoutPanel(int16_t left, int16_t top, int16_t bottom);
 void DrawDate(HDC dc);
 void UpdateTime(HDC dc, uint16_t hour, uint16_t minute);
 void DrawTime(HDC dc, std::string hour, std::string minute, std::string suffix);

@@ -22,19 +22,25 @@ struct ChannelState {
   uint8_t Red = 0, Green = 0, Blue = 0;
 };
 
-// Index roles.
-extern int16_t BackColour, TextColour, HandColourLow, HandColourHigh, ShadowColour;
-extern int16_t CycleColour, CycleSpan, CycleLast;
-extern uint8_t ColourDepth;
+struct PaletteState {
+  // Index roles.
+  int16_t BackColour = 0, TextColour = 0, HandColourLow = 0, HandColourHigh = 0, ShadowColour = 0;
+  int16_t CycleColour = 0, CycleSpan = 0, CycleLast = 0;
+  // Measured by the saver window; the cycling set-up and every drift step read it.
+  uint8_t ColourDepth = 24;
 
-// Module state, visible for tests.
-extern PaletteRecordLayout* PaletteRecord;
-extern std::array<ChannelState, SaverPaletteSize> ColourState;
-extern uint8_t CurrentEntry;
-extern int16_t WalkDirection;
-extern int16_t WalkFloor;
+  PaletteRecordLayout* PaletteRecord = nullptr;  // lives for the whole run
+  std::array<ChannelState, SaverPaletteSize> ColourState{};
+  uint8_t CurrentEntry = 0;
+  int16_t WalkDirection = 0;
+  int16_t WalkFloor = 135;
+  HPALETTE SaverPalette = nullptr;
+  HPALETTE DisplacedPalette = nullptr;
+  HGDIOBJ DisplacedBrush = nullptr;  // kept, never put back
+};
+extern PaletteState Palette;
+
 extern const std::array<uint8_t, 10> AccentLevels;
-extern HPALETTE SaverPalette;
 
 // Start-up: depth 24, floor 135, the record with its fixed entries and roles.
 // Shows the failure message and exits with 1 when the record cannot be had.

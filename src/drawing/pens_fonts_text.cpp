@@ -2,23 +2,19 @@
 
 #include "drawing/palette.h"
 
-HPEN CurrentPen = nullptr;
-HPEN SavedPen = nullptr;
-HFONT SmallFont = nullptr;
-HFONT LargeFont = nullptr;
-HFONT SavedFont = nullptr;
+PenState Pens;
 
 void ResetPenCache() {
-  CurrentPen = nullptr;
-  SavedPen = nullptr;
+  Pens.CurrentPen = nullptr;
+  Pens.SavedPen = nullptr;
 }
 
 void SelectPen(HDC dc, int paletteIndex) {
   // The stock pen goes back first, so the cached pen is free to delete.
-  if (SavedPen) SelectObject(dc, SavedPen);
-  if (CurrentPen) DeleteObject(CurrentPen);
-  CurrentPen = CreatePen(PS_SOLID, 1, PALETTEINDEX(WORD(paletteIndex)));
-  SavedPen = SelectObject(dc, CurrentPen);
+  if (Pens.SavedPen) SelectObject(dc, Pens.SavedPen);
+  if (Pens.CurrentPen) DeleteObject(Pens.CurrentPen);
+  Pens.CurrentPen = CreatePen(PS_SOLID, 1, PALETTEINDEX(WORD(paletteIndex)));
+  Pens.SavedPen = SelectObject(dc, Pens.CurrentPen);
 }
 
 namespace {
@@ -28,30 +24,30 @@ HFONT MakeArial(int height, int width) {
 }  // namespace
 
 void CreateFonts() {
-  SmallFont = MakeArial(16, 16);
-  LargeFont = MakeArial(60, 25);
+  Pens.SmallFont = MakeArial(16, 16);
+  Pens.LargeFont = MakeArial(60, 25);
 }
 
 void DeleteFonts() {
-  DeleteObject(SmallFont);
-  DeleteObject(LargeFont);
-  SmallFont = nullptr;
-  LargeFont = nullptr;
+  DeleteObject(Pens.SmallFont);
+  DeleteObject(Pens.LargeFont);
+  Pens.SmallFont = nullptr;
+  Pens.LargeFont = nullptr;
 }
 
 void DrawBox(HDC dc, int16_t x, int16_t y, int16_t width, int16_t height) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   Rectangle(dc, x, y, int16_t(x + width), int16_t(y + height));
 }
 
 void DrawShadowText(HDC dc, int16_t x, int16_t y, const std::string& text, bool draw) {
   const int length = int(text.size());
   if (draw) {
-    SetBkColor(dc, PALETTEINDEX(WORD(BackColour)));
-    SetTextColor(dc, PALETTEINDEX(WORD(ShadowColour)));
+    SetBkColor(dc, PALETTEINDEX(WORD(Palette.BackColour)));
+    SetTextColor(dc, PALETTEINDEX(WORD(Palette.ShadowColour)));
     SetBkMode(dc, TRANSPARENT);
     TextOut(dc, x + 4, y + 3, text.c_str(), length);
-    SetTextColor(dc, PALETTEINDEX(WORD(TextColour)));
+    SetTextColor(dc, PALETTEINDEX(WORD(Palette.TextColour)));
     TextOut(dc, x, y, text.c_str(), length);
   } else {
     DWORD extent = GetTextExtent(dc, text.c_str(), length);

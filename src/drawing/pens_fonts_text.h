@@ -4,11 +4,14 @@
 
 #include "platform/gdi/gdi.h"
 
-extern HPEN CurrentPen;
-extern HPEN SavedPen;
-extern HFONT SmallFont;
-extern HFONT LargeFont;
-extern HFONT SavedFont;
+struct PenState {
+  HPEN CurrentPen = nullptr;
+  HPEN SavedPen = nullptr;
+  HFONT SmallFont = nullptr;
+  HFONT LargeFont = nullptr;
+  HFONT SavedFont = nullptr;
+};
+extern PenState Pens;
 
 void ResetPenCache();  // start-up: no pen yet
 void SelectPen(HDC dc, int paletteIndex);

@@ -22,7 +22,6 @@ class DialogObject : public WindowObject {
   bool Create() override;
   // Modal: runs the dialog until it ends and answers its result (1 OK, 2 Cancel).
   int Execute();
-  bool IsModal() const { return modal_; }
 
   // The default commands. OK (id 1) ends a modal dialog with 1 and Cancel
   // (id 2, also the close message) with 2; both close a modeless dialog.

@@ -39,7 +39,7 @@ std::unique_ptr<Clock> Make(int16_t l, int16_t t, int16_t r, int16_t b) {
 
 // SATIN is one colour of SILK, or SILK itself on an 8-bit display.
 std::unique_ptr<Clock> MakeSatin(int16_t l, int16_t t, int16_t r, int16_t b) {
-  return std::make_unique<SilkClock>(l, t, r, b, ColourDepth != 8 ? 1 : 0);
+  return std::make_unique<SilkClock>(l, t, r, b, Palette.ColourDepth != 8 ? 1 : 0);
 }
 
 // By number: pattern n is entry n - 1.

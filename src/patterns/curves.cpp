@@ -71,7 +71,7 @@ double CurvesClock::CurveValue(uint8_t j, double t) const {
 }
 
 void CurvesClock::Step(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
 
@@ -100,8 +100,8 @@ void CurvesClock::Step(HDC dc) {
   const int by = -Round(r2 * std::cos(a));
 
   int colour;
-  if (CycleSpan != 1)
-    colour = CycleColour;
+  if (Palette.CycleSpan != 1)
+    colour = Palette.CycleColour;
   else
     colour = u1 < u2 ? 5 : 6;
   SelectPen(dc, colour);

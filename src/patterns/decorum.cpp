@@ -24,7 +24,7 @@ void DecorumClock::Step(HDC dc) {
   SelectPen(dc, 5);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, px, py);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
 }

@@ -9,7 +9,7 @@ FluctuationClock::FluctuationClock(int16_t left, int16_t top, int16_t right, int
   Init(left, top, right, bottom);
   SetUpCycling(Random(8) + 2);
   // Drift well away from the freshly set-up colours before anything is drawn.
-  const int16_t count = int16_t(Random(9000) + CycleSpan * 500);
+  const int16_t count = int16_t(Random(9000) + Palette.CycleSpan * 500);
   for (int i = 0; i <= count; ++i) DriftStep();
   LineColour = 31;
   DotLimit = int16_t(Random(21) + 10);
@@ -33,7 +33,7 @@ void FluctuationClock::Step(HDC dc) {
     const double f = double(d) / SecondLength;
     const int16_t x = int16_t(Round(CentreX + TipX * f));
     const int16_t y = int16_t(Round(CentreY + TipY * f));
-    const int16_t c = int16_t(int16_t(x & y) / 20 % (CycleSpan + 1) + 5);
+    const int16_t c = int16_t(int16_t(x & y) / 20 % (Palette.CycleSpan + 1) + 5);
     int16_t sx = 0, sy = 0;
     // Dots in the outer twentieth stay single pixels.
     if (f < 0.95 && Random(10) > 6) {

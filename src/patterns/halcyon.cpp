@@ -20,10 +20,10 @@ HalcyonClock::HalcyonClock(int16_t left, int16_t top, int16_t right, int16_t bot
 
 void HalcyonClock::Step(HDC dc) {
   constexpr double Pi = std::numbers::pi;
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
-  SelectPen(dc, CycleColour);
+  SelectPen(dc, Palette.CycleColour);
 
   int16_t r = int16_t(Random(30) + 5);
   const int16_t count = int16_t(Random(3));

@@ -18,19 +18,19 @@ MarvelClock::MarvelClock(int16_t left, int16_t top, int16_t right, int16_t botto
 }
 
 void MarvelClock::Step(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
   MoveTo(dc, CentreX, CentreY);
   int32_t s = RandomStart ? Random(uint16_t(SecondLength / SegmentCount)) : SegmentLength / 4;
   for (int32_t i = 1; i <= SegmentCount; ++i) {
     // Blanks the stretch before the first segment; for later ones it is already there.
-    SelectPen(dc, BackColour);
+    SelectPen(dc, Palette.BackColour);
     LineTo(dc, Round(CentreX + TipX * (double(s) / SecondLength)),
            Round(CentreY + TipY * (double(s) / SecondLength)));
     int32_t e = s + SegmentLength;
     if (e > SecondLength) e = SecondLength;
-    SelectPen(dc, (i % (CycleSpan + 1)) + 5);
+    SelectPen(dc, (i % (Palette.CycleSpan + 1)) + 5);
     LineTo(dc, Round(CentreX + TipX * (double(e) / SecondLength)),
            Round(CentreY + TipY * (double(e) / SecondLength)));
     s = e;

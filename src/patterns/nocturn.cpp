@@ -59,7 +59,7 @@ NocturnClock::NocturnClock(int16_t left, int16_t top, int16_t right, int16_t bot
 }
 
 void NocturnClock::Step(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
 

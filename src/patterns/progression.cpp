@@ -18,7 +18,7 @@ ProgressionClock::ProgressionClock(int16_t left, int16_t top, int16_t right, int
 
 void ProgressionClock::Step(HDC dc) {
   // Erased first, so the second hand never counts as lit.
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
   const int m = Random(uint16_t((Radius - 20) / 2)) + 20;
@@ -33,7 +33,7 @@ void ProgressionClock::Step(HDC dc) {
       for (int v = -ProbeHalfHeight; v <= ProbeHalfHeight; ++v) {
         const COLORREF c = GetPixel(dc, px + u, py + v);
         // Neither black nor off the screen (CLR_INVALID is negative), nor the pattern name.
-        if (int32_t(c) > 0 && c != PatternNameColour) ++n;
+        if (int32_t(c) > 0 && c != Clocks.PatternNameColour) ++n;
       }
 
     int hx, hy, colour;
@@ -45,13 +45,13 @@ void ProgressionClock::Step(HDC dc) {
       hx = Random(3);
       hy = 2 - hx;
       if (Random(10) > 4)
-        colour = int((unsigned(Second) + unsigned(Minute)) % unsigned(CycleSpan - 1)) + 7;
+        colour = int((unsigned(Second) + unsigned(Minute)) % unsigned(Palette.CycleSpan - 1)) + 7;
       else
-        colour = CycleColour;
+        colour = Palette.CycleColour;
     } else if (n == 5) {
       hx = Random(3);
       hy = Random(3);
-      colour = CycleColour;
+      colour = Palette.CycleColour;
     } else {
       continue;
     }

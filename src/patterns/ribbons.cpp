@@ -67,7 +67,7 @@ RibbonsClock::RibbonsClock(int16_t left, int16_t top, int16_t right, int16_t bot
 }
 
 void RibbonsClock::Step(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
 
@@ -83,7 +83,7 @@ void RibbonsClock::Step(HDC dc) {
     case 1: {
       // The outline only; the frame's brush goes back afterwards.
       const HGDIOBJ kept = SelectObject(dc, GetStockObject(NULL_BRUSH));
-      SelectPen(dc, CycleColour);
+      SelectPen(dc, Palette.CycleColour);
       Ellipse(dc, left, top, right, bottom);
       SelectObject(dc, kept);
       break;
@@ -107,7 +107,7 @@ void RibbonsClock::Step(HDC dc) {
         const int16_t x = int16_t(RibbonXAt(i) + px);
         const int16_t y = int16_t(RibbonYAt(i) + py);
         if (LastXAt(i) != NoRibbon) {
-          SelectPen(dc, (i % (CycleSpan + 1)) + 5);
+          SelectPen(dc, (i % (Palette.CycleSpan + 1)) + 5);
           for (int d = 0; d <= 10; ++d) {
             MoveTo(dc, LastXAt(i) + d, LastYAt(i) + d);
             LineTo(dc, x + d, y + d);

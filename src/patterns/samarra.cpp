@@ -9,7 +9,7 @@ SamarraClock::SamarraClock(int16_t left, int16_t top, int16_t right, int16_t bot
   SetUpCycling(Random(3) + 3);
   Init(left, top, right, bottom);
   Name = "SAMARRA";
-  BandCount = uint8_t(CycleSpan + 1);
+  BandCount = uint8_t(Palette.CycleSpan + 1);
   for (int i = 1; i <= BandCount; ++i) {
     double& inner = BandInner[i - 1];
     inner = (Random(uint16_t(90 - 10 * i)) + 10 * i) / 100.0;
@@ -25,7 +25,7 @@ SamarraClock::SamarraClock(int16_t left, int16_t top, int16_t right, int16_t bot
 }
 
 void SamarraClock::Step(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
   for (int i = 1; i <= BandCount; ++i) {

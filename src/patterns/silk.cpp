@@ -18,7 +18,7 @@ SilkClock::SilkClock(int16_t left, int16_t top, int16_t right, int16_t bottom, i
 }
 
 void SilkClock::Step(HDC dc) {
-  SelectPen(dc, CycleColour);
+  SelectPen(dc, Palette.CycleColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
 }

@@ -55,7 +55,7 @@ double SohcahtoaClock::TermValue(double numerator, double denominator, int term)
 }
 
 void SohcahtoaClock::Step(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
 
@@ -98,10 +98,10 @@ void SohcahtoaClock::Step(HDC dc) {
   }
 
   int colour;
-  if (CycleSpan == 1)
+  if (Palette.CycleSpan == 1)
     colour = fx < fy ? 5 : 6;
   else
-    colour = CycleColour;
+    colour = Palette.CycleColour;
   SelectPen(dc, colour);
   MoveTo(dc, CentreX + x1, CentreY + y1);
   LineTo(dc, CentreX + x2, CentreY + y2);

@@ -34,18 +34,18 @@ void SpiralsClock::ResetStrand(uint8_t row, uint8_t strand) {
     return;
   }
   // The slowest entry of the first row has arrived: every row starts again.
-  assert(CycleLast <= LastRow);
-  for (int r = FirstRow; r <= CycleLast; ++r)
+  assert(Palette.CycleLast <= LastRow);
+  for (int r = FirstRow; r <= Palette.CycleLast; ++r)
     for (int c = 1; c <= Strands; ++c) At(r, c) = r * 10;
   if (Scatter > 0) Scatter = 30;
 }
 
 void SpiralsClock::Step(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
   for (int s = 1; s <= SpiralCount; ++s) {
-    const int16_t c = CycleColour;
+    const int16_t c = Palette.CycleColour;
     assert(c >= FirstRow && c <= LastRow);
     At(c, s) = At(c, s) + GrowthStep * s + BaseGrowth;
     if (At(c, s) >= Tip) ResetStrand(uint8_t(c), uint8_t(s));

@@ -24,18 +24,18 @@ void StrokesClock::Step(HDC dc) {
     y = Round(CentreY + TipY * fraction);
   };
 
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
   MoveTo(dc, CentreX, CentreY);
 
   int16_t d = int16_t(Random(uint16_t(length)));
   const uint16_t count = Random(uint16_t(MaxStrokes)) + 1;
-  const int bands = CycleSpan + 1;
+  const int bands = Palette.CycleSpan + 1;
   for (uint16_t i = 0; i < count; ++i) {
     int px, py;
     pointAt(d, px, py);
-    SelectPen(dc, BackColour);
+    SelectPen(dc, Palette.BackColour);
     LineTo(dc, px, py);
 
     const int16_t e = int16_t(d + Random(uint16_t(length - d)));

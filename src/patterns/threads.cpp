@@ -13,7 +13,7 @@ ThreadsClock::ThreadsClock(int16_t left, int16_t top, int16_t right, int16_t bot
   AnchorCount = int16_t(Random(8) + 4);
   if (variant && AnchorCount > 8) AnchorCount = 8;
   // A palette display gets the full set of anchors, in either variant.
-  if (ColourDepth < 16) AnchorCount = 12;
+  if (Palette.ColourDepth < 16) AnchorCount = 12;
 
   int n = AnchorCount;
   if (Random(10) > 7) n = AnchorCount + Random(uint16_t(AnchorCount));
@@ -39,14 +39,14 @@ ThreadsClock::ThreadsClock(int16_t left, int16_t top, int16_t right, int16_t bot
 
   DriftThreshold = int16_t((AnchorCount + Random(uint16_t(AnchorCount))) / 2);
   // Below 16 bits SWEEP's lines never nudge the drift.
-  if (ColourDepth < 16) DriftThreshold = 32767;
+  if (Palette.ColourDepth < 16) DriftThreshold = 32767;
 
   const int k = Random(4000) + 1000;
   for (int i = 0; i < k; ++i) DriftStep();
 }
 
 void ThreadsClock::Step(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
 
@@ -55,7 +55,7 @@ void ThreadsClock::Step(HDC dc) {
   const int16_t py = int16_t(Round(CentreY + TipY * StartRatio));
 
   if (!AllAnchors) {
-    SelectPen(dc, CycleColour);
+    SelectPen(dc, Palette.CycleColour);
     MoveTo(dc, px, py);
     LineTo(dc, Anchor(NextAnchor).x, Anchor(NextAnchor).y);
     NextAnchor = int16_t(NextAnchor + 1);

@@ -37,7 +37,7 @@ uint8_t ProfileValue(int16_t row, int side) {
 }  // namespace
 
 void VariationsClock::Step(HDC dc) {
-  SelectPen(dc, BackColour);
+  SelectPen(dc, Palette.BackColour);
   MoveTo(dc, CentreX, CentreY);
   LineTo(dc, CentreX + TipX, CentreY + TipY);
 
@@ -72,7 +72,7 @@ void VariationsClock::Step(HDC dc) {
   int x1, y1;
   end(double(ProfileValue(ProfileIndex, ProfileSide)) / ProfileDivisor, x1, y1);
   MoveTo(dc, CentreX + x1, CentreY + y1);
-  SelectPen(dc, CycleColour);
+  SelectPen(dc, Palette.CycleColour);
   if (BothEnds) {
     int x2, y2;
     end(double(ProfileValue(ProfileIndex, 1 - ProfileSide)) / ProfileDivisor, x2, y2);

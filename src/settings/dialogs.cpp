@@ -8,8 +8,6 @@
 #include "settings/profile.h"
 #include "settings/scramble.h"
 
-std::string EnteredPassword;
-
 namespace {
 
 // What the password dialogs read of the field: at most 39 characters.
@@ -22,15 +20,12 @@ void ReportWriteFailure(HWND owner) {
 
 // Nor is a settings file that is there but cannot be read: configure mode
 // shows why in a box.
-void ReportReadFailure(HWND owner) {
-  if (!SettingsReadFailure().empty())
-    MessageBox(owner, SettingsReadFailure().c_str(), "Configure Screen Saver",
-               MB_OK | MB_ICONEXCLAMATION);
+void ReportReadFailure(HWND owner, const std::string& failure) {
+  if (!failure.empty())
+    MessageBox(owner, failure.c_str(), "Configure Screen Saver", MB_OK | MB_ICONEXCLAMATION);
 }
 
-}  // namespace
-
-void KeepTypedPassword(HWND dialog) {
+std::string TypedPassword(HWND dialog) {
   char typed[TypedPasswordSize];
   const int length =
       int(SendDlgItemMessage(dialog, IdPassword, WM_GETTEXT, sizeof typed, LPARAM(typed)));
@@ -40,26 +35,22 @@ void KeepTypedPassword(HWND dialog) {
   text.reserve(64);
   text.assign(typed, size_t(length));
   explicit_bzero(typed, sizeof typed);
-  EnteredPassword = Scramble(std::move(text));
+  return Scramble(std::move(text));
 }
 
-bool PasswordWillBeAsked(const std::string& section) {
-  const bool asked = ReadPasswordProtected(section) && !ReadStoredPassword().empty();
-  ReportReadFailureOnStderr();
-  return asked;
-}
+}  // namespace
 
 ConfigDialog::ConfigDialog(const std::string& title, const std::string& resourceName)
     : DialogWindow(nullptr, resourceName), SectionName(title.substr(0, 255)) {
-  EnteredPassword.clear();
   OnCommand(IDOK, [this] { SaveSettings(); });
   OnCommand(IdSetPassword, [this] { SetPassword(); });
 }
 
 void ConfigDialog::AfterCreate() {
   DialogWindow::AfterCreate();
-  SendDlgItemMsg(IdPasswordProtected, BM_SETCHECK, ReadPasswordProtected(SectionName) ? 1 : 0, 0);
-  ReportReadFailure(hwnd_);
+  const PasswordSettings settings = ReadPasswordSettings(SectionName);
+  SendDlgItemMsg(IdPasswordProtected, BM_SETCHECK, settings.Protected ? 1 : 0, 0);
+  ReportReadFailure(hwnd_, settings.ReadFailure);
 }
 
 void ConfigDialog::SaveSettings() {
@@ -73,32 +64,39 @@ void ConfigDialog::SaveSettings() {
 }
 
 void ConfigDialog::SetPassword() {
-  TheApplication()->RunModal(std::make_unique<PasswordSetDialog>(this, "PASSGET_DLG"));
-  if (EnteredPassword.empty()) return;
-  if (!WriteStoredPassword(EnteredPassword)) ReportWriteFailure(hwnd_);
+  // Cancel, or OK with an empty field: nothing is written.
+  const std::optional<std::string> typed = AskForNewPassword(this);
+  if (!typed || typed->empty()) return;
+  if (!WriteStoredPassword(*typed)) ReportWriteFailure(hwnd_);
 }
 
-PasswordSetDialog::PasswordSetDialog(WindowObject* parent, const std::string& resourceName)
-    : DialogObject(parent, resourceName) {
+PasswordDialog::PasswordDialog(WindowObject* parent, const std::string& resourceName,
+                               std::optional<std::string>& typed)
+    : DialogObject(parent, resourceName), typed_(typed) {
+  typed_.reset();
   OnCommand(IDOK, [this] {
-    KeepTypedPassword(hwnd_);
+    typed_ = TypedPassword(hwnd_);
     DialogObject::Ok();
   });
+}
+
+PasswordSetDialog::PasswordSetDialog(WindowObject* parent, const std::string& resourceName,
+                                     std::optional<std::string>& typed)
+    : PasswordDialog(parent, resourceName, typed) {
   OnCommand(IDCANCEL, [this] {
-    EnteredPassword.clear();
+    typed_.reset();
     DialogObject::Cancel();
   });
 }
 
-PasswordCheckDialog::PasswordCheckDialog(WindowObject* parent, const std::string& resourceName)
-    : DialogObject(parent, resourceName) {
-  OnCommand(IDOK, [this] {
-    KeepTypedPassword(hwnd_);
-    DialogObject::Ok();
-  });
+std::optional<std::string> AskForNewPassword(WindowObject* owner) {
+  std::optional<std::string> typed;
+  TheApplication()->RunModal(std::make_unique<PasswordSetDialog>(owner, "PASSGET_DLG", typed));
+  return typed;
 }
 
-std::string AskForPassword(WindowObject* owner) {
-  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(owner, "PASSCHECK_DLG"));
-  return EnteredPassword;
+std::optional<std::string> AskForPassword(WindowObject* owner) {
+  std::optional<std::string> typed;
+  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(owner, "PASSCHECK_DLG", typed));
+  return typed;
 }

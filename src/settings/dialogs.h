@@ -1,11 +1,9 @@
 #pragma once
 // The configuration and password dialogs.
+#include <optional>
 #include <string>
 
 #include "framework/dialog_object.h"
-
-// The scrambled form of the password typed last in a password dialog, or empty.
-extern std::string EnteredPassword;
 
 // Control ids of the dialogs.
 constexpr int IdPassword = 100;           // the edit field of both password dialogs
@@ -25,25 +23,34 @@ class ConfigDialog : public DialogWindow {
   std::string SectionName;  // at most 255 characters
 };
 
-// Asks for a new password; OK keeps its scrambled form in EnteredPassword.
-class PasswordSetDialog : public DialogObject {
+// What both password dialogs do: OK puts the first 39 characters of the
+// field, scrambled, into `typed` (the typed text is wiped once scrambled).
+// `typed` is emptied when the dialog is made and outlives it.
+class PasswordDialog : public DialogObject {
  public:
-  PasswordSetDialog(WindowObject* parent, const std::string& resourceName);
+  PasswordDialog(WindowObject* parent, const std::string& resourceName,
+                 std::optional<std::string>& typed);
+
+ protected:
+  std::optional<std::string>& typed_;
 };
 
-// Asks for the password before the saver may close.
-class PasswordCheckDialog : public DialogObject {
+// Asks for a new password, for the configuration dialog to store. Cancel, or
+// a close, empties `typed` even after an OK.
+class PasswordSetDialog : public PasswordDialog {
  public:
-  PasswordCheckDialog(WindowObject* parent, const std::string& resourceName);
+  PasswordSetDialog(WindowObject* parent, const std::string& resourceName,
+                    std::optional<std::string>& typed);
 };
 
-// OK of both password dialogs: the first 39 characters of the field,
-// scrambled, into EnteredPassword. The typed text is wiped once scrambled.
-void KeepTypedPassword(HWND dialog);
+// Asks for the password before the saver may close. Cancel leaves `typed` as
+// it was.
+class PasswordCheckDialog : public PasswordDialog {
+ public:
+  using PasswordDialog::PasswordDialog;
+};
 
-// Runs the password check dialog owned by `owner` and answers the scrambled
-// form of what was typed (EnteredPassword), for the caller to compare.
-std::string AskForPassword(WindowObject* owner);
-
-// Protection is on and a password is stored: the saver will ask for it.
-bool PasswordWillBeAsked(const std::string& section);
+// Run modally, owned by `owner`: the scrambled form of what OK took, or
+// nothing after Cancel or a close.
+std::optional<std::string> AskForNewPassword(WindowObject* owner);  // PASSGET_DLG
+std::optional<std::string> AskForPassword(WindowObject* owner);     // PASSCHECK_DLG

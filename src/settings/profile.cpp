@@ -11,8 +11,11 @@
 
 namespace {
 
-std::optional<std::string> settingsFile;
-std::string readFailure;
+struct ProfileState {
+  std::optional<std::string> SettingsPath;  // the default until one is set
+  std::string ReportedFailure;              // the read failure told last
+};
+ProfileState Profile;
 
 // After every write the settings file is flushed, as Windows wants it.
 bool Flush() {
@@ -34,17 +37,30 @@ std::string DefaultSettingsFile() {
   return std::string(home) + "/.config/tempora/CONTROL.INI";
 }
 
-void SetSettingsFile(std::string path) { settingsFile = std::move(path); }
+void SetSettingsFile(std::string path) { Profile.SettingsPath = std::move(path); }
 
 const std::string& SettingsFile() {
-  if (!settingsFile) settingsFile = DefaultSettingsFile();
-  return *settingsFile;
+  if (!Profile.SettingsPath) Profile.SettingsPath = DefaultSettingsFile();
+  return *Profile.SettingsPath;
 }
 
-bool ReadPasswordProtected(const std::string& section) {
-  const bool on = GetPrivateProfileInt(section.c_str(), PasswordProtectedKey, 0, SettingsFile()) != 0;
-  readFailure = LastProfileError();
-  return on;
+PasswordSettings ReadPasswordSettings(const std::string& section) {
+  const ProfileRead file = ReadProfile(SettingsFile());
+  PasswordSettings settings;
+  settings.Protected =
+      GetPrivateProfileInt(section.c_str(), PasswordProtectedKey, 0, file.Text) != 0;
+  char buffer[StoredPasswordSize];
+  const int length = GetPrivateProfileString(PasswordReadSection, PasswordKey, "", buffer,
+                                             sizeof buffer, file.Text);
+  settings.StoredPassword.assign(buffer, size_t(length));
+  settings.ReadFailure = file.Failure;
+  return settings;
+}
+
+void ReportReadFailureOnStderr(const std::string& failure) {
+  if (failure != Profile.ReportedFailure && !failure.empty())
+    ReportFailure(nullptr, "%s", failure.c_str());
+  Profile.ReportedFailure = failure;
 }
 
 bool WritePasswordProtected(const std::string& section, bool on) {
@@ -52,24 +68,6 @@ bool WritePasswordProtected(const std::string& section, bool on) {
                                  SettingsFile()))
     return false;
   return Flush();
-}
-
-std::string ReadStoredPassword() {
-  char buffer[StoredPasswordSize];
-  int length =
-      GetPrivateProfileString(PasswordReadSection, PasswordKey, "", buffer, sizeof buffer,
-                              SettingsFile());
-  readFailure = LastProfileError();
-  return std::string(buffer, size_t(length));
-}
-
-const std::string& SettingsReadFailure() { return readFailure; }
-
-void ReportReadFailureOnStderr() {
-  static std::string reported;
-  if (readFailure != reported && !readFailure.empty())
-    ReportFailure(nullptr, "%s", readFailure.c_str());
-  reported = readFailure;
 }
 
 bool WriteStoredPassword(const std::string& scrambled) {

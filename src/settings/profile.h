@@ -21,21 +21,29 @@ inline constexpr const char* PasswordWriteSection = "Screensaver";
 // The stored password is read into this many bytes: at most 40 characters.
 inline constexpr int StoredPasswordSize = 41;
 
-// Any value other than 0 means on; absent means off, and so is a file that
-// cannot be read: SettingsReadFailure() then says why.
-bool ReadPasswordProtected(const std::string& section);
+// Both settings from one read of the file.
+struct PasswordSettings {
+  // "PWProtected": any number but 0 means on; absent means off.
+  bool Protected = false;
+  // The stored (scrambled) password; empty when there is none.
+  std::string StoredPassword;
+  // Why the file is there but could not be read, naming the file and the
+  // cause; empty when it read well or is absent. Unread, both settings are off.
+  std::string ReadFailure;
+
+  // Protection is on and a password is stored: the saver will ask for it.
+  bool PasswordAsked() const { return Protected && !StoredPassword.empty(); }
+};
+PasswordSettings ReadPasswordSettings(const std::string& section);
+
+// Saver mode, which holds the screen, says a read failure on stderr: once for
+// each new cause, since it reads the file again at every key. Empty says the
+// file read well, so that the same cause coming back is said again.
+void ReportReadFailureOnStderr(const std::string& failure);
+
 // Writes "1" or "0", then flushes. False when the file could not be written:
 // LastProfileError() (platform/kernel/profile.h) names the file and the cause.
 bool WritePasswordProtected(const std::string& section, bool on);
-
-// The stored (scrambled) password; empty when there is none.
-std::string ReadStoredPassword();
-// Why the last of the two reads above found the settings file there but could
-// not read it, naming the file and the cause; empty when it read well or is absent.
-const std::string& SettingsReadFailure();
-// Saver mode, which holds the screen, says that failure on stderr: once for
-// each new cause, since it reads the file again at every key.
-void ReportReadFailureOnStderr();
 // Writes the scrambled password, then flushes; false as above. The caller
 // never passes an empty text: the program does not remove a password.
 bool WriteStoredPassword(const std::string& scrambled);

@@ -1,10 +1,16 @@
 #include "shell/apps.h"
 
+#include <utility>
+
 #include "settings/dialogs.h"
 #include "shell/clock_window.h"
 
+ScreenSaverApp::ScreenSaverApp(std::string name, uint8_t firstPattern)
+    : Application(std::move(name)), firstPattern_(firstPattern) {}
+
 void ScreenSaverApp::MakeMainWindow() {
-  SetMainWindow(std::make_unique<ClockWindow>(nullptr, AppTitle));
+  // A window made again for a new screen starts from the same choice.
+  SetMainWindow(std::make_unique<ClockWindow>(nullptr, AppTitle, firstPattern_));
 }
 
 bool ScreenSaverApp::IdleHook() {

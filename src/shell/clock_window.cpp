@@ -11,10 +11,9 @@
 #include "platform/kernel/systime.h"
 #include "platform/user/messagebox.h"
 
-uint8_t FirstPatternChoice = 0;
-std::function<void(const Clock&)> ClockMadeHook, ClockDoneHook;
+ClockHooks Hooks;
 
-ClockWindow::ClockWindow(WindowObject* parent, const std::string& title)
+ClockWindow::ClockWindow(WindowObject* parent, const std::string& title, uint8_t firstPattern)
     : ScreenSaverWindow(parent, title) {
   TimeOfDay now;
   GetTime(now);
@@ -26,17 +25,17 @@ ClockWindow::ClockWindow(WindowObject* parent, const std::string& title)
   AreaLeft = 0;
   AreaTop = 18;
   HDC screen = GetDC(nullptr);
-  ColourDepth = uint8_t(GetDeviceCaps(screen, BITSPIXEL));
+  Palette.ColourDepth = uint8_t(GetDeviceCaps(screen, BITSPIXEL));
   ReleaseDC(nullptr, screen);
-  if (ColourDepth <= 7) {
+  if (Palette.ColourDepth <= 7) {
     MessageBox(nullptr,
                "Sorry, Tempora needs at least 256 colours in the Windows Colour Palette.\r "
                "Try adjusting you Windows settings.",
                "Tempora: Windows Colour Support error!", MB_ICONHAND);
     Halt(0);
   }
-  CurrentClock = NewRandomClock(FirstPatternChoice, AreaLeft, AreaTop, AreaRight, AreaBottom);
-  if (ClockMadeHook) ClockMadeHook(*CurrentClock);
+  Clocks.CurrentClock = NewRandomClock(firstPattern, AreaLeft, AreaTop, AreaRight, AreaBottom);
+  if (Hooks.ClockMadeHook) Hooks.ClockMadeHook(*Clocks.CurrentClock);
   FirstFrame = true;
 
   On(WM_DISPLAYCHANGE, [this](WPARAM, LPARAM) -> LRESULT {
@@ -47,8 +46,8 @@ ClockWindow::ClockWindow(WindowObject* parent, const std::string& title)
 }
 
 void ClockWindow::GiveUpClock() {
-  if (ClockDoneHook) ClockDoneHook(*CurrentClock);
-  CurrentClock.reset();
+  if (Hooks.ClockDoneHook) Hooks.ClockDoneHook(*Clocks.CurrentClock);
+  Clocks.CurrentClock.reset();
   DeleteSaverPalette();
 }
 
@@ -66,24 +65,24 @@ void ClockWindow::DrawFrame() {
   if (FirstFrame) {
     // The top edge is 0, not the clock area's: the whole screen goes black.
     Rectangle(dc, AreaLeft, 0, AreaRight, AreaBottom);
-    LayoutPanel(dc, AreaLeft, AreaTop, AreaRight, AreaBottom);
+    LayoutPanel(AreaLeft, AreaTop, AreaBottom);
     DrawDate(dc);
-    CurrentClock->DrawFace(dc);
+    Clocks.CurrentClock->DrawFace(dc);
     FirstFrame = false;
-    CurrentClock->DrawHourHand(dc);
-    CurrentClock->DrawMinuteHand(dc);
+    Clocks.CurrentClock->DrawHourHand(dc);
+    Clocks.CurrentClock->DrawMinuteHand(dc);
     LastMinute = 99;
     LastSecond = 99;
   }
-  CurrentClock->Update(dc);
-  if (LastSecond != CurrentClock->Second) {
-    LastSecond = uint8_t(CurrentClock->Second);
-    if (LastSecond == 0 && CurrentClock->MinutesElapsed > 2 && Random(100) >= 15) {
+  Clocks.CurrentClock->Update(dc);
+  if (LastSecond != Clocks.CurrentClock->Second) {
+    LastSecond = uint8_t(Clocks.CurrentClock->Second);
+    if (LastSecond == 0 && Clocks.CurrentClock->MinutesElapsed > 2 && Random(100) >= 15) {
       ReplaceClock(dc);
     }
-    if (LastMinute != CurrentClock->Minute) {
-      UpdateTime(dc, CurrentClock->Hour, CurrentClock->Minute);
-      LastMinute = uint8_t(CurrentClock->Minute);
+    if (LastMinute != Clocks.CurrentClock->Minute) {
+      UpdateTime(dc, Clocks.CurrentClock->Hour, Clocks.CurrentClock->Minute);
+      LastMinute = uint8_t(Clocks.CurrentClock->Minute);
     }
   }
   RestorePalette(dc);
@@ -91,11 +90,11 @@ void ClockWindow::DrawFrame() {
 }
 
 void ClockWindow::ReplaceClock(HDC dc) {
-  if (ClockDoneHook) ClockDoneHook(*CurrentClock);
-  CurrentClock.reset();
+  if (Hooks.ClockDoneHook) Hooks.ClockDoneHook(*Clocks.CurrentClock);
+  Clocks.CurrentClock.reset();
   RestorePalette(dc);
   DeleteSaverPalette();
-  CurrentClock = NewRandomClock(0, AreaLeft, AreaTop, AreaRight, AreaBottom);
-  if (ClockMadeHook) ClockMadeHook(*CurrentClock);
+  Clocks.CurrentClock = NewRandomClock(0, AreaLeft, AreaTop, AreaRight, AreaBottom);
+  if (Hooks.ClockMadeHook) Hooks.ClockMadeHook(*Clocks.CurrentClock);
   FirstFrame = true;
 }

@@ -10,14 +10,15 @@
 class Clock;
 
 // Watchers of every clock made and given up, for headless state dumps.
-extern std::function<void(const Clock&)> ClockMadeHook, ClockDoneHook;
-
-// The factory's choice for the first clock: 0 random, else a forced number.
-extern uint8_t FirstPatternChoice;
+struct ClockHooks {
+  std::function<void(const Clock&)> ClockMadeHook, ClockDoneHook;
+};
+extern ClockHooks Hooks;
 
 class ClockWindow : public ScreenSaverWindow {
  public:
-  ClockWindow(WindowObject* parent, const std::string& title);
+  // firstPattern is the factory's choice for the first clock: 0 random, else a forced number.
+  ClockWindow(WindowObject* parent, const std::string& title, uint8_t firstPattern);
   ~ClockWindow() override;
 
   void AfterCreate() override;

@@ -59,6 +59,14 @@ bool ParseStart(const std::string& text, DateOfDay& date, TimeOfDay& time) {
   return true;
 }
 
+// As ParseStart reads it.
+std::string WriteStart(const DateOfDay& d, const TimeOfDay& t) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%02u", d.year, d.month, d.day, t.hour,
+                t.minute, t.second, t.hundredths);
+  return text;
+}
+
 }  // namespace
 
 bool ParseWindowId(const std::string& text, uint32_t& id) {
@@ -76,8 +84,10 @@ bool ParseWindowId(const std::string& text, uint32_t& id) {
 std::string ParseOptions(const std::vector<std::string>& args, Options& o,
                          const char* hostWindowVariable) {
   std::vector<std::string> rest;
-  bool root = false, backendGiven = false;
+  BackendSetup& b = o.backend;
+  bool root = false, backendGiven = false, startGiven = false;
   std::optional<uint32_t> windowId;
+  std::string waylandOutput;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     // The hosts' own spellings: xsecurelock passes -root, the daemon's preview
@@ -125,9 +135,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     } else if (name == "--windowed" && !hasValue) {
       o.windowed = true;
     } else if (name == "--backend") {
-      if (value != DefaultBackendName() && value != "headless")
+      if (!BackendNamed(value))
         return bad(("expected " + BackendNames()).c_str());
-      o.backend = value;
+      b.name = value;
       backendGiven = true;
     } else if (name == "--size") {
       if (!needValue() || !ParseSize(value, o.width, o.height)) return bad("expected WxH, such as 1024x768");
@@ -152,74 +162,133 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
         return bad("expected auto or a whole number of pixels, 1 to 64");
       else
         o.scale = int(n);
+    } else if (name == "--fps") {
+      if (!needValue() || !ParseInt(value, n, 1, 60) || (n != 15 && n != 30 && n != 60))
+        return bad("expected 15, 30 or 60 presentations a second");
+      o.fps = int(n);
     } else if (name == "--monitor") {
       if (!needValue() || !ParseInt(value, n, 0, 15)) return bad("expected a monitor number, 0 to 15");
       o.monitor = int(n);
+    } else if (name == "--wayland-output") {
+      if (!needValue()) return bad("expected the name of a Wayland output, such as DP-1");
+      waylandOutput = value;
     } else if (name == "--monitors") {
-      std::vector<MonitorRect> layout;
       if (!needValue()) return bad("expected WxH+X+Y,... such as 1280x720+0+0,1280x720+1280+0");
-      if (std::string why = ParseMonitorLayout(value, layout); !why.empty()) return bad(why.c_str());
-      o.monitors = value;
+      if (std::string why = ParseMonitorLayout(value, b.monitors); !why.empty()) return bad(why.c_str());
     } else if (name == "--start") {
       DateOfDay d;
       TimeOfDay t;
       if (!needValue() || !ParseStart(value, d, t))
         return bad("expected a real date and time YYYY-MM-DDTHH:MM:SS.hh, years 1980 to 2099");
-      o.startDate = d;
-      o.startTime = t;
+      b.startDate = d;
+      b.startTime = t;
+      startGiven = true;
     } else if (name == "--frame-step") {
       if (!needValue() || !ParseInt(value, n, 0, 360000)) return bad("expected hundredths of a second, 0 to 360000");
-      o.frameStep = int(n);
+      b.frameStep = int(n);
     } else if (name == "--frames") {
       if (!needValue() || !ParseInt(value, n, 0, int64_t(1) << 40)) return bad("expected a number of frames");
-      o.frames = n;
+      b.frames = n;
     } else if (name == "--duration") {
       double seconds = 0;
       char tail;
       if (!needValue() || std::sscanf(value.c_str(), "%lf%c", &seconds, &tail) != 1 || !(seconds >= 0) ||
           seconds > 1e9)
         return bad("expected a number of seconds");
-      o.duration = seconds;
+      b.duration = seconds;
     } else if (name == "--input") {
       if (!needValue()) return bad("expected a file");
-      o.input = value;
+      b.input = value;
     } else if (name == "--png") {
       if (!needValue()) return bad("expected a file");
-      o.png = value;
+      b.png = value;
     } else if (name == "--dump-state") {
       if (!needValue()) return bad("expected a file");
-      o.dumpState = value;
+      b.stateDump = value;
     } else {
       return "unknown option " + arg + " (see --help)";
     }
   }
   if (o.setupXscreensaver && args.size() > 1) return "--setup-xscreensaver takes no other options or words";
-  const bool headless = o.backend == "headless";
-  if (!headless && (o.startTime || o.frames || o.duration || !o.input.empty() || !o.png.empty() ||
-                    !o.dumpState.empty() || o.frameStep != 1 || !o.monitors.empty()))
+  const bool headless = b.name == "headless";
+  if (!headless && (startGiven || b.frames || b.duration || !b.input.empty() || !b.png.empty() ||
+                    !b.stateDump.empty() || b.frameStep != 1 || !b.monitors.empty()))
     return "options --start, --frame-step, --frames, --duration, --input, --png, --dump-state "
            "and --monitors need --backend=headless";
-  if (!o.monitors.empty() && o.width) return "--monitors gives each monitor's size: not with --size";
+  if (!b.monitors.empty() && o.width) return "--monitors gives each monitor's size: not with --size";
   if (headless && o.monitor >= 0) return "--monitor picks a real monitor: not with --backend=headless";
-  if (o.frames && o.duration) return "give --frames or --duration, not both";
+  if (b.frames && b.duration) return "give --frames or --duration, not both";
+  if (!waylandOutput.empty()) {
+    // A saver's copy on another output of a Wayland compositor: host mode in
+    // an overlay of its own on that output.
+    if (backendGiven || root || windowId || o.windowed || o.width || o.monitor >= 0)
+      return "--wayland-output is a saver's copy: not with --backend, --root, --window-id, --windowed, "
+             "--size or --monitor";
+    o.host = true;
+    b.name = "wayland";
+    b.waylandOutput = waylandOutput;
+  }
   if (root || windowId) {
     if (backendGiven) return "--root and --window-id draw into a host's window: not with --backend";
     if (o.windowed || o.width) return "--root and --window-id take the window's own size: not with --windowed or --size";
     if (o.monitor >= 0) return "--root and --window-id draw where the host says: not with --monitor";
     o.host = true;
-    o.backend = "host";
+    b.name = "host";
     // Given both, as the daemon's preview does, the window named wins.
+    uint32_t window = 0;
     if (windowId) {
-      o.hostWindow = *windowId;
+      window = *windowId;
     } else if (hostWindowVariable && *hostWindowVariable) {
-      if (!ParseWindowId(hostWindowVariable, o.hostWindow))
+      if (!ParseWindowId(hostWindowVariable, window))
         return std::string("XSCREENSAVER_WINDOW=") + hostWindowVariable +
                ": expected a window id, hex (0x400008) or decimal (4194305)";
     }
+    b.hostWindow = window;
   }
+  // Copies run with this run's depth, first pattern and presentation rate.
+  b.copyArguments = [depth = o.depth, pattern = o.pattern, fps = o.fps](CopyOptions copy) {
+    copy.depth = depth;
+    copy.pattern = pattern;
+    copy.fps = fps;
+    return CopyCommandLine(copy);
+  };
   o.rest.clear();
   for (size_t i = 0; i < rest.size(); ++i) o.rest += (i ? " " : "") + rest[i];
   return {};
+}
+
+std::vector<std::string> CopyCommandLine(const CopyOptions& copy) {
+  std::vector<std::string> args;
+  auto runOwnOptions = [&] {
+    if (copy.depth) args.push_back("--depth=" + std::to_string(copy.depth));
+    if (copy.pattern) args.push_back("--pattern=" + std::to_string(copy.pattern));
+    if (copy.fps) args.push_back("--fps=" + std::to_string(copy.fps));
+  };
+  if (!copy.headless && !copy.output.empty()) {
+    args.push_back("--wayland-output=" + copy.output);
+    runOwnOptions();
+    args.push_back("--scale=" + std::to_string(copy.scale));
+    return args;
+  }
+  if (!copy.headless) {
+    char window[32];
+    std::snprintf(window, sizeof window, "--window-id=0x%lx", copy.window);
+    args.push_back(window);
+    runOwnOptions();
+    args.push_back("--scale=" + std::to_string(copy.scale));
+    return args;
+  }
+  args = {"--backend=headless",
+          "--size=" + std::to_string(copy.width) + "x" + std::to_string(copy.height),
+          "--start=" + WriteStart(copy.startDate, copy.startTime),
+          "--frame-step=" + std::to_string(copy.frameStep),
+          "--frames=" + std::to_string(copy.frames),
+          "--scale=" + std::to_string(copy.scale)};
+  if (!copy.png.empty()) args.push_back("--png=" + copy.png);
+  if (!copy.stateDump.empty()) args.push_back("--dump-state=" + copy.stateDump);
+  runOwnOptions();
+  args.push_back("/s");
+  return args;
 }
 
 std::string FirstParameter(const std::string& line) {
@@ -245,7 +314,10 @@ std::string HelpText() {
                       (any first word containing c or C configures)
 
 Options:
-  --backend=sdl|headless  where it draws (default sdl)
+  --backend=sdl|wayland|headless
+                          where it draws: wayland, an overlay on every output
+                          of a compositor with the layer shell (sway, KDE), is
+                          the default there; else sdl
   --windowed              a window instead of the whole screen
   --size=WxH              the window's or offscreen display's size
   --depth=N               the colour depth the saver sees (8: 256 colours)
@@ -256,6 +328,9 @@ Options:
                           screen 1/N the size; auto (the default): GDK_SCALE,
                           QT_SCALE_FACTOR or the X resource Xft.dpi / 96,
                           rounded down, else 1
+  --fps=15|30|60          pictures shown a second (default 30); the clock
+                          runs 60 steps a second whatever it is: 60 moves
+                          the hand most smoothly, 15 costs least
   --monitor=N             only monitor N (0 the first, as xrandr --listmonitors
                           numbers them): the saver covers it alone, --windowed
                           opens there; without it the saver covers every

@@ -1,17 +1,18 @@
 #pragma once
 // The command line: this port's -- options first, then the mode word.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/backend/make_backend.h"
-#include "platform/kernel/systime.h"
 
 enum class RunMode { Saver, Configure };
 
 struct Options {
-  std::string backend = DefaultBackendName();
+  // The backend's part, as MakeBackend takes it: which backend, the host's
+  // window, a headless run's clock, length, input, results and monitors, and
+  // the command line of the copies it starts.
+  BackendSetup backend;
   bool windowed = false;
   int width = 0, height = 0;  // 0: the display's own size (headless: 640x480)
   int depth = 0;              // 0: the display's own depth (headless: 24)
@@ -19,17 +20,9 @@ struct Options {
   uint8_t pattern = 0;        // 0: random
   int scale = 0;              // pixels a logical pixel takes each way; 0: the desktop's (auto)
   int monitor = -1;           // the one monitor a single window goes to; -1: the saver covers all
-  std::string monitors;       // headless: the monitor layout, WxH+X+Y,... ("": one monitor)
-  // Headless runs.
-  std::optional<DateOfDay> startDate;
-  std::optional<TimeOfDay> startTime;
-  int frameStep = 1;
-  std::optional<int64_t> frames;
-  std::optional<double> duration;
-  std::string input, png, dumpState;
+  int fps = 0;                // presentations a second, 15, 30 or 60; 0: the default (30)
   // Host mode: drawing into a window a screen-saver host made (--root, --window-id).
   bool host = false;
-  uint32_t hostWindow = 0;  // 0: the root window
   bool help = false, version = false;
   bool setupXscreensaver = false;  // add Tempora to ~/.xscreensaver, and nothing else
   // What is left once the options are taken out, joined by spaces.
@@ -41,6 +34,11 @@ struct Options {
 // the window --root draws into.
 std::string ParseOptions(const std::vector<std::string>& args, Options& options,
                          const char* hostWindowVariable = nullptr);
+
+// The command line of a copy of the program, after its name: the words
+// ParseOptions reads back as `copy`. ParseOptions gives the backend this, with
+// the run's own depth and first pattern, to write the copies it starts.
+std::vector<std::string> CopyCommandLine(const CopyOptions& copy);
 
 // A window id as the hosts write it: hex with 0x (0x400008) or decimal (4194305).
 bool ParseWindowId(const std::string& text, uint32_t& id);

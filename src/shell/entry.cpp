@@ -29,25 +29,6 @@ int Fail(const std::string& message, int code) {
   return code;
 }
 
-// The backend's part of the command line.
-BackendSetup SetupOf(const Options& options) {
-  BackendSetup setup;
-  setup.name = options.backend;
-  setup.hostWindow = options.hostWindow;
-  if (options.startDate) setup.startDate = *options.startDate;
-  if (options.startTime) setup.startTime = *options.startTime;
-  setup.frameStep = options.frameStep;
-  setup.frames = options.frames;
-  setup.duration = options.duration;
-  setup.input = options.input;
-  setup.png = options.png;
-  setup.stateDump = options.dumpState;
-  setup.monitors = options.monitors;
-  if (options.depth) setup.monitorOptions.push_back("--depth=" + std::to_string(options.depth));
-  if (options.pattern) setup.monitorOptions.push_back("--pattern=" + std::to_string(options.pattern));
-  return setup;
-}
-
 // Why a second instance ends, with what the lock file says of the first.
 std::string AnotherInstanceMessage(const LockHolder& holder) {
   std::string known;
@@ -76,7 +57,7 @@ int TemporaMain(int argc, char** argv) {
   if (options.setupXscreensaver) return RunXscreensaverSetup();
 
   std::string error;
-  std::unique_ptr<Backend> backend = MakeBackend(SetupOf(options), error);
+  std::unique_ptr<Backend> backend = MakeBackend(options.backend, error);
   if (!backend) return Fail(error, 2);
   SetBackend(std::move(backend));
   InstallRunHooks(options);
@@ -92,7 +73,7 @@ int TemporaMain(int argc, char** argv) {
   // A host runs one copy per monitor, and a preview beside them; a headless
   // run never covers the screen, so it must not keep the saver away.
   InstanceLock lock;
-  if (!options.host && options.backend != "headless") {
+  if (!options.host && options.backend.name != "headless") {
     if (!lock.Acquire(mode == RunMode::Saver ? "saver" : "configure")) {
       // Another instance runs: this one ends at once and shows nothing.
       std::fprintf(stderr, "tempora: %s\n", AnotherInstanceMessage(lock.holder()).c_str());
@@ -104,11 +85,14 @@ int TemporaMain(int argc, char** argv) {
   open.depth = options.depth;
   open.scale = options.scale;
   open.monitor = options.monitor;
+  open.presentationsPerSecond = options.fps;
   if (mode == RunMode::Saver) {
     open.fullscreen = !options.windowed;
     open.width = options.width;
     open.height = options.height;
     open.title = AppTitle;
+    // Known before the window is made: a lock's window is of another kind.
+    open.lock = !options.host && ReadPasswordSettings(AppTitle).PasswordAsked();
   } else {
     open.fullscreen = false;
     ConfigureWindowSize(open.width, open.height);
@@ -121,14 +105,13 @@ int TemporaMain(int argc, char** argv) {
     open.title = "Configure Screen Saver";
   }
   if (!TheBackend().Open(open, error)) return Fail(error, 1);
-  FirstPatternChoice = options.pattern;
 
   {
     std::unique_ptr<Application> app;
     if (mode == RunMode::Configure)
       app = std::make_unique<ConfigApp>(AppTitle);
     else
-      app = std::make_unique<ScreenSaverApp>(AppTitle);
+      app = std::make_unique<ScreenSaverApp>(AppTitle, options.pattern);
     app->Run(SW_SHOWNORMAL);
   }
   Halt(0);

@@ -1,8 +1,10 @@
 #include "shell/saver_window.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/backend/backend.h"
-#include "platform/user/messagebox.h"
-#include "settings/dialogs.h"
 #include "settings/profile.h"
 
 ScreenSaverWindow::ScreenSaverWindow(WindowObject* parent, const std::string& title)
@@ -13,7 +15,6 @@ ScreenSaverWindow::ScreenSaverWindow(WindowObject* parent, const std::string& ti
   Attr.width = GetSystemMetrics(SM_CXSCREEN);
   Attr.height = GetSystemMetrics(SM_CYSCREEN);
   SectionName = title.substr(0, 255);
-  EnteredPassword.clear();
 
   On(WM_MOUSEMOVE, [this](WPARAM w, LPARAM l) -> LRESULT {
     POINT p;
@@ -52,20 +53,42 @@ void ScreenSaverWindow::AfterCreate() {
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
   GetCursorPos(StartCursor);
   // The password is asked for in this window, so keyboard and pointer stay with it.
-  if (HasBackend() && PasswordWillBeAsked(SectionName)) TheBackend().GrabInput(true);
+  if (!HasBackend()) return;
+  StartSettings = CurrentPasswordSettings();
+  if (StartSettings.PasswordAsked()) SetSysModalWindow(hwnd_);
 }
 
 void ScreenSaverWindow::RequestClose(UINT) {
   if (CheckPassword()) PostMessage(hwnd_, WM_CLOSE, 0, 0);
 }
 
+namespace {
+
+// The settings file could not be read just now: there but unreadable, or gone
+// (its file system unmounted, its disk removed).
+bool SettingsUnreadable(const PasswordSettings& read) {
+  return !read.ReadFailure.empty() || access(SettingsFile().c_str(), R_OK) != 0;
+}
+
+}  // namespace
+
+PasswordSettings ScreenSaverWindow::CurrentPasswordSettings() {
+  PasswordSettings now = ReadPasswordSettings(SectionName);
+  ReportReadFailureOnStderr(now.ReadFailure);
+  // A file that said nothing at the start has nothing to fall back on.
+  if (!SettingsUnreadable(now) || !StartSettings.Protected) return now;
+  if (!FallbackReported)
+    std::fprintf(stderr,
+                 "tempora: cannot read the settings file %s now: the password protection it "
+                 "had at the start stays\n",
+                 SettingsFile().c_str());
+  FallbackReported = true;
+  return StartSettings;
+}
+
 bool ScreenSaverWindow::CheckPassword() {
-  const bool on = ReadPasswordProtected(SectionName);
-  const std::string stored = on ? ReadStoredPassword() : std::string();
-  ReportReadFailureOnStderr();
-  if (stored.empty()) return true;
-  const std::string typed = AskForPassword(this);
-  if (typed == stored) return true;
-  if (!typed.empty()) MessageBox(hwnd_, "Invalid password.", "Alert", MB_OK);
-  return false;
+  // Read again at every input, both settings at once: the file may have changed meanwhile.
+  const PasswordSettings settings = CurrentPasswordSettings();
+  if (!settings.PasswordAsked()) return true;
+  return prompt_.Check(this, settings.StoredPassword);
 }

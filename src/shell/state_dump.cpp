@@ -51,14 +51,14 @@ std::string Quote(const std::string& s) {
 
 void StartClockRecords() {
   records.clear();
-  ClockMadeHook = [](const Clock& c) {
+  Hooks.ClockMadeHook = [](const Clock& c) {
     ClockRecord r;
-    r.number = LastPatternNumber;
+    r.number = Factory.LastPatternNumber;
     Fill(r, c);
     r.seedAfterConstruction = GetRandomSeed();
     records.push_back(r);
   };
-  ClockDoneHook = [](const Clock& c) {
+  Hooks.ClockDoneHook = [](const Clock& c) {
     if (records.empty()) return;
     Fill(records.back(), c);
     records.back().seedAtEnd = GetRandomSeed();
@@ -66,13 +66,11 @@ void StartClockRecords() {
   };
 }
 
-std::vector<ClockRecord>& ClockRecords() { return records; }
-
 std::string StateDumpJson(const RunEnd& run) {
   TimeOfDay now;
   GetTime(now);
-  if (CurrentClock && !records.empty() && !records.back().ended) {
-    Fill(records.back(), *CurrentClock);
+  if (Clocks.CurrentClock && !records.empty() && !records.back().ended) {
+    Fill(records.back(), *Clocks.CurrentClock);
     records.back().seedAtEnd = GetRandomSeed();
   }
   const Display& d = TheDisplay();
@@ -96,8 +94,9 @@ std::string StateDumpJson(const RunEnd& run) {
       << ", \"seed_at_end\": " << r.seedAtEnd << "}";
   }
   j << (records.empty() ? "],\n" : "\n  ],\n");
-  j << "  \"panel\": {\"time\": [" << TimeX << ", " << TimeY << "], \"suffix_y\": " << SuffixY
-    << ", \"date\": [" << DateX << ", " << DateY << "]},\n";
+  j << "  \"panel\": {\"time\": [" << Panel.TimeX << ", " << Panel.TimeY
+    << "], \"suffix_y\": " << Panel.SuffixY << ", \"date\": [" << Panel.DateX << ", " << Panel.DateY
+    << "]},\n";
   j << "  \"ended\": \"" << (run.closed ? "closed" : "frames") << "\",\n";
   j << "  \"dialogs\": [";
   const auto& dialogs = DialogsOpened();
@@ -107,11 +106,12 @@ std::string StateDumpJson(const RunEnd& run) {
   for (size_t i = 0; i < boxes.size(); ++i)
     j << (i ? ", " : "") << "{\"caption\": " << Quote(boxes[i].caption)
       << ", \"text\": " << Quote(boxes[i].text) << "}";
-  j << "],\n  \"cycle\": {\"colour\": " << CycleColour << ", \"span\": " << CycleSpan
-    << ", \"last\": " << CycleLast << "},\n";
+  j << "],\n  \"cycle\": {\"colour\": " << Palette.CycleColour
+    << ", \"span\": " << Palette.CycleSpan << ", \"last\": " << Palette.CycleLast << "},\n";
   j << "  \"palette\": [";
   for (int i = 0; i < SaverPaletteSize; ++i) {
-    const PALETTEENTRY& e = PaletteRecord ? PaletteRecord->Entries[i] : PALETTEENTRY{};
+    const PALETTEENTRY& e =
+        Palette.PaletteRecord ? Palette.PaletteRecord->Entries[i] : PALETTEENTRY{};
     j << (i ? ", " : "") << (i % 5 == 0 ? "\n    " : "") << "[" << int(e.peRed) << ", "
       << int(e.peGreen) << ", " << int(e.peBlue) << "]";
   }

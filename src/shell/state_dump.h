@@ -21,7 +21,6 @@ struct ClockRecord {
 
 // Watches the clocks from the saver window's hooks.
 void StartClockRecords();
-std::vector<ClockRecord>& ClockRecords();
 
 // The dump at the run's end: the backend's count of frames, the time now
 // (the backend has set the clock to the last frame).

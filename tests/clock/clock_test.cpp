@@ -108,7 +108,7 @@ TEST_F(ClockTest, FirstUpdateAtConstructionTimeDoesNothing) {
   EXPECT_EQ(clock->TipY, 222);
   EXPECT_EQ(clock->SweepPos, (30 * 100 + 1) * 30);
   // The second hand is drawn in TextColour from the centre down to the tip.
-  EXPECT_EQ(PixelIndex(400, 249 + 100), TextColour);
+  EXPECT_EQ(PixelIndex(400, 249 + 100), Palette.TextColour);
 }
 
 TEST_F(ClockTest, StepsOnceForEveryNewTipPixelOfAMinute) {
@@ -227,11 +227,13 @@ TEST_F(HandTest, TwoTonesAndErasingOnlyWhenTheTipMoves) {
   hand.Draw(dc_, 0, -50, 0.0);  // 12 o'clock: horizontal base
   EXPECT_EQ(hand.LastSpreadX, 1);
   EXPECT_EQ(hand.LastSpreadY, 0);
-  EXPECT_EQ(PixelIndex(97, 100), HandColourLow);
-  EXPECT_EQ(PixelIndex(97, 101), HandColourLow) << "every stroke is doubled one pixel lower";
-  EXPECT_EQ(PixelIndex(100, 100), HandColourHigh);
-  EXPECT_EQ(PixelIndex(103, 100), HandColourHigh);
-  EXPECT_EQ(PixelIndex(100, 70), HandColourLow) << "the low side is drawn last, over the tip";
+  EXPECT_EQ(PixelIndex(97, 100), Palette.HandColourLow);
+  EXPECT_EQ(PixelIndex(97, 101), Palette.HandColourLow)
+      << "every stroke is doubled one pixel lower";
+  EXPECT_EQ(PixelIndex(100, 100), Palette.HandColourHigh);
+  EXPECT_EQ(PixelIndex(103, 100), Palette.HandColourHigh);
+  EXPECT_EQ(PixelIndex(100, 70), Palette.HandColourLow)
+      << "the low side is drawn last, over the tip";
 
   // Same tip: drawn again in place, repairing what lay across it.
   TheDisplay().screen.Set(100, 80, 9);
@@ -242,11 +244,11 @@ TEST_F(HandTest, TwoTonesAndErasingOnlyWhenTheTipMoves) {
   // Moved tip: the old fan goes black, the new one stands at 3 o'clock.
   const double quarter = std::numbers::pi / 2;
   hand.Draw(dc_, 50, 0, quarter);
-  EXPECT_EQ(PixelIndex(100, 70), BackColour);
-  EXPECT_EQ(PixelIndex(100, 55), BackColour);
+  EXPECT_EQ(PixelIndex(100, 70), Palette.BackColour);
+  EXPECT_EQ(PixelIndex(100, 55), Palette.BackColour);
   EXPECT_EQ(hand.LastSpreadX, 0);
   EXPECT_EQ(hand.LastSpreadY, 1);
-  EXPECT_EQ(PixelIndex(130, 100), HandColourLow);
+  EXPECT_EQ(PixelIndex(130, 100), Palette.HandColourLow);
   RestorePalette(dc_);
 }
 

@@ -49,28 +49,28 @@ class PanelTest : public SaverFixture {
 TEST_F(PanelTest, LayoutDrawsInItsOrderAndRange) {
   SetRandomSeed(77);
   RecordDraws();
-  LayoutPanel(dc_, 0, 18, 1024, 768);
+  LayoutPanel(0, 18, 768);
   ASSERT_EQ(draws_.size(), 3u);
   EXPECT_EQ(draws_[0].n, 15);
   EXPECT_EQ(draws_[1].n, 50);
   EXPECT_EQ(draws_[2].n, 50);
-  EXPECT_EQ(TimeX, draws_[0].result);
-  EXPECT_EQ(DateY, 38 + draws_[1].result);
-  EXPECT_EQ(TimeY, 768 - 60 - draws_[2].result);
-  EXPECT_EQ(SuffixY, TimeY + 36);
-  EXPECT_EQ(DateX, 0);
-  EXPECT_EQ(LastHourText, "99");
-  EXPECT_EQ(LastMinuteText, "99");
+  EXPECT_EQ(Panel.TimeX, draws_[0].result);
+  EXPECT_EQ(Panel.DateY, 38 + draws_[1].result);
+  EXPECT_EQ(Panel.TimeY, 768 - 60 - draws_[2].result);
+  EXPECT_EQ(Panel.SuffixY, Panel.TimeY + 36);
+  EXPECT_EQ(Panel.DateX, 0);
+  EXPECT_EQ(Panel.LastHourText, "99");
+  EXPECT_EQ(Panel.LastMinuteText, "99");
 }
 
 TEST_F(PanelTest, UnchangedMinuteTextDrawsNothing) {
-  LayoutPanel(dc_, 0, 18, 1024, 768);
+  LayoutPanel(0, 18, 768);
   UpdateTime(dc_, 9, 5);
-  EXPECT_EQ(LastHourText, " 9");
-  EXPECT_EQ(LastMinuteText, "05");
+  EXPECT_EQ(Panel.LastHourText, " 9");
+  EXPECT_EQ(Panel.LastMinuteText, "05");
   const Surface before = TheDisplay().screen;
   UpdateTime(dc_, 10, 5);
-  EXPECT_EQ(LastHourText, " 9") << "a changed hour waits for the next minute";
+  EXPECT_EQ(Panel.LastHourText, " 9") << "a changed hour waits for the next minute";
   const Surface& after = TheDisplay().screen;
   for (int y = 0; y < after.Height(); ++y)
     for (int x = 0; x < after.Width(); ++x)
@@ -78,18 +78,18 @@ TEST_F(PanelTest, UnchangedMinuteTextDrawsNothing) {
 }
 
 TEST_F(PanelTest, TimeAndDateAreDrawnWhereTheLayoutPutThem) {
-  LayoutPanel(dc_, 0, 18, 1024, 768);
+  LayoutPanel(0, 18, 768);
   UpdateTime(dc_, 14, 30);
   auto lit = [](int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) n += TheDisplay().screen.At(x, y) == TextColour;
+      for (int x = x0; x < x1; ++x) n += TheDisplay().screen.At(x, y) == Palette.TextColour;
     return n;
   };
-  EXPECT_GT(lit(TimeX, TimeY, TimeX + 150, TimeY + 60), 200) << "the time";
-  EXPECT_GT(lit(0, DateY, 150, DateY + 16), 30) << "the day name";
-  EXPECT_GT(lit(0, DateY + 40, 150, DateY + 56), 30) << "the date line";
-  EXPECT_EQ(lit(0, 0, 1024, DateY), 0) << "nothing above the date";
+  EXPECT_GT(lit(Panel.TimeX, Panel.TimeY, Panel.TimeX + 150, Panel.TimeY + 60), 200) << "the time";
+  EXPECT_GT(lit(0, Panel.DateY, 150, Panel.DateY + 16), 30) << "the day name";
+  EXPECT_GT(lit(0, Panel.DateY + 40, 150, Panel.DateY + 56), 30) << "the date line";
+  EXPECT_EQ(lit(0, 0, 1024, Panel.DateY), 0) << "nothing above the date";
 }
 
 }  // namespace

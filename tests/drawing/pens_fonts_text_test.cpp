@@ -21,13 +21,13 @@ class PensTextTest : public SaverFixture {
 
 TEST_F(PensTextTest, EverySelectionMakesANewPenAndDeletesTheLast) {
   SelectPen(dc_, 5);
-  HPEN stock = SavedPen;
+  HPEN stock = Pens.SavedPen;
   EXPECT_EQ(stock, GetStockObject(BLACK_PEN)) << "a fresh context holds the stock pen";
   const size_t made = ObjectsCreated(), live = LiveObjectCount();
   SelectPen(dc_, 5);
   EXPECT_EQ(ObjectsCreated(), made + 1) << "a new pen, though the index is the same";
   EXPECT_EQ(LiveObjectCount(), live) << "and the old one deleted";
-  EXPECT_EQ(SavedPen, stock);
+  EXPECT_EQ(Pens.SavedPen, stock);
   // The cached pen draws in its palette index.
   MoveTo(dc_, 0, 0);
   LineTo(dc_, 4, 0);
@@ -37,7 +37,7 @@ TEST_F(PensTextTest, EverySelectionMakesANewPenAndDeletesTheLast) {
 TEST_F(PensTextTest, BlankingBoxCoversTextShadowAndMore) {
   SelectSaverPalette(dc_);
   TheDisplay().screen.Fill(9);
-  SelectObject(dc_, SmallFont);
+  SelectObject(dc_, Pens.SmallFont);
   const DWORD extent = GetTextExtent(dc_, "Wednesday", 9);
   const int w = LOWORD(extent), h = HIWORD(extent);
   ASSERT_GT(w, 0);
@@ -58,15 +58,15 @@ TEST_F(PensTextTest, BlankingBoxCoversTextShadowAndMore) {
 TEST_F(PensTextTest, ShadowedTextLeavesTextColourAndTransparency) {
   SelectSaverPalette(dc_);
   TheDisplay().screen.Fill(0);
-  SelectObject(dc_, SmallFont);
+  SelectObject(dc_, Pens.SmallFont);
   DrawShadowText(dc_, 10, 10, "Monday", true);
   int text = 0, shadow = 0, other = 0;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 200; ++x) {
       const uint8_t p = PixelIndex(x, y);
-      text += p == TextColour;
-      shadow += p == ShadowColour;
-      other += p != 0 && p != TextColour && p != ShadowColour;
+      text += p == Palette.TextColour;
+      shadow += p == Palette.ShadowColour;
+      other += p != 0 && p != Palette.TextColour && p != Palette.ShadowColour;
     }
   EXPECT_GT(text, 50);
   EXPECT_GT(shadow, 10);
@@ -78,7 +78,7 @@ TEST_F(PensTextTest, ShadowedTextLeavesTextColourAndTransparency) {
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) {
       nine += PixelIndex(x, y) == 9;
-      lit += PixelIndex(x, y) == TextColour;
+      lit += PixelIndex(x, y) == Palette.TextColour;
     }
   EXPECT_GT(lit, 0);
   EXPECT_EQ(nine + lit, 400);

@@ -15,9 +15,9 @@ class DaemonTest : public ::testing::Test {
   void SetUp() override {
     const std::string why = HostTestObstacle(
         {"Xvfb", "xscreensaver", "xscreensaver-command", "xrandr", "runuser", "useradd"}, true);
-    SKIP_OR_FAIL_HOST_TEST(why);
+    SKIP_OR_FAIL(why);
     const std::string started = server_.Start(800, 600);
-    SKIP_OR_FAIL_HOST_TEST(started);
+    SKIP_OR_FAIL(started);
     client_ = std::make_unique<TestClient>(server_.Display());
     ASSERT_TRUE(client_->Connected());
     user_ = std::make_unique<ThrowawayUser>("Tick-Tock-42");
@@ -91,7 +91,7 @@ TEST_F(DaemonTest, TwoMonitorsTwoProcessesEachItsOwnClock) {
 // xsecurelock takes saver_tempora from the tree cmake installs, by its full path.
 TEST_F(DaemonTest, XsecurelockShowsTheClockUnderTheLockAndThePasswordUnlocks) {
   const std::string why = HostTestObstacle({"xsecurelock", "xdotool", "cmake"}, true);
-  SKIP_OR_FAIL_HOST_TEST(why);
+  SKIP_OR_FAIL(why);
   const std::string prefix = user_->Home() + "/prefix";
   ASSERT_EQ(std::system(("cmake --install " + BuildDir() + " --prefix " + prefix + " >/dev/null").c_str()), 0);
   std::system(("chmod -R a+rX " + prefix).c_str());

@@ -13,9 +13,9 @@ class HostModeTest : public ::testing::Test {
  protected:
   void StartServer(int width = 640, int height = 480, int depth = 24) {
     const std::string why = HostTestObstacle({"Xvfb"}, false);
-    SKIP_OR_FAIL_HOST_TEST(why);
+    SKIP_OR_FAIL(why);
     const std::string started = server_.Start(width, height, depth);
-    SKIP_OR_FAIL_HOST_TEST(started);
+    SKIP_OR_FAIL(started);
     client_ = std::make_unique<TestClient>(server_.Display());
     ASSERT_TRUE(client_->Connected()) << "cannot connect to " << server_.Display();
   }

@@ -185,18 +185,8 @@ class ThrowawayUser {
 inline std::string HostTestObstacle(const std::vector<std::string>& programs, bool needsRoot) {
   if (needsRoot && getuid() != 0)
     return "needs root: the hosts never run a hack as root, so the test makes a throwaway user";
-  for (const std::string& p : programs)
-    if (!XvfbServer::ProgramExists(p)) return p + " is missing (tools/install-deps.sh installs it)";
-  return "";
+  return MissingProgram(programs);
 }
-
-#define SKIP_OR_FAIL_HOST_TEST(why)                          \
-  do {                                                       \
-    if (!(why).empty()) {                                    \
-      if (std::getenv("CI")) FAIL() << (why);                \
-      GTEST_SKIP() << (why);                                 \
-    }                                                        \
-  } while (0)
 
 // How many lines of a file contain `text`.
 inline int LinesWith(const std::string& path, const std::string& text) {

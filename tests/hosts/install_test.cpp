@@ -4,6 +4,7 @@
 #include <set>
 
 #include "hosts/host_fixture.h"
+#include "support/pattern_names.h"
 
 namespace {
 
@@ -58,11 +59,11 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
   EXPECT_NE(xml.find("<screensaver name=\"tempora\" _label=\"Tempora\">"), std::string::npos);
   EXPECT_NE(xml.find("<command arg=\"--root\"/>"), std::string::npos);
   EXPECT_NE(xml.find("<option id=\"random\""), std::string::npos);
-  for (const char* name : {"SILK", "SATIN", "THREADS", "SPIRALS", "SOHCAHTOA", "VARIATIONS", "STROKES",
-                           "PROGRESSION", "HALCYON", "FLUCTUATION", "LOCI", "TUBE", "RIBBONS", "DARVEL",
-                           "MARVEL", "SWIRL", "SAMARRA", "DECORUM", "SWEEP", "NOCTURN", "MEDUSA", "CURVES"})
-    EXPECT_NE(xml.find(std::string("arg-set=\"--pattern=") + name + "\""), std::string::npos) << name;
+  for (const PatternName& p : PatternNames)
+    EXPECT_NE(xml.find(std::string("arg-set=\"--pattern=") + p.name + "\""), std::string::npos) << p.name;
   EXPECT_NE(xml.find("arg-set=\"--depth=8\""), std::string::npos);
+  for (const char* rate : {"--fps=15", "--fps=60"})
+    EXPECT_NE(xml.find(std::string("arg-set=\"") + rate + "\""), std::string::npos) << rate;
   EXPECT_NE(xml.find("<_description>"), std::string::npos);
 
   // The man page and the changelog are gzip-compressed without name or time
@@ -100,12 +101,6 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
 }
 
 // The first of the tools that is not installed, or "" when all are.
-std::string MissingTool(std::initializer_list<const char*> tools) {
-  for (const char* tool : tools)
-    if (!XvfbServer::ProgramExists(tool)) return tool;
-  return "";
-}
-
 // The package built by cpack into dir: its path, "" when none came out.
 std::string BuildPackage(const TempDir& dir) {
   if (std::system(("cd " + BuildDir() + " && cpack -G DEB -B " + dir.path() + " >/dev/null 2>&1").c_str()) != 0)
@@ -115,10 +110,7 @@ std::string BuildPackage(const TempDir& dir) {
 }
 
 TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
-  if (const std::string tool = MissingTool({"cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps"}); !tool.empty()) {
-    if (std::getenv("CI")) FAIL() << tool << " is missing";
-    GTEST_SKIP() << tool << " is missing";
-  }
+  SKIP_OR_FAIL(MissingProgram({"cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps"}));
   TempDir dir;
   const std::string deb = BuildPackage(dir);
   ASSERT_FALSE(deb.empty()) << "cpack made no package in " << dir.path();
@@ -166,10 +158,7 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
 
 // Debian's checker finds nothing wrong: no error, no warning.
 TEST(InstallTest, DebianPackagePassesLintian) {
-  if (const std::string tool = MissingTool({"cpack", "dpkg-shlibdeps", "lintian"}); !tool.empty()) {
-    if (std::getenv("CI")) FAIL() << tool << " is missing";
-    GTEST_SKIP() << tool << " is missing";
-  }
+  SKIP_OR_FAIL(MissingProgram({"cpack", "dpkg-shlibdeps", "lintian"}));
   TempDir dir;
   const std::string deb = BuildPackage(dir);
   ASSERT_FALSE(deb.empty()) << "cpack made no package in " << dir.path();

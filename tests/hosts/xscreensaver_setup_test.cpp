@@ -22,9 +22,9 @@ class XscreensaverSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string why = HostTestObstacle({"Xvfb", "xscreensaver", "xscreensaver-command", "runuser", "useradd"}, true);
-    SKIP_OR_FAIL_HOST_TEST(why);
+    SKIP_OR_FAIL(why);
     const std::string started = server_.Start(800, 600);
-    SKIP_OR_FAIL_HOST_TEST(started);
+    SKIP_OR_FAIL(started);
     client_ = std::make_unique<TestClient>(server_.Display());
     ASSERT_TRUE(client_->Connected());
     user_ = std::make_unique<ThrowawayUser>("Tick-Tock-42");

@@ -31,7 +31,7 @@ TEST_F(CurvesTest, ConstructorDrawsInOrder) {
     const int c = rd.Next(3) + 2;
     // Then exactly the draws of SetUpCycling(c), replayed below.
     const SetUpCall setUp = ReadSetUpCycling(rd, c, 24);
-    EXPECT_EQ(CycleSpan, c - 1);
+    EXPECT_EQ(Palette.CycleSpan, c - 1);
 
     // The pattern's own draws; the 10000 samples draw nothing.
     const int f1 = rd.Next(12), f2 = rd.Next(12);
@@ -178,9 +178,9 @@ TEST_F(CurvesTest, StepErasesTheHandAndDrawsOneSegment) {
     clock->TipY = -321;
     clock->PrevAngle = c.prevAngle;
     clock->Angle = c.angle;
-    CycleSpan = c.span;
-    CycleLast = int16_t(c.span + 5);
-    CycleColour = c.colour;
+    Palette.CycleSpan = c.span;
+    Palette.CycleLast = int16_t(c.span + 5);
+    Palette.CycleColour = c.colour;
 
     clock->DrawSecondHand(dc_, 175, -321);
     ExpectedScreen expected(Screen());
@@ -191,7 +191,7 @@ TEST_F(CurvesTest, StepErasesTheHandAndDrawsOneSegment) {
     clock->Step(dc_);
     EXPECT_TRUE(draws_.empty());
     EXPECT_TRUE(SameScreen(expected, Screen()));
-    EXPECT_EQ(AsPen(CurrentPen)->colour, PALETTEINDEX(WORD(c.pen)));
+    EXPECT_EQ(AsPen(Pens.CurrentPen)->colour, PALETTEINDEX(WORD(c.pen)));
     EXPECT_NEAR(clock->Phase[1], c.phase1, 1e-12);
     EXPECT_DOUBLE_EQ(clock->PhaseStep[1], c.step1);
     EXPECT_NEAR(clock->Phase[2], c.phase2, 1e-12);

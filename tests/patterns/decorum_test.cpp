@@ -13,7 +13,7 @@ class DecorumTest : public PatternFixture {
     c->CentreY = cy;
     c->SecondLength = 300;
     c->Reach = reach;
-    CycleColour = 8;  // the disc is index 5 whatever the cycling colour
+    Palette.CycleColour = 8;  // the disc is index 5 whatever the cycling colour
     PutHand(*c, 0, tipY);
     return c;
   }
@@ -37,7 +37,7 @@ TEST_F(DecorumTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
     for (size_t i = k + 1; i < draws_.size(); ++i)
       ASSERT_EQ(draws_[i].n, 1000) << "seed " << seed << ": only drift follows, draw " << i;
 
-    EXPECT_EQ(CycleSpan, draws_[0].result);
+    EXPECT_EQ(Palette.CycleSpan, draws_[0].result);
     EXPECT_EQ(c.Name, "DECORUM");
     EXPECT_EQ(c.Reach, (draws_[k - 1].result + 60) / 100.0);
     EXPECT_GE(c.Reach, 0.6);
@@ -92,7 +92,7 @@ TEST_F(DecorumTest, ProductIsRoundedBeforeTheCentreIsAdded) {
 
 TEST_F(DecorumTest, TinyReachLeavesTheWholeLineInBackground) {
   auto c = KnownClock(384, -300, 0.001);
-  SelectPen(dc_, TextColour);
+  SelectPen(dc_, Palette.TextColour);
   SetPixel(dc_, 512, 84, PALETTEINDEX(1));  // the tip is not part of the line: left alone
   c->Step(dc_);
   ExpectedScreen want;

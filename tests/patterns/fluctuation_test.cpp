@@ -14,45 +14,42 @@ class FluctuationTest : public PatternFixture {};
 // A centred clock without margin on 1024 x 768: SecondLength 366.
 uint32_t CentredSeed() { return SeedForDraws(CentredClockDraws()); }
 
+// Seed 81820, the first to give a centred clock without margin (35, 35, 0),
+// worked through the definitions of Random, SetUpCycling and DriftStep:
+// Random(8) = 3 gives five colours (span 4); the set-up's 17 draws; Random(9000)
+// = 1195 gives Count 1195 + 4 x 500 = 3195 and so 3196 drift steps, 76665 draws
+// (eight rounds of three, less the 39 walks that found a channel at 240 or 135);
+// then Random(21) = 20, Random(91) = 66 (366 div 4 = 91), Random(7) = 3 and the
+// discarded Random(6) = 1. 76691 draws leave the generator at 748252923.
 TEST_F(FluctuationTest, ConstructorDrawsInOrder) {
-  SetRandomSeed(CentredSeed());
+  const std::vector<RandomDraw> firstDraws = {
+      {70, 35}, {70, 35}, {10, 0},  {8, 3},  {5, 3},  {1000, 226}, {16, 1}, {16, 9},
+      {16, 7},  {16, 0},  {16, 7},  {16, 12}, {10, 7}, {10, 7},     {10, 9}, {10, 0},
+      {10, 7},  {10, 3},  {10, 5},  {10, 2},  {10, 0}, {9000, 1195}};
+  const std::vector<RandomDraw> lastDraws = {{21, 20}, {91, 66}, {7, 3}, {6, 1}};
+  SetRandomSeed(81820);
   RecordDraws();
   FluctuationClock clock(0, 18, 1024, 768);
   SetRandomObserver(nullptr);
-  const std::vector<RandomDraw> built = draws_;
 
   ASSERT_EQ(clock.SecondLength, 366);
-  const std::vector<uint16_t> ns = DrawnBounds(built);
-  ASSERT_GT(ns.size(), 20u);
-  // The clock, then the number of colours, then the set-up's own draws.
-  EXPECT_EQ(std::vector<uint16_t>(ns.begin(), ns.begin() + 4), (std::vector<uint16_t>{70, 70, 10, 8}));
-  EXPECT_EQ(CycleSpan, built[3].result + 1);
-  EXPECT_EQ(CycleLast, CycleSpan + 5);
-  EXPECT_EQ(ns[4], CycleSpan + 1);
-  EXPECT_EQ(ns[21], 9000);  // the drift count, after the 17 draws of the set-up
-  // DotLimit, MinDistance (366 div 4), Period, and the discarded colour rule.
-  EXPECT_EQ(std::vector<uint16_t>(ns.end() - 4, ns.end()), (std::vector<uint16_t>{21, 91, 7, 6}));
-  const RandomDraw* tail = &built[built.size() - 4];
-  EXPECT_EQ(clock.DotLimit, tail[0].result + 10);
-  EXPECT_EQ(clock.MinDistance, tail[1].result + 10);
-  EXPECT_EQ(clock.Period, FluctuationClock::PeriodChoices[tail[2].result]);
+  ASSERT_EQ(draws_.size(), 76691u);
+  EXPECT_TRUE(SameDraws(firstDraws, std::vector<RandomDraw>(draws_.begin(), draws_.begin() + 22)));
+  EXPECT_EQ(DrawnBounds(std::vector<RandomDraw>(draws_.begin() + 22, draws_.end() - 4)),
+            std::vector<uint16_t>(76665, 1000));
+  EXPECT_TRUE(SameDraws(lastDraws, std::vector<RandomDraw>(draws_.end() - 4, draws_.end())));
+  EXPECT_EQ(GetRandomSeed(), 748252923u);
+  EXPECT_EQ(CyclingColours(), (std::vector<EntryColour>{
+                                  {191, 149, 157}, {166, 137, 179}, {153, 146, 150}, {183, 172, 168}, {192, 195, 151}}));
+
+  EXPECT_EQ(Palette.CycleSpan, 4);
+  EXPECT_EQ(Palette.CycleLast, 9);
+  EXPECT_EQ(clock.DotLimit, 30);
+  EXPECT_EQ(clock.MinDistance, 76);
+  EXPECT_EQ(clock.Period, 3);
   EXPECT_EQ(clock.ColourMode, 4);
   EXPECT_EQ(clock.LineColour, 31);
   EXPECT_EQ(clock.Name, "FLUCTUATION");
-
-  // The same seed through the steps one by one: exactly Count + 1 drift steps.
-  EXPECT_TRUE(SameAsHandReplay(drawsStart_, built, [] {
-    Random(70);
-    Random(70);
-    Random(10);
-    SetUpCycling(Random(8) + 2);
-    const int count = Random(9000) + CycleSpan * 500;
-    for (int i = 0; i < count + 1; ++i) DriftStep();
-    Random(21);
-    Random(91);
-    Random(7);
-    Random(6);
-  }));
 }
 
 TEST_F(FluctuationTest, TinyClockDrawsRandomZeroForMinDistance) {
@@ -103,8 +100,8 @@ TEST_F(FluctuationTest, StepPaintsTheLineThenTheDots) {
     clock->DotLimit = 10;
     clock->Period = c.period;
     clock->Second = c.second;
-    CycleSpan = 3;
-    CycleLast = 8;
+    Palette.CycleSpan = 3;
+    Palette.CycleLast = 8;
     PutHand(*clock, 60, 80);
 
     StepForcing(*clock, c.draws);

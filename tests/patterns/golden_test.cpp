@@ -11,15 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "support/pattern_names.h"
 #include "support/program.h"
 #include "support/reference_picture.h"
 
 namespace {
-
-const char* const Names[] = {"SILK",     "SATIN",       "THREADS", "SPIRALS", "SOHCAHTOA", "VARIATIONS",
-                             "STROKES",  "PROGRESSION", "HALCYON", "FLUCTUATION", "LOCI",  "TUBE",
-                             "RIBBONS",  "DARVEL",      "MARVEL",  "SWIRL",   "SAMARRA",   "DECORUM",
-                             "SWEEP",    "NOCTURN",     "MEDUSA",  "CURVES"};
 
 struct Screen {
   const char* size;
@@ -36,14 +32,14 @@ struct Case {
 std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (const Screen& s : Screens)
-    for (int n = 1; n <= 22; ++n) cases.push_back({n, s});
+    for (const PatternName& p : PatternNames) cases.push_back({p.number, s});
   return cases;
 }
 
 // The name the pattern shows: number 2 is SILK's other variant, SATIN, except
 // with 256 colours, where it is SILK again.
 std::string ShownName(const Case& c) {
-  return c.pattern == 2 && c.screen.depth == 8 ? "SILK" : Names[c.pattern - 1];
+  return c.pattern == 2 && c.screen.depth == 8 ? "SILK" : PatternNameOf(c.pattern);
 }
 
 std::string CaseName(const Case& c) {

@@ -19,8 +19,8 @@ TEST_F(HalcyonTest, PaletteComesBeforeTheClock) {
   const std::vector<uint16_t> expected{2,  uint16_t(span + 1), 1000, 16, 16, 16, 16, 16, 16,
                                        10, 10, 10, 10, 10, 10, 10, 10, 10, 70, 70, 10};
   EXPECT_EQ(DrawnBounds(draws_), expected);
-  EXPECT_EQ(CycleSpan, span);
-  EXPECT_EQ(CycleLast, span + 5);
+  EXPECT_EQ(Palette.CycleSpan, span);
+  EXPECT_EQ(Palette.CycleLast, span + 5);
   EXPECT_EQ(clock.OffsetY, draws_.at(18).result - 35);
   EXPECT_EQ(clock.OffsetX, draws_.at(19).result - 35);
   EXPECT_EQ(clock.Margin, draws_.at(20).result);
@@ -62,7 +62,7 @@ TEST_F(HalcyonTest, StepWipesTheLineThenDrawsArcs) {
     clock->CentreY = 300;
     clock->SecondLength = c.secondLength;
     clock->Angle = 0.0045;
-    CycleColour = 6;
+    Palette.CycleColour = 6;
     PutHand(*clock, 0, int16_t(-c.secondLength));
 
     StepForcing(*clock, c.draws);

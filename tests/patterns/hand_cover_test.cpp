@@ -25,7 +25,8 @@ TEST_F(HandCover, EveryPatternsStepLeavesNoPixelOfTheHand) {
       clock->Step(dc_);
       for (auto [x, y] : LinePixels(clock->CentreX, clock->CentreY, clock->CentreX + h.tipX,
                                     clock->CentreY + h.tipY))
-        ASSERT_NE(Screen().At(x, y), TextColour) << clock->Name << ": pixel (" << x << ", " << y << ")";
+        ASSERT_NE(Screen().At(x, y), Palette.TextColour)
+            << clock->Name << ": pixel (" << x << ", " << y << ")";
       RestorePalette(dc_);
     }
 }

@@ -39,7 +39,7 @@ TEST_F(MarvelTest, ConstructorDrawsInOrder) {
     EXPECT_EQ(clock.Name, c.name);
     EXPECT_EQ(clock.RandomStart, c.variant);
     EXPECT_EQ(clock.SegmentCount, c.segmentDraw + 3);
-    EXPECT_EQ(CycleSpan, clock.SegmentCount - 1);
+    EXPECT_EQ(Palette.CycleSpan, clock.SegmentCount - 1);
     EXPECT_EQ(clock.SecondLength, 366);
     EXPECT_EQ(clock.SegmentLength, c.segmentLength);
     ASSERT_GT(draws_.size(), forced.size());

@@ -15,7 +15,7 @@ class ProgressionTest : public PatternFixture {
         Concat({{{4, 2}}, AnySetUpCyclingDraws(6), {{6, AnyResult}}, CentredClockDraws()})));
     auto clock = std::make_unique<ProgressionClock>(0, 18, 1024, 768);
     EXPECT_EQ(clock->Radius, 375);
-    EXPECT_EQ(CycleLast, 10);
+    EXPECT_EQ(Palette.CycleLast, 10);
     return clock;
   }
 };
@@ -36,7 +36,7 @@ TEST_F(ProgressionTest, ConstructorDrawsInOrder) {
     SetRandomObserver(nullptr);
 
     EXPECT_EQ(clock.Name, "PROGRESSION");
-    EXPECT_EQ(CycleSpan, c.colours + 3);
+    EXPECT_EQ(Palette.CycleSpan, c.colours + 3);
     EXPECT_EQ(clock.ProbeHalfWidth, c.halfWidth);
     EXPECT_EQ(clock.ProbeHalfHeight, 5 - c.halfWidth);
     EXPECT_EQ(clock.Radius, 375);
@@ -88,13 +88,13 @@ TEST_F(ProgressionTest, ProbeCountsDecideTheBlock) {
     clock->CentreY = c.centreY;
     clock->Second = 47;
     clock->Minute = 12;  // (47 + 12) mod (5 - 1) + 7 = 10
-    CycleColour = 8;
+    Palette.CycleColour = 8;
     SelectSaverPalette(dc_);
     // The second hand on screen to (366, 0); the probe lands at distance 100.
     PutHand(*clock, 366, 0);
     const int cx = clock->CentreX, cy = clock->CentreY, px = cx + 100, py = cy;
     for (const Offset& o : c.lit) SetPixel(dc_, px + o.u, py + o.v, PALETTEINDEX(6));
-    for (const Offset& o : c.named) SetPixel(dc_, px + o.u, py + o.v, PatternNameColour);
+    for (const Offset& o : c.named) SetPixel(dc_, px + o.u, py + o.v, Clocks.PatternNameColour);
 
     // What the screen should show: as set up, the hand erased, the block planted.
     ExpectedScreen expected(Screen());

@@ -77,7 +77,7 @@ TEST_F(RibbonsTest, ConstructorDrawsInOrder) {
         const SetUpCall setUp = ReadSetUpCycling(rd, c, depth);
         if (kind == 1 && c == 1) {
           // A single tube colour is widened to two on a palette display.
-          EXPECT_EQ(CycleLast, depth == 8 ? 6 : 5);
+          EXPECT_EQ(Palette.CycleLast, depth == 8 ? 6 : 5);
           sawSingleTube = true;
         } else if (kind == 1) {
           sawWideTube = true;
@@ -118,9 +118,21 @@ TEST_F(RibbonsTest, OffsetRangeGrowsAtSecondLength264) {
   }
 }
 
+// Four cycling entries at (170, 170, 170), entry 5 next to drift and the walk
+// going up: every walk of a drift step is inside the band and draws once, so a
+// drift step is eight rounds of three Random(1000). Two of them from seed 1
+// make 48 draws and leave the generator at 3309223697 (48 turns of
+// seed x 0x08088405 + 1) and the entries with the colours worked out from
+// those draws.
 TEST_F(RibbonsTest, LociDrawsEveryCornerOnceAndDriftsTwice) {
   auto clock = BoxClock(0, 640, 0.5, 0, -100);
   ExpectedScreen model(Screen());
+  Palette.CycleSpan = 3;
+  Palette.CycleLast = 8;
+  for (int i = 5; i <= 8; ++i) Palette.ColourState[i] = {uint8_t(i % 3), 170, 170, 170};
+  Palette.CurrentEntry = 5;
+  Palette.WalkDirection = 1;
+  SetRandomSeed(1);
   RecordDraws();
   clock->Step(dc_);
   SetRandomObserver(nullptr);
@@ -137,10 +149,10 @@ TEST_F(RibbonsTest, LociDrawsEveryCornerOnceAndDriftsTwice) {
   EXPECT_EQ(PixelIndex(620, 353), 6);
   EXPECT_EQ(PixelIndex(660, 353), 7);
   EXPECT_EQ(PixelIndex(660, 333), 8);
-  EXPECT_TRUE(SameAsHandReplay(drawsStart_, draws_, [] {
-    DriftStep();
-    DriftStep();
-  }));
+  EXPECT_EQ(DrawnBounds(draws_), std::vector<uint16_t>(48, 1000));
+  EXPECT_EQ(GetRandomSeed(), 3309223697u);
+  EXPECT_EQ(CyclingColours(),
+            (std::vector<EntryColour>{{172, 172, 172}, {171, 171, 170}, {171, 172, 172}, {171, 171, 171}}));
 }
 
 TEST_F(RibbonsTest, FigureCentreRoundsTheProductAlone) {
@@ -157,7 +169,7 @@ TEST_F(RibbonsTest, TubeDrawsAnOutlineAndPutsTheBrushBack) {
   auto clock = BoxClock(1, 640, 0.5, -100, 0);
   const HBRUSH brush = CreateSolidBrush(PALETTEINDEX(9));
   SelectObject(dc_, brush);
-  CycleColour = 5;
+  Palette.CycleColour = 5;
   const uint32_t seed = GetRandomSeed();
   clock->Step(dc_);
   EXPECT_EQ(SelectObject(dc_, GetStockObject(BLACK_BRUSH)), brush);
@@ -190,8 +202,8 @@ TEST_F(RibbonsTest, RibbonsPlaceTheirPointsFirstThenDrawElevenLineBands) {
   clock.CentreY = 393;
   clock.CentreRatio = 0.5;
   clock.RibbonCount = 22;
-  CycleSpan = 4;
-  CycleLast = 9;
+  Palette.CycleSpan = 4;
+  Palette.CycleLast = 9;
   for (int i = 1; i <= 22; ++i) {
     clock.RibbonXAt(i) = int16_t(-165 + 30 * ((i - 1) % 11));
     clock.RibbonYAt(i) = int16_t(i <= 11 ? -60 : 40);

@@ -20,7 +20,7 @@ TEST_F(SamarraTest, ConstructorDrawsInOrder) {
   SetRandomObserver(nullptr);
 
   EXPECT_EQ(clock.Name, "SAMARRA");
-  EXPECT_EQ(CycleSpan, 2);
+  EXPECT_EQ(Palette.CycleSpan, 2);
   ASSERT_EQ(clock.BandCount, 3);
   EXPECT_EQ(clock.Radius, 375);  // the palette was set up before the clock drew
   for (size_t j = 0; j < forced.size(); ++j) {

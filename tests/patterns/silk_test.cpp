@@ -15,12 +15,12 @@ class WatchedSilk : public SilkClock {
   using SilkClock::SilkClock;
   void Step(HDC dc) override {
     SilkClock::Step(dc);
-    colours.push_back(CycleColour);
+    colours.push_back(Palette.CycleColour);
     // The line's last pixel before the tip is now in the cycling colour.
     const auto line = LinePixels(CentreX, CentreY, CentreX + TipX, CentreY + TipY);
     if (!line.empty()) {
       const auto [x, y] = line.back();
-      lineOk &= Screen().Contains(x, y) && Screen().At(x, y) == CycleColour;
+      lineOk &= Screen().Contains(x, y) && Screen().At(x, y) == Palette.CycleColour;
     }
   }
   std::vector<int16_t> colours;
@@ -35,7 +35,7 @@ TEST_F(SilkTest, ConstructorDrawsInOrder) {
   const std::vector<uint16_t> ns = DrawnBounds(draws_);
   ASSERT_GE(ns.size(), 5u);
   EXPECT_EQ(std::vector<uint16_t>(ns.begin(), ns.begin() + 4), (std::vector<uint16_t>{70, 70, 10, 3}));
-  EXPECT_EQ(CycleSpan, draws_[3].result + 1);
+  EXPECT_EQ(Palette.CycleSpan, draws_[3].result + 1);
   EXPECT_EQ(silk.Name, "SILK");
   EXPECT_TRUE(ReplaysAsRecorded({4, draws_[3].result + 2}));
 }

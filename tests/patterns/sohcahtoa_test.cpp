@@ -32,8 +32,8 @@ TEST_F(SohcahtoaTest, ConstructorDrawsInOrder) {
 
       // Then exactly the draws of SetUpCycling(n), replayed below.
       const SetUpCall setUp = ReadSetUpCycling(rd, n, depth);
-      EXPECT_EQ(CycleSpan, depth == 8 && n == 1 ? 1 : n - 1);
-      EXPECT_EQ(CycleLast, CycleSpan + 5);
+      EXPECT_EQ(Palette.CycleSpan, depth == 8 && n == 1 ? 1 : n - 1);
+      EXPECT_EQ(Palette.CycleLast, Palette.CycleSpan + 5);
 
       // The pattern's own draws.
       bool polar = false;
@@ -175,9 +175,9 @@ TEST_F(SohcahtoaTest, StepErasesTheHandAndDrawsOneSegment) {
     clock->BiasStepX = c.before.stepX;
     clock->BiasStepY = c.before.stepY;
     clock->MovingX = c.before.movingX;
-    CycleSpan = c.span;
-    CycleLast = int16_t(c.span + 5);
-    CycleColour = c.colour;
+    Palette.CycleSpan = c.span;
+    Palette.CycleLast = int16_t(c.span + 5);
+    Palette.CycleColour = c.colour;
 
     // The hand as the clock drew it.
     clock->DrawSecondHand(dc_, c.tipX, c.tipY);
@@ -187,7 +187,7 @@ TEST_F(SohcahtoaTest, StepErasesTheHandAndDrawsOneSegment) {
 
     StepForcing(*clock, c.draws);
     EXPECT_TRUE(SameScreen(expected, Screen()));
-    EXPECT_EQ(AsPen(CurrentPen)->colour, PALETTEINDEX(WORD(c.pen)));
+    EXPECT_EQ(AsPen(Pens.CurrentPen)->colour, PALETTEINDEX(WORD(c.pen)));
     EXPECT_EQ(clock->BiasX, c.after.biasX);
     EXPECT_EQ(clock->BiasY, c.after.biasY);
     EXPECT_EQ(clock->BiasStepX, c.after.stepX);
@@ -235,7 +235,7 @@ TEST_F(SohcahtoaTest, AMinuteAt1024x768) {
     for (;; ++seed) {
       StartWorld(1024, 768, 24, {12, 0, 0, 0}, seed);
       SohcahtoaClock probe(0, 18, 1024, 768);
-      if (probe.Polar == polar && CycleSpan == (polar ? 4 : 2)) break;
+      if (probe.Polar == polar && Palette.CycleSpan == (polar ? 4 : 2)) break;
     }
     StartWorld(1024, 768, 24, {12, 0, 0, 0}, seed);
     SohcahtoaClock clock(0, 18, 1024, 768);

@@ -18,7 +18,7 @@ class SpiralsTest : public PatternFixture {
     SetRandomSeed(SeedForDraws(Concat({CentredClockDraws(), {{8, 0}}})));
     auto clock = std::make_unique<SpiralsClock>(0, 18, 1024, 768, swirl);
     EXPECT_EQ(clock->SpiralCount, 6);
-    EXPECT_EQ(CycleLast, 10);
+    EXPECT_EQ(Palette.CycleLast, 10);
     PrepareStep(0);
     clock->CentreX = 300;
     clock->CentreY = 200;
@@ -37,42 +37,49 @@ class SpiralsTest : public PatternFixture {
   }
 };
 
+// Seed 4242, worked through the definitions of Random, SetUpCycling and
+// DriftStep: the clock draws 7, 33 and 6 (offsets -28 and -2, margin 6);
+// Random(8) = 4 gives ten strands; the set-up's 17 draws; Random(35) = 19 and
+// Random(4) = 3 give growth 24 and step 4; Random(3000) = 1179 gives 3179 drift
+// steps. They make 76276 draws (eight rounds of three, less the 20 walks that
+// found a channel at 240 or 135 and drew nothing), 76300 in all, and leave the
+// generator at 50762438 and the ten cycling entries with the colours below.
 TEST_F(SpiralsTest, ConstructorDrawsInOrder) {
+  const std::vector<RandomDraw> firstDraws = {
+      {70, 7},  {70, 33}, {10, 6},  {8, 4},   {10, 6},  {1000, 401}, {16, 12}, {16, 13},
+      {16, 0},  {16, 9},  {16, 4},  {16, 12}, {10, 6},  {10, 2},     {10, 8},  {10, 2},
+      {10, 4},  {10, 8},  {10, 7},  {10, 8},  {10, 1},  {35, 19},    {4, 3},   {3000, 1179}};
+  const std::vector<EntryColour> colours = {{151, 157, 172}, {161, 162, 158}, {191, 161, 163}, {169, 139, 177},
+                                       {177, 173, 154}, {161, 150, 152}, {180, 149, 146}, {147, 177, 196},
+                                       {179, 152, 169}, {168, 161, 170}};
   for (bool swirl : {false, true}) {
     SCOPED_TRACE(swirl ? "SWIRL" : "SPIRALS");
-    const uint32_t seed = 4242;
-    SetRandomSeed(seed);
+    Restart(24, 4242);
     RecordDraws();
     SpiralsClock clock(0, 18, 1024, 768, swirl);
-    const std::vector<RandomDraw> built = draws_;
-    const std::vector<uint16_t> ns = DrawnBounds(built);
-    ASSERT_GT(ns.size(), 24u);
-    // The clock, the strand count, the set-up's 17 draws, growth, step, drift count.
-    EXPECT_EQ(std::vector<uint16_t>(ns.begin(), ns.begin() + 4), (std::vector<uint16_t>{70, 70, 10, 8}));
-    EXPECT_EQ(std::vector<uint16_t>(ns.begin() + 21, ns.begin() + 24), (std::vector<uint16_t>{35, 4, 3000}));
-    EXPECT_EQ(clock.SpiralCount, built[3].result + 6);
-    EXPECT_EQ(CycleSpan, clock.SpiralCount - 1);
-    EXPECT_EQ(CycleLast, clock.SpiralCount + 4);
-    EXPECT_EQ(clock.BaseGrowth, built[21].result + 5);
-    EXPECT_EQ(clock.GrowthStep, built[22].result + 1);
+    SetRandomObserver(nullptr);
+    ASSERT_EQ(draws_.size(), 76300u);
+    EXPECT_TRUE(SameDraws(firstDraws, std::vector<RandomDraw>(draws_.begin(), draws_.begin() + 24)));
+    EXPECT_EQ(DrawnBounds(std::vector<RandomDraw>(draws_.begin() + 24, draws_.end())),
+              std::vector<uint16_t>(76276, 1000));
+    EXPECT_EQ(GetRandomSeed(), 50762438u);
+    EXPECT_EQ(CyclingColours(), colours);
+
+    EXPECT_EQ(clock.OffsetY, -28);
+    EXPECT_EQ(clock.OffsetX, -2);
+    EXPECT_EQ(clock.Margin, 6);
+    EXPECT_EQ(clock.SpiralCount, 10);
+    EXPECT_EQ(Palette.CycleSpan, 9);
+    EXPECT_EQ(Palette.CycleLast, 14);
+    EXPECT_EQ(clock.BaseGrowth, 24);
+    EXPECT_EQ(clock.GrowthStep, 4);
     EXPECT_EQ(clock.Scatter, swirl ? 30 : 0);
     EXPECT_EQ(clock.ColourByStrand, swirl);
     EXPECT_EQ(clock.Name, swirl ? "SWIRL" : "SPIRALS");
-    for (int r = 5; r <= CycleLast; ++r)
-      for (int s = 1; s <= 14; ++s) ASSERT_EQ(clock.At(r, s), r * 10) << "row " << r << " strand " << s;
-
-    // The same seed step by step: exactly n drift steps after the count.
-    SetRandomObserver(nullptr);
-    EXPECT_TRUE(SameAsHandReplay(drawsStart_, built, [] {
-      Random(70);
-      Random(70);
-      Random(10);
-      SetUpCycling(Random(8) + 6);
-      Random(35);
-      Random(4);
-      const int n = Random(3000) + 2000;
-      for (int i = 0; i < n; ++i) DriftStep();
-    }));
+    // The restart filled rows 5..14 of every column: row 5 at 50, row 14 at 140.
+    const int rowStart[] = {50, 60, 70, 80, 90, 100, 110, 120, 130, 140};
+    for (int r = 5; r <= 14; ++r)
+      for (int s = 1; s <= 14; ++s) ASSERT_EQ(clock.At(r, s), rowStart[r - 5]) << "row " << r << " strand " << s;
   }
 }
 
@@ -100,7 +107,7 @@ TEST_F(SpiralsTest, StepPlotsEveryRowOfEveryStrand) {
     clock->At(8, 1) = 1592;
     clock->At(9, 1) = 1593;
     clock->At(10, 1) = 1600;
-    CycleColour = 6;
+    Palette.CycleColour = 6;
     StepRecorded(*clock);
 
     // One draw per dot, drawn or not, also without scatter.
@@ -117,7 +124,7 @@ TEST_F(SpiralsTest, RowFiveStrandOneRestartsTheTableInMidStep) {
   for (auto& row : clock->Distance) row.fill(1000);
   clock->At(5, 1) = 1588;  // + 12 reaches 1600
   clock->At(6, 3) = 1600;
-  CycleColour = 5;
+  Palette.CycleColour = 5;
   StepRecorded(*clock);
 
   // Strand 1 restarted every row in use; the later strands of row 5 grew from 50.
@@ -138,7 +145,7 @@ TEST_F(SpiralsTest, RowFiveStrandOneRestartsTheTableInMidStep) {
 TEST_F(SpiralsTest, SwirlRestartPutsScatterBackBeforeTheDots) {
   auto clock = KnownSpirals(true, 120);
   clock->At(5, 1) = 1588;
-  CycleColour = 5;
+  Palette.CycleColour = 5;
   StepRecorded(*clock);
   EXPECT_EQ(DrawnBounds(draws_), std::vector<uint16_t>(36, 30));
   EXPECT_EQ(clock->Scatter, 33);
@@ -150,7 +157,7 @@ TEST_F(SpiralsTest, ScatterGrowsByThreeUpToFiveHundredAndOne) {
   } cases[] = {{30, 33}, {498, 501}, {501, 501}, {0, 0}};
   for (const Case& c : cases) {
     auto clock = KnownSpirals(true, c.before);
-    CycleColour = 7;
+    Palette.CycleColour = 7;
     StepRecorded(*clock);
     EXPECT_EQ(clock->Scatter, c.after) << "from " << c.before;
   }
@@ -160,7 +167,7 @@ TEST_F(SpiralsTest, CappedEntryIsCappedAgain) {
   auto clock = KnownSpirals(false, 0);
   clock->At(8, 6) = 1600;
   clock->At(8, 5) = 1590;
-  CycleColour = 8;
+  Palette.CycleColour = 8;
   StepRecorded(*clock);
   EXPECT_EQ(clock->At(8, 6), 1600);
   EXPECT_EQ(clock->At(8, 5), 1600);

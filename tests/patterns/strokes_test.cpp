@@ -34,8 +34,8 @@ TEST_F(StrokesTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
     for (size_t i = expected.size(); i < draws_.size(); ++i)
       ASSERT_EQ(draws_[i].n, 1000) << "seed " << seed << ": only drift follows, draw " << i;
 
-    EXPECT_EQ(CycleSpan, 4);
-    EXPECT_EQ(CycleLast, 9);
+    EXPECT_EQ(Palette.CycleSpan, 4);
+    EXPECT_EQ(Palette.CycleLast, 9);
     EXPECT_EQ(c.Name, "STROKES");
     EXPECT_EQ(c.MaxStrokes, draws_[20].result + 1);
     EXPECT_EQ(c.StrokeColouring, draws_[21].result);

@@ -114,7 +114,7 @@ TEST_F(ThreadsTest, ThreadsJoinsTheAnchorsInTurnWithNoRandomDraws) {
     SCOPED_TRACE(testing::Message() << "tip (" << c.tipX << ", " << c.tipY << ")");
     clock.TipX = c.tipX;
     clock.TipY = c.tipY;
-    CycleColour = colour;
+    Palette.CycleColour = colour;
     clock.Step(dc_);
     model.Line(640, 393, 640 + c.tipX, 393 + c.tipY, 0);
     model.Line(c.startX, c.startY, anchors[c.anchor - 1].x, anchors[c.anchor - 1].y, uint8_t(colour));
@@ -137,7 +137,7 @@ TEST_F(ThreadsTest, StartPointRoundsTheWholeSum) {
   clock.Anchor(1) = {700, 200};
   PrepareStep();
   ExpectedScreen model(Screen());
-  CycleColour = 6;
+  Palette.CycleColour = 6;
   clock.Step(dc_);
   // 641 + 4.5 and 393 - 4.5 go to the even neighbours 646 and 388; rounding the
   // products first would start at (645, 389).
@@ -146,56 +146,72 @@ TEST_F(ThreadsTest, StartPointRoundsTheWholeSum) {
   EXPECT_TRUE(SameScreen(model, Screen()));
 }
 
+// Three anchors, three cycling entries at (170, 170, 170) with entry 5 next to
+// drift and the walk going up, so every walk of a drift step is inside the band
+// and draws once: a drift step is eight rounds of three Random(1000).
+// Seed 367 draws Random(10) = 5, 4, 9 when a drift step follows each 5 and 9
+// (threshold 4: 4 is not above it), 3 + 2 x 24 = 51 draws leaving the generator
+// at 2427483554. Below the threshold 32767 the same seed draws 5, 5, 2 alone
+// and leaves 873919314.
 TEST_F(ThreadsTest, SweepDrawsEveryAnchorWithOneDrawPerLine) {
-  bool sawDrift = false, sawNoDrift = false;
-  for (int16_t threshold : {int16_t(4), int16_t(32767)}) {
-    for (uint32_t seed = 1; seed <= 12; ++seed) {
-      SCOPED_TRACE(testing::Message() << "threshold " << threshold << ", seed " << seed);
-      Restart(24, seed);
-      ThreadsClock clock(0, 18, 1024, 768, true);
-      clock.CentreX = 640;
-      clock.CentreY = 393;
-      clock.AnchorCount = 3;
-      const POINT anchors[] = {{640, 330}, {700, 430}, {580, 430}};
-      for (int i = 1; i <= 3; ++i) clock.Anchor(i) = anchors[i - 1];
-      clock.DriftThreshold = threshold;
-      clock.TipX = 30;
-      clock.TipY = -80;
-      PrepareStep();
-      ExpectedScreen model(Screen());
-      model.Line(640, 393, 670, 313, 0);
-      for (int i = 1; i <= 3; ++i) model.Line(670, 313, anchors[i - 1].x, anchors[i - 1].y, uint8_t(i + 4));
+  struct Case {
+    int16_t threshold;
+    std::vector<uint16_t> lineDraws;
+    size_t draws;
+    uint32_t seedAfter;
+  } cases[] = {
+      {4, {5, 4, 9}, 51, 2427483554u},
+      {32767, {5, 5, 2}, 3, 873919314u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "threshold " << c.threshold);
+    Restart(24, 1);
+    ThreadsClock clock(0, 18, 1024, 768, true);
+    clock.CentreX = 640;
+    clock.CentreY = 393;
+    clock.AnchorCount = 3;
+    const POINT anchors[] = {{640, 330}, {700, 430}, {580, 430}};
+    for (int i = 1; i <= 3; ++i) clock.Anchor(i) = anchors[i - 1];
+    clock.DriftThreshold = c.threshold;
+    clock.TipX = 30;
+    clock.TipY = -80;
+    Palette.CycleSpan = 2;
+    Palette.CycleLast = 7;
+    for (int i = 5; i <= 7; ++i) Palette.ColourState[i] = {uint8_t(i % 3), 170, 170, 170};
+    Palette.CurrentEntry = 5;
+    Palette.WalkDirection = 1;
+    PrepareStep();
+    ExpectedScreen model(Screen());
+    model.Line(640, 393, 670, 313, 0);
+    for (int i = 1; i <= 3; ++i) model.Line(670, 313, anchors[i - 1].x, anchors[i - 1].y, uint8_t(i + 4));
 
-      RecordDraws();
-      clock.Step(dc_);
-      SetRandomObserver(nullptr);
-      EXPECT_TRUE(SameScreen(model, Screen()));
-      // Every line starts at the old tip, so the tip shows the last anchor's index.
-      EXPECT_EQ(PixelIndex(670, 313), 7);
+    SetRandomSeed(367);
+    RecordDraws();
+    clock.Step(dc_);
+    SetRandomObserver(nullptr);
+    EXPECT_TRUE(SameScreen(model, Screen()));
+    // Every line starts at the old tip, so the tip shows the last anchor's index.
+    EXPECT_EQ(PixelIndex(670, 313), 7);
 
-      std::vector<uint16_t> lineDraws;
-      for (const RandomDraw& d : draws_)
-        if (d.n == 10) lineDraws.push_back(d.result);
-      ASSERT_EQ(lineDraws.size(), 3u);
-      if (threshold == 32767) {
-        EXPECT_EQ(draws_.size(), 3u) << "no drift below the threshold";
+    ASSERT_EQ(draws_.size(), c.draws);
+    std::vector<uint16_t> lineDraws;
+    for (size_t i = 0; i < draws_.size(); ++i)
+      if (draws_[i].n == 10) {
+        lineDraws.push_back(draws_[i].result);
+      } else {
+        ASSERT_EQ(draws_[i].n, 1000) << "draw " << i;
       }
-
-      // One drift step after each line whose draw is above the threshold.
-      EXPECT_TRUE(SameAsHandReplay(drawsStart_, draws_, [&] {
-        for (uint16_t r : lineDraws) {
-          EXPECT_EQ(Random(10), r);
-          if (threshold < r) {
-            DriftStep();
-            sawDrift = true;
-          } else {
-            sawNoDrift = true;
-          }
-        }
-      }));
+    EXPECT_EQ(lineDraws, c.lineDraws);
+    EXPECT_EQ(GetRandomSeed(), c.seedAfter);
+    if (c.threshold == 4) {
+      // The line draws come first, 25th and 26th: a drift step after lines 1 and 3.
+      EXPECT_EQ(draws_[0].n, 10);
+      EXPECT_EQ(draws_[25].n, 10);
+      EXPECT_EQ(draws_[26].n, 10);
+      // The sixteen walks of the two drift steps, worked out from those draws.
+      EXPECT_EQ(CyclingColours(), (std::vector<EntryColour>{{171, 171, 171}, {172, 172, 171}, {172, 173, 173}}));
     }
   }
-  EXPECT_TRUE(sawDrift && sawNoDrift);
 }
 
 TEST_F(ThreadsTest, AMinuteOfThreadsAndSweepStaysInsideTheFace) {

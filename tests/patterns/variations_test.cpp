@@ -19,7 +19,7 @@ class VariationsTest : public PatternFixture {
     c->PrevAngle = std::numbers::pi / 2 + 0.02;  // polar segments then lie along 3 o'clock
     c->ProfileIndex = 1;
     c->ProfileDivisor = 100;
-    CycleColour = 7;
+    Palette.CycleColour = 7;
     PutHand(*c, 0, -366);
     return c;
   }
@@ -42,7 +42,7 @@ TEST_F(VariationsTest, ConstructorDrawsPaletteFirstThenProfileSettings) {
       EXPECT_EQ(draws_[i].n, expected[i]) << "seed " << seed << ", draw " << i;
 
     const size_t k = expected.size() - 4;
-    EXPECT_EQ(CycleSpan, draws_[0].result);
+    EXPECT_EQ(Palette.CycleSpan, draws_[0].result);
     EXPECT_EQ(c.ProfileDivisor, 100 + draws_[k].result);
     EXPECT_EQ(c.ProfileIndex, 1);
     EXPECT_EQ(c.Polar, draws_[k + 1].result > 4);

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "framework/application.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kernel/profile.h"
 #include "platform/user/dialog_fixture.h"
 #include "platform/user/drawn_messagebox.h"
+#include "settings/password_prompt.h"
 #include "settings/profile.h"
 #include "settings/scramble.h"
 #include "support/file_modes.h"
@@ -53,7 +55,6 @@ class SettingsDialogs : public DialogFixture {
     file_ = dir_ / "tempora/CONTROL.INI";
     SetSettingsFile(file_);
     UseDrawnMessageBoxes();
-    EnteredPassword = "left over";
   }
   void TearDown() override {
     app_.reset();
@@ -104,7 +105,6 @@ TEST_F(SettingsDialogs, TheCheckBoxShowsTheStoredSetting) {
     if (c.file) WriteFile(file_, c.file);
     ConfigDialog* d = OpenConfig();
     EXPECT_EQ(Checked(d), c.checked) << (c.file ? c.file : "no file");
-    EXPECT_EQ(EnteredPassword, "") << "emptied by the constructor";
     DestroyWindow(d->Handle());
     StartUserLayer();
   }
@@ -158,9 +158,8 @@ TEST_F(SettingsDialogs, SetPasswordStoresTheScrambledFormAtOnce) {
   Pump();
   EXPECT_EQ(DialogsOpened(), (std::vector<std::string>{"CONFIG_DLG", "PASSGET_DLG"}));
   EXPECT_EQ(whileOpen, "") << "nothing is written before OK";
-  EXPECT_EQ(EnteredPassword, Scramble("Secret"));
   EXPECT_EQ(ReadFile(file_), "[Screensaver]\nPassword=" + Scramble("SECRET") + "\n");
-  EXPECT_EQ(ReadStoredPassword(), Scramble("secret"));
+  EXPECT_EQ(ReadPasswordSettings(AppTitle).StoredPassword, Scramble("secret"));
   // Leaving with Cancel keeps the password but not a change of the check box.
   Key(VK_TAB);
   Key(VK_TAB);
@@ -185,20 +184,43 @@ TEST_F(SettingsDialogs, AnEmptyOrCancelledPasswordWritesNothing) {
        {[] { Typed("new"); }, [] { PostMessage(GetParent(GetFocus()), WM_CLOSE, 0, 0); }}},
   };
   for (const auto& c : cases) {
-    EnteredPassword = "left over";
     Script(c.turns);
     SendMessage(d->Handle(), WM_COMMAND, IdSetPassword, 0);
-    EXPECT_EQ(EnteredPassword, "") << c.what;
     EXPECT_EQ(ReadFile(file_), before) << c.what;
   }
   EXPECT_FALSE(RunEnded());
+}
+
+// The dialog answers what OK took: the scrambled form, empty for an empty
+// field, and nothing at all after Cancel or a close.
+TEST_F(SettingsDialogs, PasswordDialogsAnswerWhatOkTook) {
+  ConfigDialog* d = OpenConfig();
+  const struct {
+    const char* what;
+    std::vector<std::function<void()>> turns;
+    std::optional<std::string> typed;
+  } cases[] = {
+      {"OK after typing", {[] { Typed("Secret"); }, [] { Press(VK_RETURN); }}, Scramble("SECRET")},
+      {"OK with an empty field", {[] { Press(VK_RETURN); }}, ""},
+      {"Cancel after typing", {[] { Typed("new"); }, [] { Press(VK_ESCAPE); }}, std::nullopt},
+      {"closed after typing",
+       {[] { Typed("new"); }, [] { PostMessage(GetParent(GetFocus()), WM_CLOSE, 0, 0); }},
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Script(c.turns);
+    EXPECT_EQ(AskForNewPassword(d), c.typed) << "PASSGET_DLG, " << c.what;
+    Script(c.turns);
+    EXPECT_EQ(AskForPassword(d), c.typed) << "PASSCHECK_DLG, " << c.what;
+  }
+  EXPECT_EQ(DialogsOpened().size(), 9u) << "the configuration dialog and eight password dialogs";
+  EXPECT_FALSE(std::filesystem::exists(file_)) << "asking stores nothing";
 }
 
 TEST_F(SettingsDialogs, ClosingTheWindowDuringSetPasswordEndsTheRunWritingNothing) {
   ConfigDialog* d = OpenConfig();
   Script({[] { Typed("typed"); }, [] { DeliverClose(); }});
   SendMessage(d->Handle(), WM_COMMAND, IdSetPassword, 0);
-  EXPECT_EQ(EnteredPassword, "") << "the password dialog was cancelled";
   Pump();
   EXPECT_TRUE(RunEnded());
   EXPECT_FALSE(std::filesystem::exists(file_));
@@ -210,7 +232,7 @@ TEST_F(SettingsDialogs, FortyCharactersAreCutToThirtyNineWhenSetAndWhenTyped) {
   ConfigDialog* d = OpenConfig();
   Script({[&] { Typed(forty); }, [] { Press(VK_RETURN); }});
   SendMessage(d->Handle(), WM_COMMAND, IdSetPassword, 0);
-  EXPECT_EQ(ReadStoredPassword(), Scramble(forty.substr(0, 39)));
+  EXPECT_EQ(ReadPasswordSettings(AppTitle).StoredPassword, Scramble(forty.substr(0, 39)));
   WritePasswordProtected(AppTitle, true);
 
   StartUserLayer();
@@ -243,7 +265,6 @@ TEST_F(SettingsDialogs, CheckPasswordAsksOnlyWhenProtectedWithAPassword) {
 TEST_F(SettingsDialogs, CheckPasswordComparesTheScrambledForms) {
   StorePassword("Kestrel", true);
   TestSaver* saver = OpenSaver();
-  EXPECT_EQ(EnteredPassword, "") << "emptied by the saver window's constructor";
   // Other letter case: the same stored form.
   Script({[] { Typed("kESTREL"); }, [] { Press(VK_RETURN); }});
   EXPECT_TRUE(saver->CheckPassword());
@@ -269,6 +290,65 @@ TEST_F(SettingsDialogs, CheckPasswordComparesTheScrambledForms) {
   EXPECT_EQ(DialogsOpened(),
             (std::vector<std::string>{"PASSCHECK_DLG", "PASSCHECK_DLG", "PASSCHECK_DLG"}));
   EXPECT_TRUE(IsWindowEnabled(saver->Handle()));
+}
+
+// Cancel keeps the last attempt: after a wrong one it fails again with the
+// alert, at the first prompt it shows nothing; an empty attempt is kept too.
+TEST_F(SettingsDialogs, APromptRemembersTheLastAttempt) {
+  TestSaver* saver = OpenSaver();
+  PasswordPrompt prompt;
+  const auto cancel = [] { Press(VK_ESCAPE); };
+  const auto dismiss = [] { Press(VK_RETURN); };
+  const struct {
+    const char* what;
+    std::vector<std::function<void()>> turns;
+    bool right;
+    size_t alerts;  // shown so far
+  } prompts[] = {
+      {"Cancel first", {cancel}, false, 0},
+      {"wrong", {[] { Typed("falcon"); }, [] { Press(VK_RETURN); }, dismiss}, false, 1},
+      {"Cancel after the wrong one", {cancel, dismiss}, false, 2},
+      {"Cancel again", {cancel, dismiss}, false, 3},
+      {"right, in other letter case", {[] { Typed("kESTREL"); }, [] { Press(VK_RETURN); }}, true, 3},
+      {"Cancel after the right one", {cancel}, true, 3},
+      {"an empty field", {[] { Press(VK_RETURN); }}, false, 3},
+      {"Cancel after the empty one", {cancel}, false, 3},
+      {"wrong again", {[] { Typed("falcon"); }, [] { Press(VK_RETURN); }, dismiss}, false, 4},
+  };
+  for (const auto& p : prompts) {
+    Script(p.turns);
+    EXPECT_EQ(prompt.Check(saver, Scramble("Kestrel")), p.right) << p.what;
+    ASSERT_EQ(MessageBoxesShown().size(), p.alerts) << p.what;
+    if (p.alerts > 0) {
+      EXPECT_EQ(MessageBoxesShown().back().text, "Invalid password.") << p.what;
+    }
+  }
+  EXPECT_EQ(DialogsOpened(), std::vector<std::string>(9, "PASSCHECK_DLG"));
+
+  // A new saver window starts with no attempt: Cancel shows nothing.
+  StartUserLayer();
+  StorePassword("Kestrel", true);
+  TestSaver* next = OpenSaver();
+  Script({cancel});
+  EXPECT_FALSE(next->CheckPassword());
+  EXPECT_EQ(MessageBoxesShown().size(), 4u) << "no alert since the four above";
+}
+
+// After a wrong attempt and Cancel, the right password closes the saver.
+TEST_F(SettingsDialogs, TheRightPasswordClosesTheSaverAfterAWrongOneAndCancel) {
+  StorePassword("Kestrel", true);
+  TestSaver* saver = OpenSaver();
+  Script({[] { Typed("falcon"); }, [] { Press(VK_RETURN); }, [] { Press(VK_RETURN); }});
+  saver->RequestClose(WM_KEYDOWN);
+  Script({[] { Press(VK_ESCAPE); }, [] { Press(VK_RETURN); }});
+  saver->RequestClose(WM_KEYDOWN);
+  EXPECT_EQ(MessageBoxesShown().size(), 2u);
+  EXPECT_NE(app_->MainWindow(), nullptr) << "refused twice, the saver goes on";
+  Script({[] { Typed("Kestrel"); }, [] { Press(VK_RETURN); }});
+  saver->RequestClose(WM_KEYDOWN);
+  Pump();
+  EXPECT_EQ(app_->MainWindow(), nullptr) << "the right password closes it";
+  EXPECT_EQ(MessageBoxesShown().size(), 2u);
 }
 
 TEST_F(SettingsDialogs, CancelOrAnEmptyFieldFirstShowsNoAlert) {

@@ -29,7 +29,7 @@ class StoredSettings : public ::testing::Test {
 };
 
 TEST_F(StoredSettings, PasswordProtectedIsAnyNumberButZero) {
-  EXPECT_FALSE(ReadPasswordProtected(AppTitle)) << "absent means off";
+  EXPECT_FALSE(ReadPasswordSettings(AppTitle).Protected) << "absent means off";
   const struct {
     const char* value;
     bool on;
@@ -38,36 +38,36 @@ TEST_F(StoredSettings, PasswordProtectedIsAnyNumberButZero) {
   std::filesystem::create_directories(dir_ / "tempora");
   for (const auto& c : cases) {
     WriteFile(file_, "[TEMPORA, the screen saver]\npwprotected=" + std::string(c.value) + "\n");
-    EXPECT_EQ(ReadPasswordProtected(AppTitle), c.on) << "PWProtected=" << c.value;
+    EXPECT_EQ(ReadPasswordSettings(AppTitle).Protected, c.on) << "PWProtected=" << c.value;
   }
 }
 
 TEST_F(StoredSettings, WritesPasswordProtectedAsOneOrZero) {
   ASSERT_TRUE(WritePasswordProtected(AppTitle, true)) << LastProfileError();
   EXPECT_EQ(ReadFile(file_), "[Tempora, the Screen Saver]\nPWProtected=1\n");
-  EXPECT_TRUE(ReadPasswordProtected(AppTitle));
+  EXPECT_TRUE(ReadPasswordSettings(AppTitle).Protected);
   ASSERT_TRUE(WritePasswordProtected(AppTitle, false));
   EXPECT_EQ(ReadFile(file_), "[Tempora, the Screen Saver]\nPWProtected=0\n");
-  EXPECT_FALSE(ReadPasswordProtected(AppTitle));
+  EXPECT_FALSE(ReadPasswordSettings(AppTitle).Protected);
   EXPECT_EQ(ModeOf(file_), 0600u);
   EXPECT_EQ(ModeOf(dir_ / "tempora"), 0700u);
 }
 
 TEST_F(StoredSettings, PasswordIsWrittenToTheSectionItIsReadFrom) {
-  EXPECT_EQ(ReadStoredPassword(), "") << "absent means no password";
+  EXPECT_EQ(ReadPasswordSettings(AppTitle).StoredPassword, "") << "absent means no password";
   std::filesystem::create_directories(dir_ / "tempora");
   WriteFile(file_, "[ScreenSaver]\nPassword=OLD\n[Tempora, the Screen Saver]\nPWProtected=1\n");
   ASSERT_TRUE(WriteStoredPassword("NEW"));
   EXPECT_EQ(ReadFile(file_),
             "[ScreenSaver]\nPassword=NEW\n[Tempora, the Screen Saver]\nPWProtected=1\n");
-  EXPECT_EQ(ReadStoredPassword(), "NEW");
+  EXPECT_EQ(ReadPasswordSettings(AppTitle).StoredPassword, "NEW");
 }
 
 TEST_F(StoredSettings, StoredPasswordIsReadIntoFortyCharacters) {
   std::filesystem::create_directories(dir_ / "tempora");
   std::string fifty = "ABCDEFGHIJ0123456789ABCDEFGHIJ0123456789abcdefghij";
   WriteFile(file_, "[screensaver]\npassword=" + fifty + "\n");
-  EXPECT_EQ(ReadStoredPassword(), fifty.substr(0, 40));
+  EXPECT_EQ(ReadPasswordSettings(AppTitle).StoredPassword, fifty.substr(0, 40));
 }
 
 // Whatever is typed, the stored form reads back exactly as it was written,
@@ -82,8 +82,31 @@ TEST_F(StoredSettings, EveryStoredFormReadsBackUnchanged) {
     }
     std::string stored = Scramble(typed);
     ASSERT_TRUE(WriteStoredPassword(stored)) << LastProfileError();
-    ASSERT_EQ(ReadStoredPassword(), stored) << "round " << round;
+    ASSERT_EQ(ReadPasswordSettings(AppTitle).StoredPassword, stored) << "round " << round;
   }
+}
+
+TEST_F(StoredSettings, BothSettingsComeFromOneReadWithItsFailure) {
+  std::filesystem::create_directories(dir_ / "tempora");
+  const std::string both = "[ScreenSaver]\nPassword=XYZ\n[" + AppTitle + "]\nPWProtected=1\n";
+  WriteFile(file_, both);
+  PasswordSettings read = ReadPasswordSettings(AppTitle);
+  EXPECT_TRUE(read.Protected);
+  EXPECT_EQ(read.StoredPassword, "XYZ");
+  EXPECT_TRUE(read.PasswordAsked());
+  EXPECT_EQ(read.ReadFailure, "");
+
+  // One byte over the limit of 1 MiB: read as no settings, and said why.
+  WriteFile(file_, both + std::string(1024 * 1024 + 1 - both.size(), ';'));
+  read = ReadPasswordSettings(AppTitle);
+  EXPECT_FALSE(read.Protected);
+  EXPECT_EQ(read.StoredPassword, "");
+  EXPECT_FALSE(read.PasswordAsked());
+  EXPECT_EQ(read.ReadFailure,
+            "Cannot read the settings file " + file_ + ": it is larger than 1 MiB.");
+
+  std::filesystem::remove(file_);
+  EXPECT_EQ(ReadPasswordSettings(AppTitle).ReadFailure, "") << "a missing file is no failure";
 }
 
 TEST_F(StoredSettings, FailedWritesAreReportedWithTheFile) {

@@ -8,14 +8,37 @@
 
 namespace {
 
-bool IsAllowed(uint8_t c) {
-  return (c >= 0x21 && c <= 0x7E && c != '=' && c != '[' && c != ']') || c == 0x91 || c == 0x92;
-}
+// Every character a mix may give, written out: 0x21 to 0x7E without '=', '['
+// and ']', then the two quotation marks 0x91 and 0x92.
+const std::string AllowedCharacters =
+    "!\"#$%&'()*+,-./0123456789:;<>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ\\^_`abcdefghijklmnopqrstuvwxyz{|}~\x91\x92";
+
+bool Listed(uint8_t c) { return AllowedCharacters.find(char(c)) != std::string::npos; }
 
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 32);
   return s;
+}
+
+// MixChar(t, 0) gives t when t is allowed and leaves the 0 otherwise (0 itself is refused).
+TEST(Scramble, AllowedCharactersAndTheirBoundaries) {
+  const struct {
+    uint8_t code;
+    bool allowed;
+  } cases[] = {
+      {0x00, false}, {0x20, false},  // controls and space
+      {0x21, true},  {0x3C, true},  {0x3D, false}, {0x3E, true},   // '!' first, '=' refused
+      {0x5A, true},  {0x5B, false}, {0x5C, true},  {0x5D, false}, {0x5E, true},  // '[' and ']' refused
+      {0x7E, true},  {0x7F, false}, {0x90, false},                // '~' last printable
+      {0x91, true},  {0x92, true},  {0x93, false}, {0xFF, false},  // the two quotation marks alone
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(uint8_t(MixChar(c.code, '\0')), c.allowed ? c.code : 0) << "code 0x" << std::hex << int(c.code);
+  ASSERT_EQ(AllowedCharacters.size(), 93u);  // 94 printable less three, and the two quotes
+  for (int code = 0; code < 256; ++code)
+    EXPECT_EQ(uint8_t(MixChar(uint8_t(code), '\0')), Listed(uint8_t(code)) ? code : 0)
+        << "code 0x" << std::hex << code;
 }
 
 TEST(Scramble, MixCharKeepsCharactersWhoseMixingIsNotAllowed) {
@@ -106,7 +129,7 @@ TEST(Scramble, OutputIsAllowedOrOriginalCharacters) {
     std::string typed = Upper(text);
     ASSERT_EQ(stored.size(), text.size());
     for (size_t i = 0; i < stored.size(); ++i)
-      ASSERT_TRUE(IsAllowed(uint8_t(stored[i])) || stored[i] == typed[i])
+      ASSERT_TRUE(Listed(uint8_t(stored[i])) || stored[i] == typed[i])
           << "round " << round << ", character " << i;
     if (!stored.empty()) {
       for (char end : {stored.front(), stored.back()})

@@ -53,14 +53,13 @@ TEST(Options, HeadlessRunOptions) {
                           "--frames=42", "--input=in.txt", "--png=a.png", "--dump-state=a.json"},
                          o),
             "");
-  ASSERT_TRUE(o.startTime.has_value());
-  EXPECT_EQ(o.startDate->year, 2026);
-  EXPECT_EQ(o.startTime->hour, 23);
-  EXPECT_EQ(o.startTime->second, 58);
-  EXPECT_EQ(o.startTime->hundredths, 50);
-  EXPECT_EQ(o.frameStep, 3);
-  EXPECT_EQ(*o.frames, 42);
-  EXPECT_EQ(o.png, "a.png");
+  EXPECT_EQ(o.backend.startDate.year, 2026);
+  EXPECT_EQ(o.backend.startTime.hour, 23);
+  EXPECT_EQ(o.backend.startTime.second, 58);
+  EXPECT_EQ(o.backend.startTime.hundredths, 50);
+  EXPECT_EQ(o.backend.frameStep, 3);
+  EXPECT_EQ(*o.backend.frames, 42);
+  EXPECT_EQ(o.backend.png, "a.png");
 }
 
 TEST(Options, MistakesNameTheOption) {
@@ -87,6 +86,22 @@ TEST(Options, MistakesNameTheOption) {
   }
 }
 
+TEST(Options, PresentationsASecond) {
+  for (int rate : {15, 30, 60}) {
+    Options o;
+    ASSERT_EQ(ParseOptions({"--fps=" + std::to_string(rate)}, o), "");
+    EXPECT_EQ(o.fps, rate);
+  }
+  Options defaults;
+  ASSERT_EQ(ParseOptions({"/s"}, defaults), "");
+  EXPECT_EQ(defaults.fps, 0) << "the backend's default, 30";
+  // Only rates that divide the clock's 60 steps a second.
+  for (const char* bad : {"--fps=20", "--fps=0", "--fps=120", "--fps=", "--fps", "--fps=thirty"}) {
+    Options o;
+    EXPECT_EQ(ParseOptions({bad}, o), std::string("option ") + bad + ": expected 15, 30 or 60 presentations a second");
+  }
+}
+
 TEST(Options, ScaleAndMonitors) {
   Options o;
   ASSERT_EQ(ParseOptions({"--scale=3", "--monitor=1", "--windowed"}, o), "");
@@ -98,7 +113,8 @@ TEST(Options, ScaleAndMonitors) {
   EXPECT_EQ(defaults.monitor, -1) << "every monitor";
   Options layout;
   ASSERT_EQ(ParseOptions({"--backend=headless", "--scale=auto", "--monitors=640x480+0+0,640x480+640+0"}, layout), "");
-  EXPECT_EQ(layout.monitors, "640x480+0+0,640x480+640+0");
+  EXPECT_EQ(layout.backend.monitors,
+            (std::vector<MonitorRect>{{0, 0, 640, 480, true}, {640, 0, 640, 480, false}}));
   Options host;
   ASSERT_EQ(ParseOptions({"--window-id=0x400008", "--scale=2"}, host), "");
   EXPECT_EQ(host.scale, 2);
@@ -146,8 +162,8 @@ TEST(Options, HostModeSpellings) {
     Options o;
     ASSERT_EQ(ParseOptions(c.args, o, c.variable), "") << c.args[0];
     EXPECT_TRUE(o.host) << c.args[0];
-    EXPECT_EQ(o.backend, "host");
-    EXPECT_EQ(o.hostWindow, c.window) << c.args[0];
+    EXPECT_EQ(o.backend.name, "host");
+    EXPECT_EQ(o.backend.hostWindow, c.window) << c.args[0];
     EXPECT_EQ(o.rest, "") << "host options leave no mode word";
   }
   Options plain;
@@ -210,9 +226,9 @@ TEST(Options, StartTakesOnlyRealDatesAndTimes) {
   }
   Options leap;
   ASSERT_EQ(ParseOptions({"--backend=headless", "--start=2024-02-29T23:59:58.07"}, leap), "");
-  EXPECT_EQ(leap.startDate->month, 2);
-  EXPECT_EQ(leap.startDate->day, 29);
-  EXPECT_EQ(leap.startTime->hundredths, 7);
+  EXPECT_EQ(leap.backend.startDate.month, 2);
+  EXPECT_EQ(leap.backend.startDate.day, 29);
+  EXPECT_EQ(leap.backend.startTime.hundredths, 7);
 
   const char* refused[] = {
       "2026-02-31T00:00:00.00",  // no 31 February
@@ -251,6 +267,133 @@ TEST(Options, SetupXscreensaverStandsAlone) {
   }
   Options valued;
   EXPECT_EQ(ParseOptions({"--setup-xscreensaver=yes"}, valued), "unknown option --setup-xscreensaver=yes (see --help)");
+}
+
+}  // namespace
+
+
+namespace {
+
+// What a copy's options read back as.
+CopyOptions ReadBack(const Options& o) {
+  CopyOptions copy;
+  copy.headless = o.backend.name == "headless";
+  copy.window = o.backend.hostWindow;
+  if (copy.headless) {
+    copy.width = o.width;
+    copy.height = o.height;
+    copy.startDate = o.backend.startDate;
+    copy.startTime = o.backend.startTime;
+    copy.frameStep = o.backend.frameStep;
+    copy.frames = o.backend.frames.value_or(-1);
+    copy.png = o.backend.png;
+    copy.stateDump = o.backend.stateDump;
+  }
+  copy.scale = o.scale;
+  copy.depth = o.depth;
+  copy.pattern = o.pattern;
+  copy.fps = o.fps;
+  return copy;
+}
+
+CopyOptions HostCopy(unsigned long window, int scale, int depth, uint8_t pattern) {
+  CopyOptions copy;
+  copy.window = window;
+  copy.scale = scale;
+  copy.depth = depth;
+  copy.pattern = pattern;
+  return copy;
+}
+
+CopyOptions HeadlessCopy(int width, int height, DateOfDay date, TimeOfDay time, int frameStep, int64_t frames,
+                         int scale, std::string png, std::string dump, int depth, uint8_t pattern) {
+  CopyOptions copy = HostCopy(0, scale, depth, pattern);
+  copy.headless = true;
+  copy.width = width;
+  copy.height = height;
+  copy.startDate = date;
+  copy.startTime = time;
+  copy.frameStep = frameStep;
+  copy.frames = frames;
+  copy.png = std::move(png);
+  copy.stateDump = std::move(dump);
+  return copy;
+}
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + ("[" + w + "]");
+  return out;
+}
+
+TEST(CopyCommandLine, AWaylandOutputsCopyIsHostModeOnThatOutput) {
+  CopyOptions copy;
+  copy.output = "HEADLESS-2";
+  copy.scale = 2;
+  copy.pattern = 4;
+  const std::vector<std::string> words = CopyCommandLine(copy);
+  EXPECT_EQ(words, (std::vector<std::string>{"--wayland-output=HEADLESS-2", "--pattern=4", "--scale=2"}));
+  Options o;
+  ASSERT_EQ(ParseOptions(words, o), "");
+  EXPECT_TRUE(o.host);
+  EXPECT_EQ(o.backend.name, "wayland");
+  EXPECT_EQ(o.backend.waylandOutput, "HEADLESS-2");
+  EXPECT_EQ(o.scale, 2);
+  EXPECT_EQ(o.pattern, 4);
+  // It is a copy of its own kind: no host window or backend besides.
+  EXPECT_NE(ParseOptions({"--wayland-output=DP-1", "--backend=sdl"}, o), "");
+  EXPECT_NE(ParseOptions({"--wayland-output=DP-1", "--root"}, o), "");
+  EXPECT_NE(ParseOptions({"--wayland-output="}, o), "");
+}
+
+TEST(CopyCommandLine, ReadsBackAsWhatWasWritten) {
+  struct Case {
+    CopyOptions copy;
+    std::vector<std::string> words;
+  } cases[] = {
+      {HostCopy(0x1a00003, 2, 0, 0), {"--window-id=0x1a00003", "--scale=2"}},
+      {HostCopy(0xffffffff, 1, 8, 4), {"--window-id=0xffffffff", "--depth=8", "--pattern=4", "--scale=1"}},
+      {[] {
+         CopyOptions copy = HostCopy(0x400008, 1, 0, 7);
+         copy.fps = 15;
+         return copy;
+       }(),
+       {"--window-id=0x400008", "--pattern=7", "--fps=15", "--scale=1"}},
+      {HeadlessCopy(1024, 768, {2026, 12, 23, 0}, {0, 0, 0, 1}, 10, 400, 1, "/tmp/m/monitor1.png",
+                    "/tmp/m/monitor1.json", 8, 22),
+       {"--backend=headless", "--size=1024x768", "--start=2026-12-23T00:00:00.01", "--frame-step=10",
+        "--frames=400", "--scale=1", "--png=/tmp/m/monitor1.png", "--dump-state=/tmp/m/monitor1.json",
+        "--depth=8", "--pattern=22", "/s"}},
+      // The edges of what a copy may be given: no files, a still clock, no frames.
+      {HeadlessCopy(1, 16384, {1980, 1, 1, 0}, {0, 0, 0, 0}, 0, 0, 64, "", "", 1, 255),
+       {"--backend=headless", "--size=1x16384", "--start=1980-01-01T00:00:00.00", "--frame-step=0",
+        "--frames=0", "--scale=64", "--depth=1", "--pattern=255", "/s"}},
+      {HeadlessCopy(640, 480, {2099, 12, 31, 0}, {23, 59, 59, 99}, 360000, int64_t(1) << 40, 1, "a b.png",
+                    "=.json", 0, 0),
+       {"--backend=headless", "--size=640x480", "--start=2099-12-31T23:59:59.99", "--frame-step=360000",
+        "--frames=1099511627776", "--scale=1", "--png=a b.png", "--dump-state==.json", "/s"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> words = CopyCommandLine(c.copy);
+    EXPECT_EQ(words, c.words) << Joined(words);
+    Options o;
+    ASSERT_EQ(ParseOptions(words, o), "") << Joined(words);
+    EXPECT_TRUE(ReadBack(o) == c.copy) << Joined(words);
+    EXPECT_EQ(o.host, !c.copy.headless) << Joined(words);
+    EXPECT_EQ(o.rest, c.copy.headless ? "/s" : "") << Joined(words);
+  }
+}
+
+TEST(CopyCommandLine, CopiesRunWithTheRunsDepthAndFirstPattern) {
+  Options o;
+  ASSERT_EQ(ParseOptions({"--depth=8", "--pattern=SPIRALS", "/s"}, o), "");
+  ASSERT_TRUE(o.backend.copyArguments);
+  EXPECT_EQ(o.backend.copyArguments(HostCopy(0x400008, 2, 0, 0)),
+            (std::vector<std::string>{"--window-id=0x400008", "--depth=8", "--pattern=4", "--scale=2"}));
+  Options plain;
+  ASSERT_EQ(ParseOptions({"/s"}, plain), "");
+  EXPECT_EQ(plain.backend.copyArguments(HostCopy(0x400008, 1, 0, 0)),
+            (std::vector<std::string>{"--window-id=0x400008", "--scale=1"}));
 }
 
 }  // namespace

@@ -17,12 +17,7 @@ constexpr const char* AppTitle = "Tempora, the Screen Saver";
 class DisplayLost : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-      if (XvfbServer::ProgramExists(tool)) continue;
-      // CI installs everything these tests need: there a missing tool is a failure.
-      if (std::getenv("CI")) FAIL() << tool << " is missing";
-      GTEST_SKIP() << tool << " is missing";
-    }
+    SKIP_OR_FAIL(MissingProgram({"Xvfb", "xdotool", "import"}));
   }
   std::unique_ptr<Program> Start(const XvfbServer& xvfb, std::vector<std::string> args) {
     args.insert(args.begin(), "--ini=" + dir_ / "CONTROL.INI");

@@ -24,8 +24,8 @@ class FrameDriverTest : public SaverFixture {
     CreateFonts();
   }
   void TearDown() override {
-    ClockMadeHook = nullptr;
-    ClockDoneHook = nullptr;
+    Hooks.ClockMadeHook = nullptr;
+    Hooks.ClockDoneHook = nullptr;
     SaverFixture::TearDown();
   }
 };
@@ -33,15 +33,15 @@ class FrameDriverTest : public SaverFixture {
 TEST_F(FrameDriverTest, ReplacesOnlyAtMinuteStartsAfterThreeMinuteChanges) {
   std::vector<Replacement> replacements;
   uint8_t lastNumber = 0;
-  ClockDoneHook = [&](const Clock& c) {
+  Hooks.ClockDoneHook = [&](const Clock& c) {
     replacements.push_back({clock_->Frame(), c.Second, c.MinutesElapsed, lastNumber, 0});
   };
-  ClockMadeHook = [&](const Clock&) {
-    if (!replacements.empty()) replacements.back().newNumber = LastPatternNumber;
-    lastNumber = LastPatternNumber;
+  Hooks.ClockMadeHook = [&](const Clock&) {
+    if (!replacements.empty()) replacements.back().newNumber = Factory.LastPatternNumber;
+    lastNumber = Factory.LastPatternNumber;
   };
-  ClockWindow window(nullptr, AppTitle);
-  lastNumber = LastPatternNumber;
+  ClockWindow window(nullptr, AppTitle, 0);
+  lastNumber = Factory.LastPatternNumber;
   ASSERT_TRUE(window.FirstFrame);
 
   size_t checked = 0;
@@ -56,10 +56,11 @@ TEST_F(FrameDriverTest, ReplacesOnlyAtMinuteStartsAfterThreeMinuteChanges) {
       EXPECT_EQ(draws_[0].n, 15);
       EXPECT_EQ(draws_[1].n, 50);
       EXPECT_EQ(draws_[2].n, 50);
-      const Clock& c = *CurrentClock;
-      EXPECT_EQ(PixelIndex(c.CentreX, c.CentreY - c.Radius), TextColour) << "the face's outer ring";
-      EXPECT_EQ(LastMinuteText.size(), 2u);
-      EXPECT_NE(LastMinuteText, "99") << "the time is drawn in the same frame";
+      const Clock& c = *Clocks.CurrentClock;
+      EXPECT_EQ(PixelIndex(c.CentreX, c.CentreY - c.Radius), Palette.TextColour)
+          << "the face's outer ring";
+      EXPECT_EQ(Panel.LastMinuteText.size(), 2u);
+      EXPECT_NE(Panel.LastMinuteText, "99") << "the time is drawn in the same frame";
       SetRandomObserver(nullptr);
       ++checked;
     }
@@ -81,17 +82,17 @@ TEST_F(FrameDriverTest, NoFrameAtSecondZeroMeansNoReplacementThatMinute) {
   clock_ = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, TimeOfDay{12, 0, 30, 0}, 700);
   SetTimeSource(clock_);
   int replaced = 0;
-  ClockDoneHook = [&](const Clock& c) {
+  Hooks.ClockDoneHook = [&](const Clock& c) {
     ++replaced;
     EXPECT_EQ(c.Second, 0);
   };
-  ClockWindow window(nullptr, AppTitle);
+  ClockWindow window(nullptr, AppTitle, 0);
   std::vector<int> minutesAtZero;
   for (int64_t frame = 0; frame <= 600; ++frame) {
     clock_->SetFrame(frame);
     window.DrawFrame();
-    if (CurrentClock->Second == 0 && CurrentClock->Hundredths == 0)
-      minutesAtZero.push_back(CurrentClock->Hour * 60 + CurrentClock->Minute);
+    if (Clocks.CurrentClock->Second == 0 && Clocks.CurrentClock->Hundredths == 0)
+      minutesAtZero.push_back(Clocks.CurrentClock->Hour * 60 + Clocks.CurrentClock->Minute);
   }
   ASSERT_GE(minutesAtZero.size(), 8u);
   for (int m : minutesAtZero) EXPECT_EQ((m - (12 * 60 + 4)) % 7, 0) << "minute " << m % 60;

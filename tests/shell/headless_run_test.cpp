@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <chrono>
 #include <filesystem>
@@ -37,7 +39,7 @@ TEST(HeadlessRun, HelpVersionAndBadOptions) {
   TempDir dir;
   ProgramRun help = RunTempora(dir, {"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(Contains(help.output, "--backend=sdl|headless"));
+  EXPECT_TRUE(Contains(help.output, "--backend=sdl|wayland|headless"));
   // No host passes these: they print the help rather than start the saver.
   for (const char* spelling : {"-h", "-help", "--h"}) {
     ProgramRun asked = RunTempora(dir, {spelling});
@@ -132,6 +134,59 @@ TEST(HeadlessRun, AResultThatCannotBeWrittenFailsTheRunAndLeavesNoFile) {
       RunTempora(dir, Headless({"--frames=10", "--png=" + png, "--dump-state=" + json}));
   EXPECT_EQ(roomy.exitCode, 0) << roomy.output;
   EXPECT_TRUE(Contains(ReadFile(json), "\"frames\": 10,"));
+}
+
+TEST(HeadlessRun, AResultPathThatIsNoRegularFileIsWrittenAsItIs) {
+  TempDir dir;
+  // A device: written into, and still the device. As root, replacing it would
+  // take the node from the whole system, so root uses a node of its own.
+  std::string device = dir / "null";
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) device = "/dev/null";
+  ProgramRun null = RunTempora(dir, Headless({"--frames=10", "--png=" + device, "--dump-state=" + device}));
+  EXPECT_EQ(null.exitCode, 0) << null.output;
+  struct stat info {};
+  ASSERT_EQ(lstat(device.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode)) << device;
+  EXPECT_EQ(info.st_rdev, makedev(1, 3));
+
+  // A FIFO, held open by the test so that neither side waits: the dump comes
+  // through it, and it stays a FIFO.
+  const std::string fifo = dir / "results";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  ProgramRun piped = RunTempora(dir, Headless({"--frames=10", "--dump-state=" + fifo}));
+  EXPECT_EQ(piped.exitCode, 0) << piped.output;
+  std::string read;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(held, chunk, sizeof chunk)) > 0;) read.append(chunk, size_t(n));
+  close(held);
+  EXPECT_TRUE(Contains(read, "\"frames\": 10,")) << read;
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+
+  // Standard output on a pipe, named through /proc as /dev/stdout names it (a
+  // regression must not replace the system's /dev/stdout): the picture comes down the pipe.
+  FILE* out = popen(("XDG_RUNTIME_DIR=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() + " " +
+                     TemporaBinary() +
+                     " --backend=headless --frames=10 --png=/proc/self/fd/1 2>/dev/null")
+                        .c_str(),
+                    "r");
+  ASSERT_NE(out, nullptr);
+  std::string png;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, out)) png.append(buffer, n);
+  EXPECT_EQ(pclose(out), 0);
+  EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  // A symbolic link to a regular file: the file is replaced whole, the link stays.
+  const std::string link = dir / "latest.json", target = dir / "run.json";
+  WriteFile(target, "old");
+  std::filesystem::create_symlink(target, link);
+  ProgramRun linked = RunTempora(dir, Headless({"--frames=10", "--dump-state=" + link}));
+  EXPECT_EQ(linked.exitCode, 0) << linked.output;
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(Contains(ReadFile(target), "\"frames\": 10,"));
 }
 
 TEST(HeadlessRun, TenMinutesRepeatExactlyAndNeverRepeatAPattern) {
@@ -232,6 +287,19 @@ TEST(HeadlessRun, ADisplayChangeStartsTheSaverOverAsAtStartUp) {
     ProgramRun tiny = RunTempora(dir, Headless({"--frame-step=50", "--frames=400", "--input=" + dir / "tiny.txt"}));
     EXPECT_EQ(tiny.exitCode, 0) << size << ": " << tiny.output;
   }
+}
+
+TEST(HeadlessRun, AForcedPatternIsAlsoTheFirstAfterADisplayChange) {
+  // Pattern 4 (SPIRALS) forced; at frame 50 the display changes and the saver
+  // starts over with the same choice.
+  TempDir dir;
+  WriteFile(dir / "resize.txt", "50 resize 300 200\n");
+  ProgramRun run = RunTempora(dir, Headless({"--size=640x480", "--frame-step=10", "--frames=80",
+                                             "--pattern=4", "--input=" + dir / "resize.txt",
+                                             "--dump-state=" + dir / "forced.json"}));
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  const std::string json = ReadFile(dir / "forced.json");
+  EXPECT_EQ(ClockNumbers(json), (std::vector<int>{4, 4})) << json;
 }
 
 TEST(HeadlessRun, TinyDisplaysRunWithoutFault) {

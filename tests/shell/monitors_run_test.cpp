@@ -87,6 +87,22 @@ TEST(MonitorsRun, EachMonitorRunsTheSaverItsSizeWouldAndRunsRepeat) {
   EXPECT_NE(EntryAsDump(a.dump, 0).substr(0, 400), EntryAsDump(a.dump, 1).substr(0, 400));
 }
 
+// Every monitor but the first runs at once, each with an instance lock of its
+// own: none of them finds another's and ends before its first frame.
+TEST(MonitorsRun, EveryOtherMonitorOfThreeRunsItsOwnSaver) {
+  TempDir dir;
+  Result three = RunHeadless(dir, "three", {"--monitors=320x240+0+0,320x240+320+0,320x240+640+0", "/s"});
+  ASSERT_EQ(three.exitCode, 0) << three.output;
+  ASSERT_EQ(three.picture.width, 960);
+  // Monitor i starts i hundredths after the primary.
+  const char* starts[] = {"2026-12-22T09:58:30.00", "2026-12-22T09:58:30.01", "2026-12-22T09:58:30.02"};
+  for (int i = 0; i < 3; ++i) {
+    Result alone = RunHeadless(dir, "alone" + std::to_string(i), {"--size=320x240", "/s"}, starts[i]);
+    EXPECT_EQ(EntryAsDump(three.dump, i), alone.dump) << "monitor " << i;
+    EXPECT_EQ(Part(three.picture, 320 * i, 0, 320, 240).pixels, alone.picture.pixels) << "monitor " << i;
+  }
+}
+
 TEST(MonitorsRun, OneMonitorIsTodaysRunAndInputEndsEveryMonitor) {
   TempDir dir;
   Result one = RunHeadless(dir, "one", {"--monitors=800x600+0+0", "/s"});

@@ -20,12 +20,7 @@ constexpr const char* BoxCaption = "Tempora: Windows Colour Support error!";
 class OwnerlessMessageBox : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"}) {
-      if (XvfbServer::ProgramExists(tool)) continue;
-      // CI installs everything these tests need: there a missing tool is a failure.
-      if (std::getenv("CI")) FAIL() << tool << " is missing";
-      GTEST_SKIP() << tool << " is missing";
-    }
+    SKIP_OR_FAIL(MissingProgram({"Xvfb", "xdotool"}));
     std::filesystem::create_directory(dir_ / "bin");
     for (const char* helper : {"zenity", "kdialog"}) {
       const std::string path = dir_ / "bin" + "/" + helper;

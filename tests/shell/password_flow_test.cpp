@@ -105,6 +105,21 @@ TEST_F(PasswordFlow, TheSaverAsksAndClosesOnTheRightPassword) {
   EXPECT_TRUE(Has(run.dump, "\"frames\": 16")) << run.dump;
   EXPECT_EQ(run.ini, ini) << "the saver writes nothing";
 
+  // Wrong, then Cancel: the alert again, since Cancel keeps the wrong entry; then right.
+  FlowRun cancelled = Run({"/s"}, ini,
+                          "5 move 100 100\n7 text falcon\n8 key Return\n10 key Return\n"
+                          "12 move 101 100\n14 key Escape\n16 key Return\n"
+                          "18 move 102 100\n20 text kestrel\n21 key Return\n");
+  EXPECT_EQ(cancelled.exitCode, 0) << cancelled.output;
+  EXPECT_TRUE(Has(cancelled.dump, "\"ended\": \"closed\"")) << cancelled.dump;
+  EXPECT_TRUE(Has(cancelled.dump,
+                  "\"dialogs\": [\"PASSCHECK_DLG\", \"PASSCHECK_DLG\", \"PASSCHECK_DLG\"]"))
+      << cancelled.dump;
+  EXPECT_TRUE(Has(cancelled.dump,
+                  "\"message_boxes\": [{\"caption\": \"Alert\", \"text\": \"Invalid password.\"}, "
+                  "{\"caption\": \"Alert\", \"text\": \"Invalid password.\"}]"))
+      << cancelled.dump;
+
   // Wrong and never right: the saver goes on until its frames run out.
   FlowRun wrong = Run({"/s"}, ini, "5 key A\n7 text falcon\n8 key Return\n10 key Return\n");
   EXPECT_EQ(wrong.exitCode, 0);

@@ -20,10 +20,7 @@ constexpr const char* ConfigTitle = "Configure Screen Saver";
 class SingleInstance : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (XvfbServer::ProgramExists("Xvfb")) return;
-    // CI installs everything these tests need: there a missing tool is a failure.
-    if (std::getenv("CI")) FAIL() << "Xvfb is missing";
-    GTEST_SKIP() << "Xvfb is missing";
+    SKIP_OR_FAIL(MissingProgram({"Xvfb"}));
   }
   std::vector<std::string> Env() const {
     return {"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(), "XDG_CONFIG_HOME=" + dir_.path()};

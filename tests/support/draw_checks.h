@@ -161,43 +161,65 @@ inline SetUpCall ReadSetUpCycling(DrawReader& rd, int n, int depth) {
   if (rd.Next(1000) <= 998 && depth == 8) rd.Next(1000);
   for (int i = 0; i < 6; ++i) rd.Next(16);
   for (int i = 0; i < 9; ++i) rd.Next(10);  // three accent entries, three channels each
-  EXPECT_EQ(CycleSpan, span) << "SetUpCycling(" << n << ") at depth " << depth;
-  EXPECT_EQ(CycleLast, span + 5) << "CycleLast is the entry 5 + CycleSpan";
+  EXPECT_EQ(Palette.CycleSpan, span) << "SetUpCycling(" << n << ") at depth " << depth;
+  EXPECT_EQ(Palette.CycleLast, span + 5) << "CycleLast is the entry 5 + CycleSpan";
   return call;
 }
 
+// An entry's colour in the palette record.
+struct EntryColour {
+  uint8_t red, green, blue;
+  bool operator==(const EntryColour&) const = default;
+};
+
+inline void PrintTo(const EntryColour& c, std::ostream* out) {
+  *out << "(" << int(c.red) << ", " << int(c.green) << ", " << int(c.blue) << ")";
+}
+
+// The colours of the cycling entries 5..CycleLast, as the palette record holds them.
+inline std::vector<EntryColour> CyclingColours() {
+  std::vector<EntryColour> colours;
+  for (int i = 5; i <= Palette.CycleLast; ++i) {
+    const PALETTEENTRY& e = Palette.PaletteRecord->Entries[i];
+    colours.push_back({e.peRed, e.peGreen, e.peBlue});
+  }
+  return colours;
+}
+
 // The generator and all of the palette module that drawing can change.
-struct PaletteState {
+struct PaletteSnapshot {
   uint32_t seed;
   std::array<ChannelState, SaverPaletteSize> channels;
   std::array<PALETTEENTRY, SaverPaletteSize> entries;
   uint8_t currentEntry;
   int16_t walkDirection, walkFloor, cycleSpan, cycleLast;
 
-  static PaletteState Take() {
-    PaletteState s{GetRandomSeed(), ColourState, {},       CurrentEntry,
-                   WalkDirection,   WalkFloor,   CycleSpan, CycleLast};
-    if (PaletteRecord)
-      for (int i = 0; i < SaverPaletteSize; ++i) s.entries[i] = PaletteRecord->Entries[i];
+  static PaletteSnapshot Take() {
+    PaletteSnapshot s{GetRandomSeed(),      Palette.ColourState,   {},
+                      Palette.CurrentEntry, Palette.WalkDirection, Palette.WalkFloor,
+                      Palette.CycleSpan,    Palette.CycleLast};
+    if (Palette.PaletteRecord)
+      for (int i = 0; i < SaverPaletteSize; ++i) s.entries[i] = Palette.PaletteRecord->Entries[i];
     return s;
   }
   void Restore() const {
     SetRandomSeed(seed);
-    ColourState = channels;
-    CurrentEntry = currentEntry;
-    WalkDirection = walkDirection;
-    WalkFloor = walkFloor;
-    CycleSpan = cycleSpan;
-    CycleLast = cycleLast;
-    if (PaletteRecord)
-      for (int i = 0; i < SaverPaletteSize; ++i) PaletteRecord->Entries[i] = entries[i];
-    if (SaverPalette) AnimatePalette(SaverPalette, 0, SaverPaletteSize, entries.data());
+    Palette.ColourState = channels;
+    Palette.CurrentEntry = currentEntry;
+    Palette.WalkDirection = walkDirection;
+    Palette.WalkFloor = walkFloor;
+    Palette.CycleSpan = cycleSpan;
+    Palette.CycleLast = cycleLast;
+    if (Palette.PaletteRecord)
+      for (int i = 0; i < SaverPaletteSize; ++i) Palette.PaletteRecord->Entries[i] = entries[i];
+    if (Palette.SaverPalette)
+      AnimatePalette(Palette.SaverPalette, 0, SaverPaletteSize, entries.data());
   }
 };
 
 // Names the first part of the two states that differs.
-inline ::testing::AssertionResult SamePaletteState(const PaletteState& expected,
-                                                   const PaletteState& actual) {
+inline ::testing::AssertionResult SamePaletteSnapshot(const PaletteSnapshot& expected,
+                                                      const PaletteSnapshot& actual) {
   auto differs = [](const char* what, long want, long got) {
     return ::testing::AssertionFailure() << what << ": expected " << want << ", got " << got;
   };
@@ -236,30 +258,20 @@ namespace draw_checks_detail {
 // Runs `replay` from `start`, recording its draws, and compares the draws and
 // the state it leaves with `recorded` and the state now.
 inline ::testing::AssertionResult Replay(
-    const PaletteState& start, const std::vector<RandomDraw>& recorded,
+    const PaletteSnapshot& start, const std::vector<RandomDraw>& recorded,
     const std::function<void(const std::vector<RandomDraw>& replayed)>& replay) {
-  const PaletteState left = PaletteState::Take();
+  const PaletteSnapshot left = PaletteSnapshot::Take();
   start.Restore();
   std::vector<RandomDraw> replayed;
   SetRandomObserver([&replayed](uint16_t n, uint16_t r) { replayed.push_back({n, r}); });
   replay(replayed);
   SetRandomObserver(nullptr);
   if (auto same = SameDraws(recorded, replayed); !same) return same << " (the replay's draws)";
-  if (auto same = SamePaletteState(left, PaletteState::Take()); !same)
+  if (auto same = SamePaletteSnapshot(left, PaletteSnapshot::Take()); !same)
     return same << " (the state the replay left)";
   return ::testing::AssertionSuccess();
 }
 }  // namespace draw_checks_detail
-
-// A replay written out by hand: run from `start`, the state the recorded draws
-// began in, it must draw exactly `recorded` and leave the generator and the
-// palette as they are now. Leaves the module as the replay left it, and no
-// random observer.
-inline ::testing::AssertionResult SameAsHandReplay(const PaletteState& start,
-                                                   const std::vector<RandomDraw>& recorded,
-                                                   const std::function<void()>& replay) {
-  return draw_checks_detail::Replay(start, recorded, [&](const std::vector<RandomDraw>&) { replay(); });
-}
 
 constexpr size_t NoDriftCount = SIZE_MAX;
 
@@ -267,11 +279,11 @@ constexpr size_t NoDriftCount = SIZE_MAX;
 // Random(n), except SetUpCycling(n) in place of its own draws, and `drifts`
 // DriftSteps right after the draw at `countAt`. When the state right after that
 // draw was recorded, the replay must pass through it too.
-inline ::testing::AssertionResult SameAsReplay(const PaletteState& start,
-                                               const std::vector<RandomDraw>& recorded, SetUpCall setUp,
-                                               size_t countAt = NoDriftCount, int drifts = 0,
-                                               const std::optional<PaletteState>& atCount = std::nullopt) {
-  std::optional<PaletteState> replayedAtCount;
+inline ::testing::AssertionResult SameAsReplay(
+    const PaletteSnapshot& start, const std::vector<RandomDraw>& recorded, SetUpCall setUp,
+    size_t countAt = NoDriftCount, int drifts = 0,
+    const std::optional<PaletteSnapshot>& atCount = std::nullopt) {
+  std::optional<PaletteSnapshot> replayedAtCount;
   auto same = draw_checks_detail::Replay(start, recorded, [&](const std::vector<RandomDraw>& replayed) {
     while (replayed.size() < recorded.size()) {
       const size_t i = replayed.size();
@@ -281,7 +293,7 @@ inline ::testing::AssertionResult SameAsReplay(const PaletteState& start,
       }
       Random(recorded[i].n);
       if (i == countAt) {
-        replayedAtCount = PaletteState::Take();
+        replayedAtCount = PaletteSnapshot::Take();
         for (int k = 0; k < drifts; ++k) DriftStep();
       }
     }
@@ -290,7 +302,7 @@ inline ::testing::AssertionResult SameAsReplay(const PaletteState& start,
   if (countAt != NoDriftCount && !replayedAtCount)
     return ::testing::AssertionFailure() << "the replay never reached the drift count at draw " << countAt;
   if (atCount && replayedAtCount)
-    if (auto at = SamePaletteState(*atCount, *replayedAtCount); !at)
+    if (auto at = SamePaletteSnapshot(*atCount, *replayedAtCount); !at)
       return at << " (right after the drift count, draw " << countAt << ")";
   return ::testing::AssertionSuccess();
 }

@@ -59,7 +59,7 @@ class PatternFixture : public SaverFixture {
   void PutHand(Clock& clock, int16_t tipX, int16_t tipY) {
     clock.TipX = tipX;
     clock.TipY = tipY;
-    SelectPen(dc_, TextColour);
+    SelectPen(dc_, Palette.TextColour);
     MoveTo(dc_, clock.CentreX, clock.CentreY);
     LineTo(dc_, clock.CentreX + tipX, clock.CentreY + tipY);
   }
@@ -102,7 +102,7 @@ inline std::array<int, 256> IndexCountsInsideFace(const Clock& clock) {
 
 inline int CyclingPixels(const std::array<int, 256>& counts) {
   int n = 0;
-  for (int i = 5; i <= CycleLast; ++i) n += counts[i];
+  for (int i = 5; i <= Palette.CycleLast; ++i) n += counts[i];
   return n;
 }
 
@@ -128,7 +128,7 @@ inline void RunMinuteInsideFace(Clock& clock, ScriptedClock& time, int minimumFi
       const uint8_t i = s.At(x, y);
       const int dx = x - clock.CentreX, dy = y - clock.CentreY;
       if (TheDisplay().table[i] != RGBColour{} && dx * dx + dy * dy > reach) ++outside;
-      if (i >= 5 && i <= CycleLast) ++figure;
+      if (i >= 5 && i <= Palette.CycleLast) ++figure;
     }
   EXPECT_EQ(outside, 0) << clock.Name << ": pixels lit outside the face";
   EXPECT_GE(figure, minimumFigurePixels) << clock.Name;

@@ -34,6 +34,9 @@ class Program {
           const std::string& outputFile) {
     pid_ = fork();
     if (pid_ == 0) {
+      // A compositor of the session running the tests is none of theirs: with
+      // the layer shell it would be the saver's default display.
+      unsetenv("WAYLAND_DISPLAY");
       for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
       const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(out, 1);

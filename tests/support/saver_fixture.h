@@ -36,7 +36,7 @@ class SaverFixture : public ::testing::Test {
                   TimeOfDay time = {12, 0, 30, 0}, uint32_t seed = 12345) {
     InitDisplay(width, height, depth);
     InitPaletteModule();
-    ColourDepth = uint8_t(depth);
+    Palette.ColourDepth = uint8_t(depth);
     InitClockModule(PatternCatalogue());
     clock_ = std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, time, 1);
     SetTimeSource(clock_);
@@ -48,18 +48,18 @@ class SaverFixture : public ::testing::Test {
     SetRandomObserver(nullptr);
     if (dc_) ReleaseDC(nullptr, dc_);
     dc_ = nullptr;
-    CurrentClock.reset();
+    Clocks.CurrentClock.reset();
     SetTimeSource(nullptr);
   }
   // Records every Random call from now on, and the state they start from; with
   // a mark, also the state right after the first draw of Random(mark).
   void RecordDraws(std::optional<uint16_t> mark = std::nullopt) {
     draws_.clear();
-    drawsStart_ = PaletteState::Take();
+    drawsStart_ = PaletteSnapshot::Take();
     atMark_.reset();
     SetRandomObserver([this, mark](uint16_t n, uint16_t r) {
       draws_.push_back({n, r});
-      if (mark && n == *mark && !atMark_) atMark_ = PaletteState::Take();
+      if (mark && n == *mark && !atMark_) atMark_ = PaletteSnapshot::Take();
     });
   }
   uint8_t PixelIndex(int x, int y) const { return TheDisplay().screen.At(x, y); }
@@ -67,8 +67,8 @@ class SaverFixture : public ::testing::Test {
   std::shared_ptr<ScriptedClock> clock_;
   HDC dc_ = nullptr;
   std::vector<RandomDraw> draws_;
-  PaletteState drawsStart_{};
-  std::optional<PaletteState> atMark_;
+  PaletteSnapshot drawsStart_{};
+  std::optional<PaletteSnapshot> atMark_;
 };
 
 // Draws a clock the way the frame driver does: the face and hands on a black

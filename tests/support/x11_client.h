@@ -16,6 +16,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 // Polls `done` until it holds or `seconds` have passed; the last answer.
 inline bool WaitUntil(const std::function<bool()>& done, double seconds) {
@@ -143,6 +144,86 @@ class X11Client {
     return focus;
   }
 
+  // A window of one colour (0xRRGGBB on a TrueColor screen) that counts the
+  // keys and clicks it receives; an override-redirect one is out of any window
+  // manager's hands, as notifications and tooltips are.
+  XWindow MapColoured(int x, int y, int w, int h, unsigned long rgb, bool overrideRedirect) {
+    XSetWindowAttributes set{};
+    set.override_redirect = overrideRedirect ? True : False;
+    set.background_pixel = rgb;
+    set.event_mask = KeyPressMask | ButtonPressMask;
+    const XWindow win = XCreateWindow(display_, Root(), x, y, unsigned(w), unsigned(h), 0,
+                                      CopyFromParent, InputOutput, CopyFromParent,
+                                      CWOverrideRedirect | CWBackPixel | CWEventMask, &set);
+    XMapRaised(display_, win);
+    XSync(display_, False);
+    return win;
+  }
+
+  // Every window named `name`, depth first.
+  std::vector<XWindow> FindAllByName(const std::string& name) {
+    std::vector<XWindow> found;
+    FindAll(Root(), name, found);
+    return found;
+  }
+
+  // The place of `w` on the screen; false when it is gone.
+  bool Place(XWindow w, int& x, int& y, int& width, int& height) {
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display_, w, &a)) return false;
+    XWindow child = 0;
+    XTranslateCoordinates(display_, w, Root(), 0, 0, &x, &y, &child);
+    width = a.width;
+    height = a.height;
+    return true;
+  }
+
+  // An EWMH request, as pagers and scripts send them: a client message to the
+  // root about `w`, for the window manager.
+  void AskWindowManager(XWindow w, const char* type, long d0, long d1 = 0, long d2 = 0) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = d0;
+    e.xclient.data.l[1] = d1;
+    e.xclient.data.l[2] = d2;
+    XSendEvent(display_, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+  }
+
+  // WM_DELETE_WINDOW sent to `w` itself, as a window manager's close button does.
+  void AskToClose(XWindow w) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &e);
+    XSync(display_, False);
+  }
+
+  // True when some client manages the screen's windows (any window manager,
+  // EWMH or not): it holds the root's substructure redirection.
+  bool RedirectionHeld() {
+    XDisplay* probe = XOpenDisplay(DisplayString(display_));
+    if (!probe) return false;
+    static bool refused;
+    refused = false;
+    auto old = XSetErrorHandler([](XDisplay*, XErrorEvent* e) {
+      if (e->error_code == BadAccess) refused = true;
+      return 0;
+    });
+    XSelectInput(probe, DefaultRootWindow(probe), SubstructureRedirectMask);
+    XSync(probe, False);
+    XSetErrorHandler(old);
+    XCloseDisplay(probe);
+    return refused;
+  }
+
   // True when the root shows a window manager's check window (EWMH).
   bool WindowManagerRuns() {
     Atom type = 0;
@@ -174,6 +255,20 @@ class X11Client {
       if (children) XFree(children);
     }
     return found;
+  }
+
+  void FindAll(XWindow w, const std::string& name, std::vector<XWindow>& found) {
+    XTextProperty own{};
+    if (XGetWMName(display_, w, &own) && own.value) {
+      if (name == std::string(reinterpret_cast<char*>(own.value), own.nitems)) found.push_back(w);
+      XFree(own.value);
+    }
+    XWindow root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, w, &root, &parent, &children, &count)) {
+      for (unsigned i = 0; i < count; ++i) FindAll(children[i], name, found);
+      if (children) XFree(children);
+    }
   }
 
   XDisplay* display_;

@@ -15,6 +15,19 @@
 
 #include "platform/backend/headless/png.h"
 
+// The first of `programs` this machine lacks, as a reason to give; "" when it has them all.
+inline std::string MissingProgram(const std::vector<std::string>& programs);
+
+// A test that cannot run here is skipped, except under CI, which installs
+// everything the tests need: there it fails.
+#define SKIP_OR_FAIL(why)                                      \
+  do {                                                         \
+    if (const std::string reason_ = (why); !reason_.empty()) { \
+      if (std::getenv("CI")) FAIL() << reason_;                \
+      GTEST_SKIP() << reason_;                                 \
+    }                                                          \
+  } while (0)
+
 class XvfbServer {
  public:
   XvfbServer() = default;
@@ -113,3 +126,9 @@ class XvfbServer {
   pid_t owner_ = -1;
   std::string display_;
 };
+
+inline std::string MissingProgram(const std::vector<std::string>& programs) {
+  for (const std::string& p : programs)
+    if (!XvfbServer::ProgramExists(p)) return p + " is missing (tools/install-deps.sh installs it)";
+  return "";
+}

@@ -1,6 +1,10 @@
 // The page in headless Chromium: every pattern's exact run shows the native
 // headless picture pixel for pixel, and the live saver draws at the browser's
-// refresh, leaves the page responsive and ends on a key.
+// refresh, leaves the page responsive and ends on a key. The page itself, by
+// screenshots: whole at 1280x800 with the saver and its 22 patterns, the whole
+// clock on an upright phone, a saver pixel an exact block on a dense screen,
+// errors on the page; reachable by keyboard, and axe-core finds nothing
+// serious in it.
 //   node web/tests/browser-test.mjs PAGE NATIVE_TEMPORA
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -18,9 +22,10 @@ if (!pagePath || !nativeTempora) {
 const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tempora-browser-'));
 
-// The native program's PNGs: 8-bit RGB, not interlaced (what it writes).
+// The native program's PNGs (8-bit RGB) and the browser's screenshots (8-bit
+// RGBA), not interlaced; answered as RGB.
 function decodePng(bytes) {
-  let at = 8, width = 0, height = 0;
+  let at = 8, width = 0, height = 0, channels = 3;
   const data = [];
   while (at < bytes.length) {
     const length = bytes.readUInt32BE(at);
@@ -29,26 +34,31 @@ function decodePng(bytes) {
     if (type === 'IHDR') {
       width = body.readUInt32BE(0);
       height = body.readUInt32BE(4);
-      if (body[8] !== 8 || body[9] !== 2 || body[12] !== 0) throw new Error('not an 8-bit RGB PNG');
+      if (body[8] !== 8 || (body[9] !== 2 && body[9] !== 6) || body[12] !== 0)
+        throw new Error('not an 8-bit RGB or RGBA PNG');
+      channels = body[9] === 6 ? 4 : 3;
     } else if (type === 'IDAT') {
       data.push(body);
     }
     at += 12 + length;
   }
   const raw = zlib.inflateSync(Buffer.concat(data));
-  const stride = width * 3, rgb = Buffer.alloc(stride * height);
+  const n = channels, stride = width * n, pixels = Buffer.alloc(stride * height);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
     const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
     for (let x = 0; x < stride; ++x) {
-      const a = x >= 3 ? rgb[y * stride + x - 3] : 0;
-      const b = y > 0 ? rgb[(y - 1) * stride + x] : 0;
-      const c = x >= 3 && y > 0 ? rgb[(y - 1) * stride + x - 3] : 0;
+      const a = x >= n ? pixels[y * stride + x - n] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= n && y > 0 ? pixels[(y - 1) * stride + x - n] : 0;
       const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
       const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
-      rgb[y * stride + x] = (line[x] + predictor) & 0xFF;
+      pixels[y * stride + x] = (line[x] + predictor) & 0xFF;
     }
   }
+  if (n === 3) return {width, height, rgb: pixels};
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, j = 0; i < pixels.length; i += 4, j += 3) pixels.copy(rgb, j, i, i + 3);
   return {width, height, rgb};
 }
 
@@ -69,13 +79,38 @@ const browser = await puppeteer.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
 });
 
-async function openPage(query, label) {
+async function openPage(query, label, viewport = {width: 1024, height: 768}) {
   const page = await browser.newPage();
   page.on('console', (m) => { if (m.type() === 'error') fail(`${label}: console error: ${m.text()}`); });
   page.on('pageerror', (e) => fail(`${label}: uncaught: ${e.message}`));
-  await page.setViewport({width: 1024, height: 768});
+  await page.setViewport(viewport);
   await page.goto(pageUrl + query);
   return page;
+}
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Waits until the page's program has put `count` more pictures into the canvas.
+const presented = (page, count) => page.evaluate(() => window.temporaPresentations || 0).then(
+    (before) => page.waitForFunction((at) => (window.temporaPresentations || 0) >= at,
+                                     {timeout: 20000}, before + count));
+// A screenshot, kept in the work folder (TEMPORA_SCREENSHOTS: a folder to keep them in).
+const shots = process.env.TEMPORA_SCREENSHOTS || work;
+async function screenshot(page, name) {
+  const file = path.join(shots, name + '.png');
+  await page.screenshot({path: file});
+  return decodePng(fs.readFileSync(file));
+}
+// The clock's gold (its ring, hands and panel) in the 256-colour look.
+const gold = (p, i) => p.rgb[i] > 150 && p.rgb[i + 1] > 110 && p.rgb[i + 2] < 120;
+// axe-core's serious and critical findings on the page as it is now.
+const axeSource = fs.readFileSync(path.join(path.dirname(new URL(import.meta.url).pathname),
+                                            '../node_modules/axe-core/axe.min.js'), 'utf8');
+async function accessibility(page, label) {
+  await page.evaluate(axeSource);
+  const found = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+      .map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`));
+  for (const f of found) fail(`${label}: accessibility: ${f}`);
+  console.log(`${label}: axe-core found ${found.length} serious or critical faults`);
 }
 
 try {
@@ -121,8 +156,7 @@ try {
   // The live saver: frames for two seconds while timers still run (no busy
   // loop), then a key ends it and the picker is back.
   const page = await openPage('', 'live');
-  await page.select('#pattern', '4');
-  await page.click('#start');
+  await page.click('#gallery button[data-pattern="4"]');
   const live = await page.evaluate(async () => {
     let ticks = 0;
     const timer = setInterval(() => ++ticks, 50);
@@ -167,18 +201,21 @@ try {
   // A key, a click or a pointer move ends it; each start is a fresh program.
   const pickerBack = () => page.waitForFunction(
       () => document.body.className === '' &&
-            getComputedStyle(document.getElementById('picker')).display !== 'none',
+            document.getElementById('gallery').getBoundingClientRect().height > 0,
       {timeout: 10000}).then(() => true, () => false);
-  const endings = {
-    key: () => page.keyboard.press('Space'),
-    // The pointer stays where it pressed Start: a click without a move.
-    click: async () => { await page.mouse.down(); await page.mouse.up(); },
-    'pointer move': async () => { await page.mouse.move(100, 100); await page.mouse.move(400, 300, {steps: 5}); },
-  };
+  // Each ending after the first starts the saver again its own way: a click
+  // on the preview in the frame, or Start.
+  const endings = [
+    ['key', null, () => page.keyboard.press('Space')],
+    // Pressed and let go where the click on the preview was: the click ends
+    // the saver, and the page under it starts nothing.
+    ['click', '#frame', async () => { await page.mouse.down(); await pause(150); await page.mouse.up(); }],
+    ['pointer move', '#start', async () => { await page.mouse.move(100, 100); await page.mouse.move(400, 300, {steps: 5}); }],
+  ];
   let first = true;
-  for (const [what, input] of Object.entries(endings)) {
+  for (const [what, start, input] of endings) {
     if (!first) {
-      await page.click('#start');
+      await page.click(start);
       await page.waitForFunction(() => (window.temporaPresentations || 0) > 0 &&
                                        document.body.className === 'running', {timeout: 10000});
       await new Promise((resolve) => setTimeout(resolve, 300));
@@ -186,10 +223,213 @@ try {
     first = false;
     await page.evaluate(() => { window.temporaPresentations = 0; });
     await input();
-    if (await pickerBack()) console.log(`live: a ${what} ended the saver; the picker is back`);
+    if (await pickerBack()) console.log(`live: a ${what} ended the saver; the page is back`);
     else fail(`live: a ${what} did not end the saver`);
+    // The input that ended it starts nothing more.
+    await pause(500);
+    if (await page.evaluate(() => document.body.className) !== '') fail(`live: the ${what} that ended the saver started it again`);
   }
   await page.close();
+
+  // 1280x800: the whole page in the window, the saver running in its frame,
+  // the 22 pictures of the gallery, each a button naming its pattern.
+  {
+    const label = 'page at 1280x800';
+    const page = await openPage('', label, {width: 1280, height: 800});
+    await presented(page, 10);
+    const layout = await page.evaluate(() => {
+      const inside = (r) => r.width > 0 && r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
+      const frame = document.getElementById('frame').getBoundingClientRect();
+      const pictures = [...document.querySelectorAll('#gallery button')].map((b) => {
+        const img = b.querySelector('img');
+        return {pattern: b.dataset.pattern, name: b.dataset.name, text: b.textContent.trim(),
+                loaded: img.complete && img.naturalWidth === 160, shown: inside(img.getBoundingClientRect())};
+      });
+      const developers = document.getElementById('developers');
+      return {scrollWidth: document.documentElement.scrollWidth, scrollHeight: document.documentElement.scrollHeight,
+              frame: {left: frame.left, top: frame.top, width: frame.width, height: frame.height, shown: inside(frame)},
+              pictures, developers: inside(developers.getBoundingClientRect()) && /\?pattern=N/.test(developers.textContent),
+              project: !!document.querySelector('header a[href]')};
+    });
+    console.log(`${label}: document ${layout.scrollWidth}x${layout.scrollHeight}, saver frame ` +
+                `${Math.round(layout.frame.width)}x${Math.round(layout.frame.height)}, ${layout.pictures.length} pictures`);
+    if (layout.scrollWidth > 1280 || layout.scrollHeight > 800) fail(`${label}: a scroll bar (${layout.scrollWidth}x${layout.scrollHeight})`);
+    if (!layout.frame.shown) fail(`${label}: the saver's frame is not all in the window`);
+    if (layout.pictures.length !== 22) fail(`${label}: ${layout.pictures.length} pictures in the gallery, not 22`);
+    layout.pictures.forEach((p, i) => {
+      if (p.pattern !== String(i + 1) || p.text !== `${i + 1} ${p.name}`) fail(`${label}: picture ${i + 1} is "${p.text}"`);
+      if (!p.loaded || !p.shown) fail(`${label}: the picture of ${p.text} is not shown`);
+    });
+    if (!layout.developers) fail(`${label}: the developer notes are not shown`);
+    if (!layout.project) fail(`${label}: no link to the project`);
+    // The screenshot: the saver has drawn its gold clock in the frame, and every
+    // picture shows its gold clock too.
+    const shot = await screenshot(page, 'page-1280x800');
+    const goldIn = (x0, y0, w, h) => {
+      let count = 0;
+      for (let y = Math.round(y0); y < Math.round(y0 + h); ++y)
+        for (let x = Math.round(x0); x < Math.round(x0 + w); ++x) if (gold(shot, (y * shot.width + x) * 3)) ++count;
+      return count;
+    };
+    const f = layout.frame;
+    if (goldIn(f.left, f.top, f.width, f.height) < 1000) fail(`${label}: the screenshot shows no clock in the saver's frame`);
+    const boxes = await page.$$eval('#gallery img', (imgs) => imgs.map((i) => {
+      const r = i.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height];
+    }));
+    boxes.forEach((b, i) => { if (goldIn(...b) < 50) fail(`${label}: the screenshot shows no clock in picture ${i + 1}`); });
+    await accessibility(page, label);
+
+    // Everything by keyboard: Tab reaches the link, the buttons and the 22
+    // pictures; Enter on a picture starts its pattern; a key ends it and the
+    // focus is back on the picture.
+    const reached = new Set();
+    for (let i = 0; i < 40; ++i) {
+      await page.keyboard.press('Tab');
+      reached.add(await page.evaluate(() => {
+        const e = document.activeElement;
+        return e.dataset.pattern ? 'pattern ' + e.dataset.pattern : e.id || e.tagName;
+      }));
+    }
+    const wanted = ['project', 'start', 'fullscreen', ...Array.from({length: 22}, (_, i) => 'pattern ' + (i + 1))];
+    const missed = wanted.filter((w) => !reached.has(w));
+    if (missed.length) fail(`${label}: Tab never reaches ${missed.join(', ')}`);
+    await page.focus('#gallery button[data-pattern="7"]');
+    await page.keyboard.press('Enter');
+    const runs = await page.waitForFunction(() => document.body.className === 'running', {timeout: 10000})
+        .then(() => presented(page, 5)).then(() => true, () => false);
+    if (!runs) fail(`${label}: Enter on a picture did not start the saver`);
+    await pause(300);
+    await page.keyboard.press('Escape');
+    const back = await page.waitForFunction(
+        () => document.body.className === '' && document.activeElement.dataset.pattern === '7',
+        {timeout: 10000}).then(() => true, () => false);
+    if (!back) fail(`${label}: a key did not end the saver with the focus back on its picture`);
+    else console.log(`${label}: by keyboard, every control reached; a picture started and ended the saver`);
+    await page.close();
+  }
+
+  // An upright phone: the saver on the largest 4:3 screen that fits, black
+  // bars above and below, the whole clock on it.
+  {
+    const label = 'phone at 390x844';
+    const page = await openPage('', label, {width: 390, height: 844, isMobile: true, hasTouch: true});
+    await presented(page, 5);
+    await accessibility(page, label);
+    await page.click('#gallery button[data-pattern="4"]');
+    await page.waitForFunction(() => document.body.className === 'running', {timeout: 10000});
+    await presented(page, 20);
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('saver'), r = c.getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, height: r.height, pixels: [c.width, c.height]};
+    });
+    // 390 wide: 390 x 293 (3/4 of 390 is 292.5, which the layout rounds), its
+    // top on a whole pixel, (844 - 293) / 2 rounded down.
+    const expected = {left: 0, top: 275, width: 390, height: 293, pixels: [390, 293]};
+    if (JSON.stringify(box) !== JSON.stringify(expected))
+      fail(`${label}: the saver's screen is ${JSON.stringify(box)}, not ${JSON.stringify(expected)}`);
+    const shot = await screenshot(page, 'phone-390x844');
+    let goldOutside = 0;
+    for (let y = 0; y < shot.height; ++y)
+      for (let x = 0; x < shot.width; ++x)
+        if ((y < 275 || y >= 275 + 293) && gold(shot, (y * shot.width + x) * 3)) ++goldOutside;
+    if (goldOutside) fail(`${label}: ${goldOutside} gold pixels on the bars`);
+    // The ring's top and bottom inside the screen: no gold on its first and
+    // last rows (a clock too big for the screen is cut there). Across the
+    // middle, gold in both halves: the ring's two sides, not half a clock.
+    const golden = (y, from, to) => {
+      let count = 0;
+      for (let x = from; x < to; ++x) if (gold(shot, ((275 + y) * shot.width + x) * 3)) ++count;
+      return count;
+    };
+    const edges = [golden(0, 0, 390), golden(292, 0, 390)];
+    const halves = [golden(146, 0, 195), golden(146, 195, 390)];
+    console.log(`${label}: gold on the first and last rows ${edges}, in the halves of the middle row ${halves}`);
+    if (edges[0] || edges[1]) fail(`${label}: the clock is cut at the top or bottom of the screen`);
+    if (!halves[0] || !halves[1]) fail(`${label}: the middle row shows no ring on one side`);
+    await page.close();
+  }
+
+  // A dense screen: the canvas has the screen's pixels, and each of the
+  // saver's pixels is a 2x2 block of them, in the canvas and on the screen.
+  {
+    const label = 'devicePixelRatio 2';
+    const page = await openPage('', label, {width: 1280, height: 800, deviceScaleFactor: 2});
+    await presented(page, 10);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById('saver'), r = c.getBoundingClientRect();
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let odd = 0;
+      for (let y = 0; y < c.height; y += 2)
+        for (let x = 0; x < c.width; x += 2) {
+          const at = (dx, dy) => ((y + dy) * c.width + x + dx) * 4;
+          for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]])
+            if (data[at(dx, dy)] !== data[at(0, 0)] || data[at(dx, dy) + 1] !== data[at(0, 0) + 1] ||
+                data[at(dx, dy) + 2] !== data[at(0, 0) + 2]) ++odd;
+        }
+      return {width: c.width, height: c.height, cssWidth: r.width, cssHeight: r.height, left: r.left, top: r.top, odd};
+    });
+    console.log(`${label}: canvas ${canvas.width}x${canvas.height} on ${canvas.cssWidth}x${canvas.cssHeight} CSS pixels at ${canvas.left},${canvas.top}`);
+    if (canvas.width !== canvas.cssWidth * 2 || canvas.height !== canvas.cssHeight * 2 || canvas.width % 2 || canvas.height % 2)
+      fail(`${label}: the canvas's ${canvas.width}x${canvas.height} pixels are not the screen's`);
+    if (canvas.odd) fail(`${label}: ${canvas.odd} pixels of the canvas differ within their 2x2 block`);
+    const shot = await screenshot(page, 'dense-1280x800');
+    let odd = 0, lit = 0;
+    const x0 = canvas.left * 2, y0 = canvas.top * 2;
+    for (let y = y0; y < y0 + canvas.height; y += 2)
+      for (let x = x0; x < x0 + canvas.width; x += 2) {
+        const at = (dx, dy) => ((y + dy) * shot.width + x + dx) * 3;
+        if (shot.rgb[at(0, 0)]) ++lit;
+        for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]])
+          if (shot.rgb.compare(shot.rgb, at(dx, dy), at(dx, dy) + 3, at(0, 0), at(0, 0) + 3) !== 0) ++odd;
+      }
+    // The frame may have moved on between the two reads: the screenshot's own blocks count.
+    if (!lit || odd) fail(`${label}: on the screen ${odd} pixels differ within their 2x2 block (${lit} lit blocks)`);
+    else console.log(`${label}: every saver pixel a 2x2 block of one colour, in the canvas and on the screen`);
+    await page.close();
+  }
+
+  // A bad query: its message on the page, naming the parameter; the title "failed".
+  {
+    const label = 'bad query';
+    const page = await openPage('?pattern=nonsense', label, {width: 1280, height: 800});
+    await page.waitForFunction(() => document.title === 'done' || document.title === 'failed', {timeout: 60000});
+    const shown = await page.evaluate(() => {
+      const e = document.getElementById('exact-error'), r = e.getBoundingClientRect();
+      return {title: document.title, text: e.innerText, shown: r.width > 0 && r.height > 0 && r.bottom <= innerHeight};
+    });
+    console.log(`${label}: "${shown.text}"`);
+    if (shown.title !== 'failed') fail(`${label}: the title is "${shown.title}"`);
+    if (!shown.shown || !/--pattern=nonsense/.test(shown.text)) fail(`${label}: the page does not say what is wrong: "${shown.text}"`);
+    await screenshot(page, 'bad-query');
+    await accessibility(page, label);
+    await page.close();
+  }
+
+  // An exact run says what was run beside its picture, the defaults included.
+  {
+    const label = 'exact run described';
+    const page = await openPage('?pattern=4&frames=10&start=2026-12-22T12:00:41.00', label,
+                                {width: 1280, height: 800, deviceScaleFactor: 2});
+    await page.waitForFunction(() => document.title === 'done' || document.title === 'failed', {timeout: 60000});
+    const shown = await page.evaluate(() => {
+      const c = document.querySelector('canvas');
+      return {ran: document.getElementById('ran').innerText.replace(/\s+/g, ' ').trim(),
+              size: [c.width, c.height, c.getBoundingClientRect().width],
+              beside: document.getElementById('ran').getBoundingClientRect().left >= c.getBoundingClientRect().right};
+    });
+    // 10 frames a hundredth apart from 12:00:41.00: the last at 12:00:41.09;
+    // 640x480 at 24 bits is the default display.
+    const expected = 'pattern 4 SPIRALS start 2026-12-22T12:00:41.00 frames 10 frame step 1 (hundredths of a second) ' +
+                     'size 640x480 depth 24 bits scale 1 clock at the end 12:00:41.09';
+    if (shown.ran !== expected) fail(`${label}: the page says "${shown.ran}", not "${expected}"`);
+    // Its own size, one picture pixel per screen pixel: 320 CSS pixels at ratio 2.
+    if (JSON.stringify(shown.size) !== '[640,480,320]') fail(`${label}: the picture is ${shown.size}`);
+    if (!shown.beside) fail(`${label}: what was run is not beside the picture`);
+    await screenshot(page, 'exact-run');
+    await accessibility(page, label);
+    await page.close();
+  }
 } finally {
   await browser.close();
   fs.rmSync(work, {recursive: true, force: true});

@@ -1,6 +1,9 @@
 #include "platform/backend/backend.h"
 
+#include <algorithm>
 #include <cassert>
+
+#include "platform/report.h"
 
 namespace {
 std::unique_ptr<Backend> current;
@@ -12,4 +15,11 @@ bool HasBackend() { return current != nullptr; }
 Backend& TheBackend() {
   assert(current && "no backend was set at start-up");
   return *current;
+}
+
+int Backend::MessageBoxNative(const MessageBoxRequest& box) {
+  std::string body = box.text;
+  std::replace(body.begin(), body.end(), '\r', '\n');
+  ReportMessage(box.caption.c_str(), body.c_str());
+  return box.defaultId;
 }

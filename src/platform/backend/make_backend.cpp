@@ -7,6 +7,9 @@
 #include "platform/backend/host/host_backend.h"
 #include "platform/backend/sdl/sdl_backend.h"
 #endif
+#ifdef TEMPORA_WAYLAND
+#include "platform/backend/wayland/wayland_backend.h"
+#endif
 
 namespace {
 
@@ -32,11 +35,11 @@ std::unique_ptr<Backend> MakeHeadless(const BackendSetup& setup, std::string& er
   backend->SetResultFiles(setup.png, setup.stateDump);
   if (!setup.monitors.empty()) {
     MonitorRunSetup runs;
-    if (error = ParseMonitorLayout(setup.monitors, runs.layout); !error.empty()) return nullptr;
+    runs.layout = setup.monitors;
     runs.startDate = setup.startDate;
     runs.startTime = setup.startTime;
     runs.frameStep = setup.frameStep;
-    runs.options = setup.monitorOptions;
+    runs.copyArguments = setup.copyArguments;
     runs.png = setup.png;
     runs.stateDump = setup.stateDump;
     backend->SetMonitorRuns(std::move(runs));
@@ -46,23 +49,50 @@ std::unique_ptr<Backend> MakeHeadless(const BackendSetup& setup, std::string& er
 
 }  // namespace
 
-// The browser build has the web backend where the desktop has SDL.
+// The browser build has the web backend where the desktop has SDL. On
+// Wayland the layer shell's overlay beats a full-screen window: above every
+// window, on every output, with the keyboard held; where the compositor has
+// none (GNOME) SDL's window is what there is.
 std::string DefaultBackendName() {
 #ifdef __EMSCRIPTEN__
   return "web";
 #else
+#ifdef TEMPORA_WAYLAND
+  if (WaylandLayerShellOffered()) return "wayland";
+#endif
   return "sdl";
 #endif
 }
 
-std::string BackendNames() { return DefaultBackendName() + " or headless"; }
+std::string BackendNames() {
+#ifdef __EMSCRIPTEN__
+  return "web or headless";
+#elif defined(TEMPORA_WAYLAND)
+  return "sdl, wayland or headless";
+#else
+  return "sdl or headless";
+#endif
+}
+
+bool BackendNamed(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+  return name == "web" || name == "headless";
+#elif defined(TEMPORA_WAYLAND)
+  return name == "sdl" || name == "wayland" || name == "headless";
+#else
+  return name == "sdl" || name == "headless";
+#endif
+}
 
 std::unique_ptr<Backend> MakeBackend(const BackendSetup& setup, std::string& error) {
 #ifdef __EMSCRIPTEN__
   if (setup.name == "web") return std::make_unique<WebBackend>();
 #else
-  if (setup.name == "sdl") return std::make_unique<SdlBackend>(setup.monitorOptions);
+  if (setup.name == "sdl") return std::make_unique<SdlBackend>(setup.copyArguments);
   if (setup.name == "host") return std::make_unique<HostBackend>(setup.hostWindow);
+#endif
+#ifdef TEMPORA_WAYLAND
+  if (setup.name == "wayland") return std::make_unique<WaylandBackend>(setup.copyArguments, setup.waylandOutput);
 #endif
   if (setup.name == "headless") return MakeHeadless(setup, error);
   error = "no backend \"" + setup.name + "\"";

@@ -8,10 +8,16 @@
 #include <vector>
 
 #include "platform/backend/backend.h"
+#include "platform/backend/copy_options.h"
+#include "platform/backend/monitors.h"
 #include "platform/kernel/systime.h"
 
-// The backends of this build, the default first: "sdl or headless" (the web: "web or headless").
+// The backends of this build that --backend names, as a phrase: "sdl,
+// wayland or headless" (the web: "web or headless"); whether `name` is one.
 std::string BackendNames();
+bool BackendNamed(const std::string& name);
+// The one a run takes when none is named: wayland where the compositor offers
+// the layer shell, else sdl (the web: web).
 std::string DefaultBackendName();
 
 struct BackendSetup {
@@ -19,6 +25,9 @@ struct BackendSetup {
 
   // The host's window: the one a screen-saver host made to draw into; 0 the root window.
   unsigned long hostWindow = 0;
+  // Host mode on Wayland (name "wayland"): the output a saver's copy covers,
+  // by its name; empty for a saver of its own.
+  std::string waylandOutput;
 
   // A headless run: every read of the time goes to its scripted clock, which
   // starts at startDate/startTime and moves frameStep hundredths per frame.
@@ -30,13 +39,14 @@ struct BackendSetup {
   std::optional<double> duration;
   std::string input;             // the input script's file; empty: no input
   std::string png, stateDump;    // what EndRun writes; empty: nothing
-  // Several monitors, WxH+X+Y,...: the first runs here, each other in a run of
-  // its own whose picture and state EndRun puts beside this one's.
-  std::string monitors;
+  // Several monitors: the first runs here, each other in a run of its own
+  // whose picture and state EndRun puts beside this one's.
+  std::vector<MonitorRect> monitors;
 
-  // A saver covering several monitors runs a copy of the program on each
-  // monitor but its own, with these options (the depth, the first pattern).
-  std::vector<std::string> monitorOptions;
+  // The command line of a copy of the program: a saver's on each monitor but
+  // its own, a headless layout's run of each monitor but the first. The shell
+  // sets it: it knows the options' spellings.
+  CopyArguments copyArguments;
 };
 
 // The backend ready to Open; nullptr with the fault in `error` (an unknown

@@ -1,40 +1,36 @@
 #include "platform/backend/monitor_copies.h"
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
+#include <string>
 #include <thread>
 
+#include "platform/kernel/copy_process.h"
 #include "platform/report.h"
 
-bool MonitorCopies::Start(unsigned long window, const std::vector<std::string>& options) {
-  if (!pids_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(11));
-  char id[32];
-  std::snprintf(id, sizeof id, "--window-id=0x%lx", window);
-  std::vector<std::string> args = {"tempora", id};
-  args.insert(args.end(), options.begin(), options.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
+bool MonitorCopies::Start(unsigned long window, int scale) {
+  CopyOptions options;
+  options.window = window;
+  options.scale = scale;
+  return Start(std::move(options));
+}
 
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid < 0) {
-    ReportFailure(nullptr, "cannot start the clock of another monitor: %s", std::strerror(errno));
+bool MonitorCopies::Start(CopyOptions options) {
+  if (!arguments_) {
+    ReportFailure(nullptr, "cannot start the clock of another monitor: no command line for it");
     return false;
   }
-  if (pid == 0) {
-    // Never outlive the saver, even one that crashed before we got here.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(0);
-    execv("/proc/self/exe", argv.data());
-    _exit(127);
+  if (!pids_.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(11));
+  ProgramCopy copy;
+  copy.arguments = arguments_(options);
+  copy.endWithParent = true;
+  std::string error;
+  const pid_t pid = StartProgramCopy(copy, error);
+  if (pid < 0) {
+    ReportFailure(nullptr, "cannot start the clock of another monitor: %s", error.c_str());
+    return false;
   }
   pids_.push_back(pid);
   return true;

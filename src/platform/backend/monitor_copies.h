@@ -5,24 +5,31 @@
 // it dies (and, in any case, when its windows go with its X connection).
 #include <sys/types.h>
 
-#include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/backend/copy_options.h"
 
 class MonitorCopies {
  public:
-  MonitorCopies() = default;
+  // `arguments` writes a copy's command line; none: no copy can be started.
+  explicit MonitorCopies(CopyArguments arguments = {}) : arguments_(std::move(arguments)) {}
   ~MonitorCopies() { EndAll(); }
   MonitorCopies(const MonitorCopies&) = delete;
   MonitorCopies& operator=(const MonitorCopies&) = delete;
 
-  // Starts `tempora --window-id=ID options...`; false, having said why, when it
-  // cannot. Copies started one after another begin at least a hundredth of a
-  // second apart, so each seeds its own clock from a time of day of its own.
-  bool Start(unsigned long window, const std::vector<std::string>& options);
+  // Starts a copy drawing into `window` at `scale`; false, having said why,
+  // when it cannot. Copies started one after another begin at least a
+  // hundredth of a second apart, so each seeds its own clock from a time of
+  // day of its own.
+  bool Start(unsigned long window, int scale);
+  // The same with the copy's options as given (a Wayland output's copy).
+  bool Start(CopyOptions options);
   // SIGTERM to each, then waits for them (SIGKILL to any that lingers).
   void EndAll();
   const std::vector<pid_t>& Processes() const { return pids_; }
 
  private:
+  CopyArguments arguments_;
   std::vector<pid_t> pids_;
 };

@@ -87,3 +87,5 @@ int ScaleFromDesktop(const char* gdkScale, const char* qtScaleFactor, std::optio
 }
 
 int LogicalLength(int physical, int scale) { return std::max(1, physical / std::max(1, scale)); }
+
+int ScreenLength(int length, bool logicalSize, int scale) { return logicalSize ? length * scale : length; }

@@ -29,3 +29,6 @@ int ScaleFromDesktop(const char* gdkScale, const char* qtScaleFactor, std::optio
 
 // The logical length a physical one shows at `scale`: never below 1 pixel.
 int LogicalLength(int physical, int scale);
+// A length asked for on the command line in screen pixels: a logical one
+// (a dialog's own size) takes `scale` screen pixels a pixel.
+int ScreenLength(int length, bool logicalSize, int scale);

@@ -38,6 +38,9 @@ class Presenter {
   // The next presentation converts and pushes everything, through the current table
   // (the screen lost its picture: expose, show).
   void Invalidate() { full_ = true; }
+  // The next presentation takes the current table whatever the lag: what the
+  // target shows was not worth the wait (a blank surface before the first drawing).
+  void ColoursAtOnce() { lastColour_ = -1e300; }
   // Target pixels each way a surface pixel takes: the target is the surface
   // magnified. Another scale than the last presents everything.
   void SetScale(int scale) {

@@ -13,14 +13,29 @@ Surface::Surface(int width, int height)
   Fill(0);
 }
 
+namespace {
+
+// The first pixel from `p` on that is not `index`, eight at a time: most of a
+// filled shape goes over pixels that already have its colour.
+uint8_t* FirstOther(uint8_t* p, const uint8_t* end, uint8_t index) {
+  const uint64_t same = 0x0101010101010101ull * index;
+  for (uint64_t eight; end - p >= 8; p += 8) {
+    std::memcpy(&eight, p, 8);
+    if (eight != same) break;
+  }
+  while (p < end && *p == index) ++p;
+  return p;
+}
+
+}  // namespace
+
 void Surface::SetSpan(int y, int x0, int x1, uint8_t index) {
   uint8_t* row = pixels_.data() + size_t(y) * width_;
   // Tile by tile: only a piece with a pixel of another value is written and marked.
   for (int x = x0; x <= x1;) {
     const int last = std::min(x1, x | (TileWidth - 1));
-    uint8_t* p = row + x;
     const uint8_t* end = row + last + 1;
-    while (p < end && *p == index) ++p;
+    uint8_t* p = FirstOther(row + x, end, index);
     if (p < end) {
       const int first = int(p - row);
       std::memset(p, index, size_t(end - p));

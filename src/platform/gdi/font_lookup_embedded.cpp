@@ -15,12 +15,12 @@ constexpr const char* SameAsLiberationSans[] = {"Liberation Sans", "Arial", "Ari
                                                 "Albany AMT"};
 }  // namespace
 
-// Only Liberation Sans is built in: every request gets its nearest style, as
-// fontconfig would give it (bold from semi-bold up).
-FontFaceMatch FindFontFace(const std::string& family, int weight, bool italic) {
+// Only Liberation Sans is built in, upright: every request gets its nearest
+// weight, as fontconfig would give it (bold from semi-bold up). Nothing the
+// program draws is italic, so the page carries no italic faces.
+FontFaceMatch FindFontFace(const std::string& family, int weight, bool) {
   const bool bold = weight > 550;
-  const char* wanted = bold ? (italic ? "LiberationSans-BoldItalic.ttf" : "LiberationSans-Bold.ttf")
-                            : (italic ? "LiberationSans-Italic.ttf" : "LiberationSans-Regular.ttf");
+  const char* wanted = bold ? "LiberationSans-Bold.ttf" : "LiberationSans-Regular.ttf";
   FontFaceMatch result;
   for (const EmbeddedFile* f = embeddedFonts; f->name; ++f) {
     if (strcasecmp(f->name, wanted) != 0) continue;

@@ -6,9 +6,12 @@
 // one, so nothing is cached and a failed write leaves the old file as it was.
 // Names of sections and keys are compared without regard to case (ASCII
 // letters); values are bytes of the Windows character set, kept as they are.
+// The text is a ProfileText (profile_text.h); a write changes the file through
+// UpdateFile (file_update.h).
 #include <cstddef>
 #include <string>
 
+#include "platform/kernel/profile_text.h"
 #include "platform/windef.h"
 
 // Files larger than this are refused: defaults are answered and writes fail.
@@ -35,6 +38,22 @@ int GetPrivateProfileString(const char* section, const char* key, const char* de
 // written; LastProfileError() then says why.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file);
+
+struct ProfileRead {
+  ProfileText Text;     // empty when the file is missing or could not be read
+  std::string Failure;  // why a file that is there could not be read, as LastProfileError says it
+};
+// Reads the settings file once, for several reads that must agree (and cost
+// one read of the file between them). A missing file is no failure: it holds no settings.
+ProfileRead ReadProfile(const char* file);
+inline ProfileRead ReadProfile(const std::string& file) { return ReadProfile(file.c_str()); }
+
+// The two reads from a file read once. They set no LastProfileError: the
+// read's failure is in ProfileRead.
+UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
+                          const ProfileText& text);
+int GetPrivateProfileString(const char* section, const char* key, const char* defaultValue,
+                            char* buffer, int size, const ProfileText& text);
 
 inline UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                                  const std::string& file) {

@@ -6,9 +6,11 @@
 
 struct DateOfDay {
   uint16_t year = 0, month = 0, day = 0, dayOfWeek = 0;  // month 1..12, Sunday 0
+  bool operator==(const DateOfDay&) const = default;
 };
 struct TimeOfDay {
   uint16_t hour = 0, minute = 0, second = 0, hundredths = 0;
+  bool operator==(const TimeOfDay&) const = default;
 };
 
 void GetDate(DateOfDay& date);

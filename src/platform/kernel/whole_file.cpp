@@ -42,6 +42,21 @@ RegularFileRead ReadRegularFile(const std::string& path, size_t limit) {
   return file;
 }
 
+namespace {
+
+// Writes every byte, through interruptions and short writes; answers 0 or the errno.
+int WriteAll(int fd, const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    done += size_t(put);
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool ReplaceFile(const std::string& path, const std::string& bytes,
                  const std::function<void(int fd)>& prepare, std::string& error) {
   const size_t slash = path.rfind('/');
@@ -54,13 +69,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes,
     return false;
   }
   if (prepare) prepare(fd);
-  int failure = 0;
-  for (size_t done = 0; failure == 0 && done < bytes.size();) {
-    const ssize_t put = write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) failure = errno;
-    else done += size_t(put);
-  }
+  int failure = WriteAll(fd, bytes);
   if (failure == 0 && fsync(fd) != 0) failure = errno;
   if (close(fd) != 0 && failure == 0) failure = errno;
   if (failure == 0 && rename(temp.c_str(), path.c_str()) != 0) failure = errno;
@@ -76,6 +85,35 @@ bool ReplaceFile(const std::string& path, const std::string& bytes,
     close(dirFd);
   }
   return true;
+}
+
+bool WriteResultFile(const std::string& path, const std::string& bytes, std::string& error) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) {
+    // The file itself, not a link to it, is replaced.
+    std::string target = path;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+      if (char* real = realpath(path.c_str(), nullptr)) {
+        target = real;
+        std::free(real);
+      }
+    return ReplaceFile(target, bytes, GivePlainMode, error);
+  }
+  if (S_ISDIR(info.st_mode)) {
+    error = std::strerror(EISDIR);
+    return false;
+  }
+  // No O_CREAT, no O_TRUNC: whatever is there stays what it is.
+  const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  int failure = WriteAll(fd, bytes);
+  if (close(fd) != 0 && failure == 0) failure = errno;
+  if (failure != 0) error = std::strerror(failure);
+  return failure == 0;
 }
 
 void GivePlainMode(int fd) {

@@ -29,6 +29,14 @@ RegularFileRead ReadRegularFile(const std::string& path, size_t limit);
 bool ReplaceFile(const std::string& path, const std::string& bytes,
                  const std::function<void(int fd)>& prepare, std::string& error);
 
+// A result written where the user asked (a picture, a state dump). A path that
+// is something other than a regular file (a device such as /dev/null, a FIFO,
+// /dev/stdout on a pipe) is opened and written as it is, never replaced. A
+// regular file is replaced as ReplaceFile does, in plain mode; through a
+// symbolic link, the file it names is, and the link stays. False with the
+// cause in `error`.
+bool WriteResultFile(const std::string& path, const std::string& bytes, std::string& error);
+
 // For `prepare`: the mode a plain create would give (0666 less the umask), for
 // files meant to be looked at by others, such as a headless run's picture.
 void GivePlainMode(int fd);

@@ -431,8 +431,6 @@ HWND GetDlgItem(HWND dialog, int id) {
   return nullptr;
 }
 
-int GetDlgCtrlID(HWND control) { return GetWindowId(control); }
-
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND c = GetDlgItem(dialog, id);
   return c ? SendMessage(c, message, wParam, lParam) : 0;

@@ -112,7 +112,6 @@ BOOL IsDialogMessage(HWND dialog, MSG& msg);
 void UseDialogKeyboardInterface();
 
 HWND GetDlgItem(HWND dialog, int id);
-int GetDlgCtrlID(HWND control);
 // lParam carries a pointer where the message wants one (WM_GETTEXT: char*).
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL SetDlgItemText(HWND dialog, int id, const char* text);

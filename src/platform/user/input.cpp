@@ -20,6 +20,7 @@ struct InputState {
   HWND charTarget = nullptr;
   WPARAM charKey = 0;
   HCURSOR cursorShape = reinterpret_cast<HCURSOR>(1);
+  HWND sysModal = nullptr;
 };
 InputState state;
 
@@ -115,6 +116,13 @@ HCURSOR SetCursor(HCURSOR c) {
   HCURSOR old = state.cursorShape;
   state.cursorShape = c;
   if (HasBackend() && (old == nullptr) != (c == nullptr)) TheBackend().SetCursorVisible(c != nullptr);
+  return old;
+}
+
+HWND SetSysModalWindow(HWND w) {
+  HWND old = state.sysModal;
+  state.sysModal = w;
+  if (HasBackend() && (old == nullptr) != (w == nullptr)) TheBackend().GrabInput(w != nullptr);
   return old;
 }
 

@@ -103,8 +103,10 @@ bool RunMessageLoop(const std::function<bool()>& idle, const std::function<bool(
       if (done && done()) return false;
     }
     if (done && done()) return false;
-    const bool drew = idle && idle();
-    if (!drew) WaitMessage();
+    // Input that comes before the frame is due is taken first; the frame waits.
+    const bool due = !idle || !state.hooks.waitForFrame || state.hooks.waitForFrame();
+    const bool drew = due && idle && idle();
+    if (!drew && due) WaitMessage();
     if (state.hooks.endTurn) state.hooks.endTurn(drew);
   }
 }

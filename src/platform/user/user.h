@@ -178,6 +178,11 @@ void SetMessageFilter(MessageFilter filter);
 BOOL GetCursorPos(POINT& point);
 using HCURSOR = void*;
 HCURSOR SetCursor(HCURSOR cursor);  // nullptr hides it
+// Windows 3.x's call for a window the user cannot leave, here the part the
+// saver needs: while one is set the backend keeps keyboard and pointer with
+// the program (a grab), for the window and the dialogs it opens. nullptr lets
+// them go. Answers the window set before.
+HWND SetSysModalWindow(HWND window);
 
 // Input, as the backend reports it, becomes messages for the window under the
 // pointer (mouse) or with the focus (keys).
@@ -205,10 +210,16 @@ void DeliverWindowClose();
 // empty calls Idle (or Wait when there is nothing to do), then EndTurn.
 struct LoopHooks {
   std::function<void()> pumpInput;          // fetch input into the queue, without waiting
+  // before the idle runs a frame: sleep until it is due (true) or input comes (false: no frame)
+  std::function<bool()> waitForFrame;
   std::function<void()> waitForInput;       // sleep until input (or a bounded time)
   std::function<void(bool drew)> endTurn;   // one turn done: present, advance a scripted frame
 };
 void SetLoopHooks(LoopHooks hooks);
+// The hooks of a run on the backend (TheBackend()): its events delivered as
+// above, a presentation and a paced wait each turn, the run ended when the
+// backend has finished it.
+LoopHooks BackendLoopHooks();
 
 // Runs until WM_QUIT (answers true) or until `done` says so (answers false).
 // Idle answers whether it drew and wants to be called again at once.

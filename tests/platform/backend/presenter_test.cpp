@@ -281,7 +281,7 @@ TEST(HeadlessPresentation, KeepsTheImageThroughTheSameAccounting) {
   frame();
   EXPECT_EQ(backend.Pushed(), (Rects{{0, 0, 200, 100}}));
   EXPECT_EQ(backend.Image()[90 * 200 + 150], XrgbPixel(TheDisplay().table[1]));
-  EXPECT_EQ(backend.Presentation().Totals().full, 2);
+  EXPECT_EQ(backend.ThePresenter().Totals().full, 2);
 }
 
 }  // namespace

@@ -154,6 +154,23 @@ TEST_F(SdlBackendTest, FullScreenShowsTheColourTableAndAnimatesWithoutRedrawing)
   EXPECT_EQ(TheDisplay().table[3], (RGBColour{0, 0, 255}));
 }
 
+TEST_F(SdlBackendTest, TheFirstDrawnFrameIsShownThroughTheCurrentTable) {
+  auto backend = Open(true);
+  // Shown blank, through a table all black, as at start-up before the palette is made.
+  Display& d = TheDisplay();
+  d.screen.Fill(0);
+  for (int i = 0; i < 256; ++i) d.table.SetPaletteEntry(i, {0, 0, 0});
+  backend->Show();
+  Settle(*backend);
+  backend->RepaintAll();  // as the window's exposure does, just before the first frame
+  // The first frame draws in colours of its own and is shown at once, not a
+  // colour lag later through the black table.
+  DrawShapes();
+  ASSERT_TRUE(backend->WaitForFrame()) << "the first frame is due at once";
+  backend->Present();
+  ExpectScreenShowsDisplay("first_frame", 0, 0);
+}
+
 TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown) {
   auto backend = Open(true);
   DrawShapes();
@@ -164,6 +181,10 @@ TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown
   Display& d = TheDisplay();
   int lastX = -1;
   for (int frame = 0; frame < 120; ++frame) {
+    // As the loop does: input that comes before the frame is taken first.
+    for (InputEvent e; !backend->WaitForFrame();)
+      while (backend->PollEvent(e)) {
+      }
     const int x = 20 + frame * 5;
     for (int y = 100; y < 400; ++y) {
       if (lastX >= 0) d.screen.Set(lastX, y, 0);
@@ -181,14 +202,41 @@ TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown
     }
   }
   backend->PresentNow();
-  EXPECT_NE(backend->Presentation().Totals().colourUpdates, 0);
-  EXPECT_LT(backend->Presentation().Totals().colourUpdates, 120 / 2);
+  EXPECT_NE(backend->ThePresenter().Totals().colourUpdates, 0);
+  EXPECT_LT(backend->ThePresenter().Totals().colourUpdates, 120 / 2);
   // The window surface is 32-bit 0x00RRGGBB on this X server.
-  const PixelLookup shown = backend->Presentation().Shown();
+  const PixelLookup shown = backend->ThePresenter().Shown();
   ExpectScreenShowsSurface("after_run", 0, 0, [&](int index) {
     const uint32_t p = shown[index];
     return RGBColour{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
   });
+}
+
+TEST_F(SdlBackendTest, OnTheRealClockFramesNeverOutrun60ASecondNorPresentations30) {
+  auto backend = Open(true);
+  DrawShapes();
+  backend->Show();
+  Settle(*backend);
+  const int64_t presented = backend->ThePresenter().Totals().presentations;
+  // A second of the saver's loop, as fast as it will go: the grid holds it
+  // back however fast the machine (how slow, a loaded one decides: no lower bound).
+  const auto start = std::chrono::steady_clock::now();
+  int frames = 0;
+  while (std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+    InputEvent e;
+    while (backend->PollEvent(e)) {
+    }
+    if (!backend->WaitForFrame()) continue;
+    TheDisplay().screen.Set(frames % 640, 200, uint8_t(3 + frames % 2));
+    ++frames;
+    backend->Present();
+    backend->WaitUntilPresentDue();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  // Frame 0 comes at once, frame n at n / 60 s; a presentation every second frame.
+  EXPECT_LE(frames, int(seconds * 60) + 1);
+  EXPECT_LE(backend->ThePresenter().Totals().presentations - presented, int64_t(seconds * 30) + 1);
+  EXPECT_GT(frames, 0);
 }
 
 TEST_F(SdlBackendTest, AWindowOfTheGivenSize) {
@@ -209,11 +257,11 @@ TEST_F(SdlBackendTest, AKeptFrameIsShownByTheWait) {
   auto backend = Open(true);
   backend->Show();
   Settle(*backend);
-  const int64_t before = backend->Presentations();
+  const int64_t before = backend->ThePresenter().Totals().presentations;
   backend->Present();
   backend->Present();  // at once after the first: kept for when it is due
   backend->WaitEvent(200);
-  EXPECT_EQ(backend->Presentations(), before + 2);
+  EXPECT_EQ(backend->ThePresenter().Totals().presentations, before + 2);
   EXPECT_GT(backend->PresentIntervalMs(), 0.0);
   EXPECT_LE(backend->PresentIntervalMs(), 1000.0 / 24);
 }

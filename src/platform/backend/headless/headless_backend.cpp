@@ -15,12 +15,17 @@ namespace {
 // file, when it cannot be written.
 bool WriteTextFile(const std::string& path, const std::string& text) {
   std::string error;
-  if (ReplaceFile(path, text, GivePlainMode, error)) return true;
+  if (WriteResultFile(path, text, error)) return true;
   ReportFailure(nullptr, "cannot write %s: %s", path.c_str(), error.c_str());
   return false;
 }
 
 }  // namespace
+
+HeadlessBackend::HeadlessBackend() : PresentingBackend([this] { return ScriptedTime(); }) {
+  SetUnpaced();
+  SetPresenterRefresh(1.0 / 60);
+}
 
 bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
   if (options.width < 0 || options.height < 0 || options.depth < 0) {
@@ -38,10 +43,8 @@ bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
   // Runs repeat exactly: the desktop's scale is never asked.
   scale_ = options.scale > 0 ? options.scale : 1;
   monitorRuns_.scale = scale_;
-  if (options.logicalSize) {
-    screenWidth_ *= scale_;
-    screenHeight_ *= scale_;
-  }
+  screenWidth_ = ScreenLength(screenWidth_, options.logicalSize, scale_);
+  screenHeight_ = ScreenLength(screenHeight_, options.logicalSize, scale_);
   InitDisplay(LogicalLength(screenWidth_, scale_), LogicalLength(screenHeight_, scale_),
               options.depth > 0 ? options.depth : 24);
   title_ = options.title;
@@ -51,7 +54,8 @@ bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
 
 void HeadlessBackend::SetClock(std::shared_ptr<ScriptedClock> clock) {
   clock_ = std::move(clock);
-  if (clock_) presenter_.SetRefresh(clock_->StepHundredths() / 100.0);
+  // Every frame is one refresh of the presenter's lag; presentations are not paced.
+  if (clock_) SetPresenterRefresh(clock_->StepHundredths() / 100.0);
   // Reads before the first frame see the start time.
   if (clock_) clock_->SetFrame(framesRun_);
 }
@@ -107,11 +111,7 @@ bool HeadlessBackend::Finished() const {
 }
 
 bool HeadlessBackend::PollEvent(InputEvent& event) {
-  if (TakeQuitSignal()) {
-    event = InputEvent{};
-    event.kind = InputEvent::Quit;
-    return true;
-  }
+  if (TakeQuit(event)) return true;
   if (waiting_.empty()) return false;
   event = std::move(waiting_.front());
   waiting_.pop_front();
@@ -154,28 +154,31 @@ int HeadlessBackend::MessageBoxNative(const MessageBoxRequest& box) {
   return box.defaultId;
 }
 
-double HeadlessBackend::Now() const {
+// The frame under way on the scripted clock (60 a second without one), in
+// whole nanoseconds: the presenter's seconds are then exactly the hundredths
+// of the clock over 100.
+PresentPacing::TimePoint HeadlessBackend::ScriptedTime() const {
   const int64_t frame = framesRun_ > 0 ? framesRun_ - 1 : 0;
-  return clock_ ? double(frame * clock_->StepHundredths()) / 100.0 : double(frame) / 60.0;
+  const int64_t ns = clock_ ? frame * clock_->StepHundredths() * 10'000'000 : frame * 1'000'000'000 / 60;
+  return PresentPacing::TimePoint(std::chrono::nanoseconds(ns));
 }
 
 void HeadlessBackend::Show() {
   shown_ = true;
-  presenter_.Invalidate();
+  InvalidateTarget();
 }
 
-void HeadlessBackend::Present() {
-  ++presentations_;
-  if (!keepImage_) return;
+bool HeadlessBackend::OpenTarget(PresentTarget& target) {
+  if (!keepImage_) return false;
   Display& display = TheDisplay();
   const int width = display.screen.Width(), height = display.screen.Height();
   if (imageWidth_ != width || image_.size() != size_t(width) * size_t(height)) {
     image_.assign(size_t(width) * size_t(height), 0);
     imageWidth_ = width;
   }
-  const PixelLookup lookup = MakePixelLookup(display.table, [](RGBColour c) {
-    return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b;
-  });
-  const PixelBuffer target{reinterpret_cast<uint8_t*>(image_.data()), width, height, 4 * width, 4};
-  pushed_ = presenter_.Present(display.screen, lookup, target, Now());
+  target.pixels = {reinterpret_cast<uint8_t*>(image_.data()), width, height, 4 * width, 4};
+  target.toPixel = [](RGBColour c) { return (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; };
+  return true;
 }
+
+void HeadlessBackend::PushTarget(const std::vector<PushRect>& rects, bool) { pushed_ = rects; }

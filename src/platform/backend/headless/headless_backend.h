@@ -2,18 +2,21 @@
 // An offscreen display for tests, pictures and benchmarks: nothing is shown,
 // time is the scripted clock moved on by frames, input comes from a script,
 // and native message boxes are recorded and answered with their default.
+// Presentations are not paced (the refresh is 0: every Present shows) and no
+// wait sleeps: each answers at once, as if input waited.
 #include <deque>
 #include <memory>
 #include <vector>
 
-#include "platform/backend/backend.h"
 #include "platform/backend/headless/input_script.h"
 #include "platform/backend/headless/monitor_runs.h"
-#include "platform/backend/presenter.h"
+#include "platform/backend/presenting_backend.h"
 #include "platform/kernel/systime.h"
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public PresentingBackend {
  public:
+  HeadlessBackend();
+
   struct NativeMessageBox {
     std::string caption, text;
     UINT flags = 0;
@@ -33,15 +36,9 @@ class HeadlessBackend : public Backend {
   // replace those above. Open fills in the scale.
   void SetMonitorRuns(MonitorRunSetup runs) { monitorRuns_ = std::move(runs); }
 
-  // Screen pixels each way a display pixel takes.
-  int Scale() const { return scale_; }
-
   // Frames begun so far: the frame under way is counted.
   int64_t FramesRun() const { return framesRun_; }
   const std::vector<NativeMessageBox>& MessageBoxes() const { return boxes_; }
-  int64_t Presentations() const { return presentations_; }
-  bool CursorVisible() const { return cursorVisible_; }
-  bool Topmost() const { return topmost_; }
   bool InputGrabbed() const { return grabbed_; }
   const std::string& Title() const { return title_; }
   bool Shown() const { return shown_; }
@@ -50,27 +47,18 @@ class HeadlessBackend : public Backend {
   // accounting as a window, for tests to read. Off by default: runs stay as fast.
   void KeepImage(bool keep) { keepImage_ = keep; }
   const std::vector<uint32_t>& Image() const { return image_; }
-  int ImageWidth() const { return imageWidth_; }
-  const Presenter& Presentation() const { return presenter_; }
   // What the last presentation pushed.
   const std::vector<PushRect>& Pushed() const { return pushed_; }
   // The window system lost the picture: the next presentation shows all of it.
-  void Expose() { presenter_.Invalidate(); }
-  // Seconds on the scripted clock at the frame under way.
-  double Now() const;
+  void Expose() { InvalidateTarget(); }
 
   bool Open(const BackendOptions& options, std::string& error) override;
   void Show() override;
   void BeginFrame() override;
   bool PollEvent(InputEvent& event) override;
-  void Present() override;
-  void WaitEvent(int) override {}
-  void WaitUntilPresentDue() override {}
   void EndFrame() override { inFrame_ = false; }
   bool Finished() const override;
   POINT CursorPos() override { return pointer_; }
-  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
-  void SetTopmost() override { topmost_ = true; }
   void SetTitle(const std::string& title) override { title_ = title; }
   int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool grab) override { grabbed_ = grab; }
@@ -79,6 +67,12 @@ class HeadlessBackend : public Backend {
   bool EndRun(const StateDumpBuilder& stateDump) override;
 
  private:
+  // The image of KeepImage; false (nothing to present on) without one.
+  bool OpenTarget(PresentTarget& target) override;
+  void PushTarget(const std::vector<PushRect>& rects, bool whole) override;
+  // The scripted clock at the frame under way, as the pacing counts time.
+  PresentPacing::TimePoint ScriptedTime() const;
+
   std::shared_ptr<ScriptedClock> clock_;
   std::vector<ScriptedEvent> script_;  // by frame, file order within a frame
   size_t nextScripted_ = 0;
@@ -89,16 +83,14 @@ class HeadlessBackend : public Backend {
   POINT pointer_{};
   bool altDown_ = false, ctrlDown_ = false;
   std::vector<NativeMessageBox> boxes_;
-  int64_t presentations_ = 0;
-  bool cursorVisible_ = true, topmost_ = false, grabbed_ = false, shown_ = false;
+  bool grabbed_ = false, shown_ = false;
   std::string title_;
   std::string pngFile_, stateDumpFile_;
   MonitorRunSetup monitorRuns_;
   int scale_ = 1;
   int screenWidth_ = 640, screenHeight_ = 480;  // the picture's size: the display magnified
   bool keepImage_ = false;
-  Presenter presenter_;
   std::vector<uint32_t> image_;
-  int imageWidth_ = 0;
+  int imageWidth_ = 0;  // the display's width when image_ was made
   std::vector<PushRect> pushed_;
 };

@@ -1,20 +1,17 @@
 #include "platform/backend/headless/monitor_runs.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/kernel/copy_process.h"
 #include "platform/kernel/whole_file.h"
 #include "platform/report.h"
-
-extern char** environ;
 
 namespace {
 
@@ -25,38 +22,14 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-std::string Size(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
-
-// Starts this program with `args`, its instance lock in `runtimeDir` (the
-// run holding ours is its parent); the process or -1.
-pid_t StartCopy(const std::vector<std::string>& args, const std::string& runtimeDir) {
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const std::string runtime = "XDG_RUNTIME_DIR=" + runtimeDir;
-  std::vector<char*> env;
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "XDG_RUNTIME_DIR=", 16) != 0) env.push_back(*e);
-  env.push_back(const_cast<char*>(runtime.c_str()));
-  env.push_back(nullptr);
-  pid_t pid = -1;
-  errno = posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), env.data());
-  return errno == 0 ? pid : -1;
+// The scripted start `hundredths` after the setup's.
+void StartAfter(const MonitorRunSetup& setup, int64_t hundredths, CopyOptions& copy) {
+  ScriptedClock clock(setup.startDate, setup.startTime, hundredths);
+  clock.SetFrame(1);
+  clock.Now(copy.startDate, copy.startTime);
 }
 
 }  // namespace
-
-std::string StartAfter(DateOfDay date, TimeOfDay time, int64_t hundredths) {
-  ScriptedClock clock(date, time, hundredths);
-  clock.SetFrame(1);
-  DateOfDay d;
-  TimeOfDay t;
-  clock.Now(d, t);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%02u", d.year, d.month, d.day, t.hour,
-                t.minute, t.second, t.hundredths);
-  return text;
-}
 
 std::string MonitorEntry(const MonitorRect& m, const std::string& dump) {
   std::ostringstream out;
@@ -98,17 +71,32 @@ bool FinishMonitorRuns(const MonitorRunSetup& setup, int64_t frames, const RgbPi
     Run& run = runs[i];
     run.png = dir / ("monitor" + std::to_string(i) + ".png");
     run.dump = dir / ("monitor" + std::to_string(i) + ".json");
-    std::vector<std::string> args = {"tempora", "--backend=headless", "--size=" + Size(m.width, m.height),
-                                     "--start=" + StartAfter(setup.startDate, setup.startTime, int64_t(i)),
-                                     "--frame-step=" + std::to_string(setup.frameStep),
-                                     "--frames=" + std::to_string(frames),
-                                     "--scale=" + std::to_string(setup.scale), "--png=" + run.png,
-                                     "--dump-state=" + run.dump};
-    args.insert(args.end(), setup.options.begin(), setup.options.end());
-    args.push_back("/s");
-    run.pid = StartCopy(args, dir);
+    CopyOptions options;
+    options.headless = true;
+    options.width = m.width;
+    options.height = m.height;
+    StartAfter(setup, int64_t(i), options);
+    options.frameStep = setup.frameStep;
+    options.frames = frames;
+    options.scale = setup.scale;
+    options.png = run.png;
+    options.stateDump = run.dump;
+    // Its instance lock in a directory of its own: the run holding ours is its
+    // parent, and the other monitors' runs run beside it.
+    const std::filesystem::path runtime = dir / ("runtime" + std::to_string(i));
+    ProgramCopy copy;
+    copy.environment = {"XDG_RUNTIME_DIR=" + runtime.string()};
+    std::string error;
+    if (!std::filesystem::create_directory(runtime, failed)) {
+      error = failed.message();
+    } else if (setup.copyArguments) {
+      copy.arguments = setup.copyArguments(options);
+      run.pid = StartProgramCopy(copy, error);
+    } else {
+      error = "no command line for it";
+    }
     if (run.pid < 0) {
-      ReportFailure(nullptr, "cannot start the run of monitor %zu: %s", i, std::strerror(errno));
+      ReportFailure(nullptr, "cannot start the run of monitor %zu: %s", i, error.c_str());
       ok = false;
     }
   }
@@ -145,7 +133,7 @@ bool FinishMonitorRuns(const MonitorRunSetup& setup, int64_t frames, const RgbPi
     for (size_t i = 1; i < runs.size(); ++i) j << ",\n" << MonitorEntry(setup.layout[i], ReadFile(runs[i].dump));
     j << "\n  ]\n}\n";
     std::string error;
-    if (!ReplaceFile(setup.stateDump, j.str(), GivePlainMode, error)) {
+    if (!WriteResultFile(setup.stateDump, j.str(), error)) {
       ReportFailure(nullptr, "cannot write %s: %s", setup.stateDump.c_str(), error.c_str());
       ok = false;
     }

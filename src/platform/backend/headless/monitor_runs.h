@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend/copy_options.h"
 #include "platform/backend/headless/png.h"
 #include "platform/backend/monitors.h"
 #include "platform/kernel/systime.h"
@@ -18,12 +19,9 @@ struct MonitorRunSetup {
   TimeOfDay startTime;
   int frameStep = 1;
   int scale = 1;
-  std::vector<std::string> options;  // every run's own (depth, first pattern)
-  std::string png, stateDump;        // the whole screen's; empty: not asked for
+  CopyArguments copyArguments;  // writes each other monitor's command line
+  std::string png, stateDump;   // the whole screen's; empty: not asked for
 };
-
-// The scripted start `hundredths` after the given one, as --start writes it.
-std::string StartAfter(DateOfDay date, TimeOfDay time, int64_t hundredths);
 
 // Runs the other monitors for `frames` frames and writes the whole screen's
 // picture and dump, given the primary's. False, having said why, when a run

@@ -63,7 +63,7 @@ bool WritePng(const std::string& path, const RgbPicture& picture) {
   }
   std::string error = image.message;
   png_image_free(&image);
-  if (bytes.empty() || !ReplaceFile(path, bytes, GivePlainMode, error)) {
+  if (bytes.empty() || !WriteResultFile(path, bytes, error)) {
     ReportFailure("WritePng", "cannot write %s: %s", path.c_str(), error.c_str());
     return false;
   }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <csignal>
 
-#include "platform/backend/convert.h"
 #include "platform/backend/host/host_window.h"
 #include "platform/backend/monitors.h"
 #include "platform/backend/x11/desktop.h"
@@ -27,37 +26,29 @@ bool HostBackend::Open(const BackendOptions& options, std::string& error) {
   if (!error.empty()) return false;
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
   scale_ = options.scale > 0 ? options.scale : DesktopScale();
-  presenter_.SetScale(scale_);
-  presenter_.SetRefresh(std::chrono::duration<double>(pacing_.Interval()).count());
+  SetScale(scale_);
+  SetPresentationRate(options.presentationsPerSecond);
   InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_), depth_);
   return true;
 }
 
-int HostBackend::MessageBoxNative(const MessageBoxRequest& box) {
-  std::string body = box.text;
-  std::replace(body.begin(), body.end(), '\r', '\n');
-  ReportMessage(box.caption.c_str(), body.c_str());
-  return box.defaultId;
-}
-
-void HostBackend::ShowDisplay() {
-  Display& display = TheDisplay();
+bool HostBackend::OpenTarget(PresentTarget& target) {
   const HostPixelFormat& format = window_->Format();
   // The window's visual stays what it was: only the table makes the lookup again.
-  const PixelLookup& lookup = lookup_.For(
-      display.table, 0, [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); });
-  const PixelBuffer image{window_->Pixels(), window_->Width(), window_->Height(), window_->Pitch(),
-                          format.bytesPerPixel};
-  const double now = std::chrono::duration<double>(pacing_.LastPresent().time_since_epoch()).count();
-  const std::vector<PushRect>& parts = presenter_.Present(display.screen, lookup, image, now);
-  if (presenter_.WasFull()) {
+  target.pixels = {window_->Pixels(), window_->Width(), window_->Height(), window_->Pitch(),
+                   format.bytesPerPixel};
+  target.toPixel = [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); };
+  return true;
+}
+
+void HostBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
+  if (whole) {
     window_->PutPart(0, 0, window_->Width(), window_->Height());
   } else {
-    for (const PushRect& r : parts) window_->PutPart(r.x, r.y, r.width, r.height);
+    for (const PushRect& r : rects) window_->PutPart(r.x, r.y, r.width, r.height);
   }
   // The server has read the image before the next presentation writes into it.
-  if (presenter_.WasFull() || !parts.empty()) window_->Sync();
-  ++presentations_;
+  if (whole || !rects.empty()) window_->Sync();
 }
 
 bool HostBackend::ReadWindowChanges() {
@@ -69,11 +60,11 @@ bool HostBackend::ReadWindowChanges() {
       // Everything starts over for the new size; until then nothing is shown.
       InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_),
                   depth_);
-      pacing_.Drop();
+      DropKeptFrame();
       changePending_ = true;
       break;
     case HostWindow::Change::Exposed:
-      presenter_.Invalidate();
+      InvalidateTarget();
       break;
     case HostWindow::Change::Same:
       break;
@@ -81,10 +72,10 @@ bool HostBackend::ReadWindowChanges() {
   return changePending_;
 }
 
-bool HostBackend::WaitForNews(Clock::time_point until, bool forever) {
+bool HostBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
+  using Clock = PresentPacing::Clock;
   for (;;) {
-    if (TakeQuitSignal()) quitPending_ = true;
-    if (quitPending_ || ReadWindowChanges()) return true;
+    if (QuitWaiting() || ReadWindowChanges()) return true;
     int timeout = -1;
     if (!forever) {
       const auto left = until - Clock::now();
@@ -98,13 +89,8 @@ bool HostBackend::WaitForNews(Clock::time_point until, bool forever) {
 }
 
 bool HostBackend::PollEvent(InputEvent& event) {
-  if (TakeQuitSignal()) quitPending_ = true;
+  if (TakeQuit(event)) return true;
   event = InputEvent{};
-  if (quitPending_) {
-    quitPending_ = false;
-    event.kind = InputEvent::Quit;
-    return true;
-  }
   if (ReadWindowChanges()) {
     changePending_ = false;
     event.kind = InputEvent::DisplayChange;

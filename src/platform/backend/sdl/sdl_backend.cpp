@@ -5,45 +5,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
-#include "platform/backend/magnify.h"
 #include "platform/backend/quit_signal.h"
-#include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/x11_window_id.h"
-#include "platform/backend/windows1252.h"
 #include "platform/backend/x11/desktop.h"
 #include "platform/backend/x11/display_lost.h"
+#include "platform/backend/x11/x_errors.h"
 #include "platform/gdi/display.h"
 #include "platform/report.h"
-#include "platform/winuser_codes.h"
 
 namespace {
-
-int16_t Clamp16(int v) {
-  return int16_t(std::clamp(v, int(std::numeric_limits<int16_t>::min()),
-                            int(std::numeric_limits<int16_t>::max())));
-}
-
-// Screen pixels to display pixels: left of the window stays left of it.
-int FloorDiv(int value, int scale) { return value >= 0 ? value / scale : -((-value + scale - 1) / scale); }
-
-// Windows sends WM_SYSKEYDOWN while Alt is held, unless Ctrl is held too (AltGr).
-bool AltWithoutCtrl(Uint16 mods) { return (mods & KMOD_ALT) && !(mods & KMOD_CTRL); }
-
-// Windows breaks message-box lines at "\r"; SDL at "\n".
-std::string BoxText(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 // Names the display that was tried: one set but out of reach is not one unset.
 std::string NoDisplayMessage() {
@@ -58,19 +29,36 @@ std::string NoDisplayMessage() {
   return "cannot reach the display (" + tried + ")";
 }
 
-// SDL shows a box without an owner through a helper program where one is
-// installed (zenity): the box would look and end by what the machine has. With
-// an X window for owner it always shows its own X box. The saver's window is
-// that owner where it is an X window; else a hidden one is made for the box
-// (`made`, for the caller to destroy). None without X.
-SDL_Window* X11BoxOwner(SDL_Window* saver, SDL_Window*& made) {
-  made = nullptr;
-  if (saver && X11WindowOf(saver)) return saver;
-  const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-  if (!driver || std::string(driver) != "x11") return nullptr;
-  made = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1, 1,
-                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS);
-  return made;
+bool DriverIs(const char* name) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string(driver) == name;
+}
+
+// SDL's displays, where the X server gives no monitor list.
+std::vector<MonitorRect> SdlDisplays() {
+  std::vector<MonitorRect> displays;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r{};
+    if (SDL_GetDisplayBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h, i == 0});
+  }
+  return displays;
+}
+
+// The current display is the one under the pointer: its index, place and desktop mode.
+bool ReadPointerDisplay(int& index, MonitorRect& display, SDL_DisplayMode& mode, std::string& error) {
+  int px = 0, py = 0;
+  SDL_GetGlobalMouseState(&px, &py);
+  const SDL_Point pointer{px, py};
+  index = std::max(SDL_GetPointDisplayIndex(&pointer), 0);
+  mode = SDL_DisplayMode{};
+  if (SDL_GetDesktopDisplayMode(index, &mode) != 0) {
+    error = std::string("cannot read the display mode: ") + SDL_GetError();
+    return false;
+  }
+  SDL_Rect bounds{};
+  SDL_GetDisplayBounds(index, &bounds);
+  display = {bounds.x, bounds.y, mode.w, mode.h, false};
+  return true;
 }
 
 }  // namespace
@@ -83,7 +71,7 @@ SdlBackend::~SdlBackend() {
   SDL_Quit();
 }
 
-bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
+bool SdlBackend::StartVideo(std::string& error) {
   // The window surface: X shared memory on one thread, where a GL renderer
   // would cost more than a core under a software rasteriser.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -109,160 +97,190 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   videoStarted_ = true;
   // Without a real display SDL falls back to drivers that show nothing: the saver
   // would run unseen and never end. Only a driver asked for by name may do that.
-  const char* driver = SDL_GetCurrentVideoDriver();
   const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-  if (driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy") &&
-      !(asked && std::string(asked) == driver)) {
-    error = NoDisplayMessage();
-    return false;
-  }
+  for (const char* silent : {"offscreen", "dummy"})
+    if (DriverIs(silent) && !(asked && std::string(asked) == silent)) {
+      error = NoDisplayMessage();
+      return false;
+    }
   // Xlib's own handler would exit() into destructors that talk to the dead server.
-  if (driver && std::string(driver) == "x11") {
+  if (DriverIs("x11")) {
     const char* name = SDL_getenv("DISPLAY");
     InstallDisplayLostHandler(name ? name : "");
   }
   SDL_EnableScreenSaver();
   InstallQuitSignalHandlers();
+  return true;
+}
 
+bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
+  if (!StartVideo(error)) return false;
   // The monitors: the X server's list where it has one, else SDL's displays.
+  // Several need X: the copies on the others draw into X windows.
   XDesktop desktop;
-  const bool x11 = driver && std::string(driver) == "x11";
-  if (x11) ReadXDesktop(nullptr, desktop);
-  monitors_ = desktop.monitors;
-  if (monitors_.empty()) {
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-      SDL_Rect r{};
-      if (SDL_GetDisplayBounds(i, &r) == 0) monitors_.push_back({r.x, r.y, r.w, r.h, i == 0});
-    }
-  }
+  PlacementScreen screen;
+  screen.copiesPossible = DriverIs("x11");
+  if (screen.copiesPossible) ReadXDesktop(nullptr, desktop);
+  windowManager_ = desktop.windowManager;
+  screen.monitors = desktop.monitors.empty() ? SdlDisplays() : desktop.monitors;
+  monitors_ = screen.monitors;
   scale_ = options.scale > 0 ? options.scale
                              : ScaleFromDesktop(SDL_getenv("GDK_SCALE"), SDL_getenv("QT_SCALE_FACTOR"),
                                                 desktop.xftDpi);
-  if (options.monitor >= int(monitors_.size())) {
-    error = "no monitor " + std::to_string(options.monitor) + ": the screen has " +
-            std::to_string(monitors_.size()) + " (numbered from 0)";
-    return false;
-  }
+  if (error = CheckMonitorChoice(options.monitor, monitors_.size()); !error.empty()) return false;
 
-  // The current display is the one under the pointer.
-  int px = 0, py = 0;
-  SDL_GetGlobalMouseState(&px, &py);
-  const SDL_Point pointer{px, py};
-  int displayIndex = SDL_GetPointDisplayIndex(&pointer);
-  if (displayIndex < 0) displayIndex = 0;
-
+  int displayIndex = 0;
   SDL_DisplayMode mode{};
-  if (SDL_GetDesktopDisplayMode(displayIndex, &mode) != 0) {
-    error = std::string("cannot read the display mode: ") + SDL_GetError();
-    return false;
-  }
-  pacing_.SetInterval(std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(1.0 / (mode.refresh_rate > 0 ? mode.refresh_rate : 60))));
-  presenter_.SetRefresh(std::chrono::duration<double>(pacing_.Interval()).count());
+  if (!ReadPointerDisplay(displayIndex, screen.pointerDisplay, mode, error)) return false;
+  // The chosen rate, not the display's refresh: the clock runs 60 frames a second on any.
+  SetPresentationRate(options.presentationsPerSecond);
 
-  fullscreen_ = options.fullscreen;
-  // Several monitors need X: the copies on the others draw into X windows.
-  // Elsewhere the saver covers the display under the pointer, as it always has.
-  const bool several = x11 && monitors_.size() > 1;
-  // One monitor asked for, or several: the window goes on one monitor of the
-  // list (the primary, unless asked); otherwise as it always has.
-  const bool onMonitor = options.monitor >= 0 || several;
-  onMonitor_ = onMonitor;
-  const MonitorRect home = onMonitor ? monitors_[options.monitor >= 0 ? size_t(options.monitor)
-                                                                      : PrimaryMonitor(monitors_)]
-                                     : MonitorRect{};
-  int width = onMonitor ? home.width : mode.w, height = onMonitor ? home.height : mode.h;
-  if (!fullscreen_) {
-    if (options.width > 0) width = options.width;
-    if (options.height > 0) height = options.height;
-    if (options.logicalSize) {
-      width *= scale_;
-      height *= scale_;
-    }
-  }
+  const WindowPlacement place = PlaceWindow(options, screen, scale_);
   const int depth = options.depth > 0 ? options.depth : int(SDL_BITSPERPIXEL(mode.format));
-  InitDisplay(LogicalLength(width, scale_), LogicalLength(height, scale_), depth);
-  presenter_.SetScale(scale_);
+  InitDisplay(place.logicalWidth, place.logicalHeight, depth);
+  SetScale(scale_);
+  if (!OpenWindows(place, displayIndex, options.title, desktop.defaultVisual, error)) return false;
+  SDL_StartTextInput();
+  return true;
+}
 
-  // Full-screen windows get the desktop size itself: with no window manager a
-  // size of 0 x 0 would make a 1 x 1 X window.
-  Uint32 flags = SDL_WINDOW_HIDDEN;
-  int x = SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex), y = x;
-  if (onMonitor) {
-    x = home.x + (home.width - width) / 2;
-    y = home.y + (home.height - height) / 2;
-  }
-  if (fullscreen_ && onMonitor) {
-    // A monitor may be part of one output (a split screen): SDL's full screen
-    // would cover the whole output, so the window is placed on the monitor itself.
-    flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-  } else if (fullscreen_) {
-    // Top-most from the start: SDL changes nothing on a full-screen window once
-    // it exists, SetWindowAlwaysOnTop included. Full screen itself is asked for
-    // once the first drawn frame is shown: SDL then waits up to 100 ms for a
-    // window manager to agree, which must not delay that frame.
-    flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
-    SDL_Rect bounds{};
-    SDL_GetDisplayBounds(displayIndex, &bounds);
-    x = bounds.x;
-    y = bounds.y;
-  }
-  window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
+bool SdlBackend::OpenWindows(const WindowPlacement& place, int displayIndex, const std::string& title,
+                             unsigned long visual, std::string& error) {
+  place_ = place;
+  displayIndex_ = displayIndex;
+  title_ = title;
+  visual_ = visual;
+  window_ = MakeSaverWindow();
   if (!window_) {
     error = std::string("cannot create the window: ") + SDL_GetError();
     return false;
   }
   x11_ = hold_.Attach(window_);
+  connection_ = X11ConnectionOf(window_);
+  // Races with other clients must not end the run through Xlib's default handler.
+  if (x11_) InstallXErrorHandler(X11DisplayOf(window_));
+  windowX_ = place.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex)) : place.x;
+  windowY_ = place.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex)) : place.y;
+  // With no window manager to ask (X without one) the window already is what
+  // full screen would make it, and asking would only make SDL wait for an answer.
+  fullscreenLater_ = place.fullscreenLater && (!x11_ || windowManager_);
   // The saver covers every monitor: a window on each of the others, where a
   // copy of the program runs a clock of its own.
-  windowX_ = x;
-  windowY_ = y;
-  if (fullscreen_ && options.monitor < 0 && several &&
-      !OpenOtherMonitors(options.title, desktop.defaultVisual, error))
-    return false;
-  copyOptions_.push_back("--scale=" + std::to_string(scale_));
-  SDL_StartTextInput();
-  return true;
+  return !place.coverOthers || OpenOtherMonitors(error);
 }
 
-bool SdlBackend::OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error) {
+SDL_Window* SdlBackend::MakeSaverWindow() {
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (place_.borderless) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+  const int x = place_.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex_)) : place_.x;
+  const int y = place_.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex_)) : place_.y;
+  // A lock's windows are out of the window manager's reach from the start.
+  if (place_.locked) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+  SDL_Window* window = SDL_CreateWindow(title_.c_str(), x, y, place_.width, place_.height, flags);
+  SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, nullptr);
+  if (window)
+    if (unsigned long id = X11WindowOf(window)) CountAsOwnWindow(id);
+  return window;
+}
+
+SDL_Window* SdlBackend::MakeOtherWindow(const MonitorRect& m) {
   // The copies draw in the screen's default visual (SDL would take a DirectColor one).
   char visualId[32];
-  std::snprintf(visualId, sizeof visualId, "0x%lx", visual);
+  std::snprintf(visualId, sizeof visualId, "0x%lx", visual_);
   SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, visualId);
+  if (place_.locked) SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+  SDL_Window* w = SDL_CreateWindow(title_.c_str(), m.x, m.y, m.width, m.height,
+                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
+  SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, nullptr);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
+  if (w)
+    if (unsigned long id = X11WindowOf(w)) CountAsOwnWindow(id);
+  return w;
+}
+
+bool SdlBackend::OpenOtherMonitors(std::string& error) {
   for (size_t i = 0; i < monitors_.size() && error.empty(); ++i) {
     if (i == PrimaryMonitor(monitors_)) continue;
     const MonitorRect& m = monitors_[i];
-    SDL_Window* w = SDL_CreateWindow(title.c_str(), m.x, m.y, m.width, m.height,
-                                     SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
-    if (w)
-      others_.push_back({w, m.x, m.y});
+    if (SDL_Window* w = MakeOtherWindow(m))
+      others_.push_back({w, m.x, m.y, m.width, m.height});
     else
       error = "cannot create the window of monitor " + std::to_string(i) + ": " + SDL_GetError();
   }
-  SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
   return error.empty();
+}
+
+void SdlBackend::ShowOtherWindow(SDL_Window* window) {
+  SDL_ShowWindow(window);
+  // Black until its clock draws, or if its copy cannot start.
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+  }
+}
+
+void SdlBackend::StartLock() {
+  _XDisplay* display = X11DisplayOf(window_);
+  if (!display) return;
+  std::vector<X11ScreenLock::Placed> windows{
+      {X11WindowOf(window_), place_.x, place_.y, place_.width, place_.height}};
+  for (const OtherWindow& other : others_)
+    windows.push_back({X11WindowOf(other.window), other.x, other.y, other.width, other.height});
+  lock_.Start(display, windows);
+  hold_.PassEventsTo(&lock_);
+}
+
+void SdlBackend::KeepLock() {
+  if (!lock_.Keeping()) return;
+  const X11ScreenLock::Repair repair = lock_.Keep();
+  if (repair.remapped) hold_.Retake();
+  for (unsigned long gone : repair.destroyed) RemakeWindow(gone);
+}
+
+void SdlBackend::RemakeWindow(unsigned long gone) {
+  // SDL hears of the unmapping that came before the destruction first: it would
+  // otherwise hide the window as it destroys it, and wait for an unmapping that never comes.
+  SDL_PumpEvents();
+  if (window_ && X11WindowOf(window_) == gone) {
+    SDL_DestroyWindow(window_);
+    window_ = MakeSaverWindow();
+    // Until it can be made, the lock's backdrop covers the screen.
+    if (!window_) return;
+    hold_.Reattach(window_);
+    SDL_ShowWindow(window_);
+    lock_.Replace(gone, X11WindowOf(window_));
+    InvalidateTarget();
+    RepaintAll();
+    return;
+  }
+  for (OtherWindow& other : others_) {
+    if (X11WindowOf(other.window) != gone) continue;
+    SDL_DestroyWindow(other.window);
+    // The copy drawing into the old window ends with it; a new one draws into the new.
+    other.window = MakeOtherWindow({other.x, other.y, other.width, other.height, false});
+    if (!other.window) return;
+    ShowOtherWindow(other.window);
+    const unsigned long now = X11WindowOf(other.window);
+    lock_.Replace(gone, now);
+    copies_.Start(now, scale_);
+  }
 }
 
 void SdlBackend::Show() {
   if (!window_) return;
-  for (const OtherWindow& other : others_) {
-    SDL_ShowWindow(other.window);
-    // Black until its clock draws, or if its copy cannot start.
-    if (SDL_Surface* surface = SDL_GetWindowSurface(other.window)) {
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-      SDL_UpdateWindowSurface(other.window);
-    }
-  }
+  for (const OtherWindow& other : others_) ShowOtherWindow(other.window);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
-  PresentAll();
+  // The window's exposure, which follows the mapping at once, shows the
+  // surface (black still); nothing more is pushed before the first frame.
+  InvalidateTarget();
   // A window placed on a monitor stays as placed: SDL's full screen is the whole output.
-  fullscreenPending_ = fullscreen_ && !onMonitor_;
+  fullscreenPending_ = fullscreenLater_;
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
-  pacing_.Restart();
+  RestartPacing();
   for (const OtherWindow& other : others_)
-    if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, copyOptions_);
+    if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, scale_);
+  if (place_.locked && x11_) StartLock();
 }
 
 bool SdlBackend::EndRun(const StateDumpBuilder&) {
@@ -270,45 +288,39 @@ bool SdlBackend::EndRun(const StateDumpBuilder&) {
   return true;
 }
 
-double SdlBackend::PresentIntervalMs() const {
-  return std::chrono::duration<double, std::milli>(pacing_.Interval()).count();
-}
-
-void SdlBackend::ShowDisplay() {
-  if (!window_) return;
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
-  if (!target) {
+bool SdlBackend::OpenTarget(PresentTarget& target) {
+  if (!window_) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) {
     ReportFailure("Present", "no window surface to present on: %s", SDL_GetError());
-    return;
+    return false;
   }
-  const int bytes = target->format->BytesPerPixel;
+  const int bytes = surface->format->BytesPerPixel;
   if (bytes < 2 || bytes > 4) {
     static bool told = false;
     if (!told) ReportFailure("Present", "cannot present on a %d-bit window surface", 8 * bytes);
     told = true;
-    return;
+    return false;
   }
-  Display& display = TheDisplay();
-  const SDL_PixelFormat* format = target->format;
-  // A surface of another pixel format at the same address is another surface too.
-  if (format->format != targetFormat_) {
-    presenter_.Invalidate();
-    targetFormat_ = format->format;
-  }
-  const PixelLookup& lookup = lookup_.For(
-      display.table, format->format, [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); });
+  const SDL_PixelFormat* format = surface->format;
+  target.format = format->format;
+  target.toPixel = [format](RGBColour c) { return SDL_MapRGB(format, c.r, c.g, c.b); };
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  target.pixels = {static_cast<uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch, bytes};
+  locked_ = surface;
+  return true;
+}
 
-  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-  const PixelBuffer buffer{static_cast<uint8_t*>(target->pixels), target->w, target->h,
-                           target->pitch, bytes};
-  const double now = std::chrono::duration<double>(pacing_.LastPresent().time_since_epoch()).count();
-  const std::vector<PushRect>& rects = presenter_.Present(display.screen, lookup, buffer, now);
+void SdlBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
+  SDL_Surface* target = locked_;
+  locked_ = nullptr;
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-  if (presenter_.WasFull()) {
+  if (whole) {
     // A window larger than the display (a window manager's doing) shows black beyond it.
-    const int width = std::min(target->w / scale_, display.screen.Width()) * scale_;
-    const int height = std::min(target->h / scale_, display.screen.Height()) * scale_;
-    const Uint32 black = SDL_MapRGB(format, 0, 0, 0);
+    const Surface& screen = TheDisplay().screen;
+    const int width = std::min(target->w / scale_, screen.Width()) * scale_;
+    const int height = std::min(target->h / scale_, screen.Height()) * scale_;
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
     if (target->w > width) {
       SDL_Rect right{width, 0, target->w - width, target->h};
       SDL_FillRect(target, &right, black);
@@ -323,136 +335,12 @@ void SdlBackend::ShowDisplay() {
     SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()),
                                  int(rects.size()));
   }
-  ++presentations_;
-  // The first presentation after Show's own is the first drawn frame.
-  if (fullscreenPending_ && presentations_ >= 2) {
+  // Once the first drawn frame is shown: SDL may wait for the window manager's answer.
+  if (fullscreenPending_ && FramesBegun() > 0) {
     fullscreenPending_ = false;
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_RaiseWindow(window_);
   }
-}
-
-void SdlBackend::PresentAll() {
-  presenter_.Invalidate();
-  PresentNow();
-}
-
-bool SdlBackend::WaitForSdlEvent(Clock::time_point until, bool forever) {
-  for (;;) {
-    hold_.Keep();
-    if (quitPending_) return true;
-    if (TakeQuitSignal()) {
-      quitPending_ = true;
-      return true;
-    }
-    if (SDL_PollEvent(nullptr)) return true;
-    const auto left = until - Clock::now();
-    if (!forever && left <= Clock::duration::zero()) return false;
-    // Short slices, so a signal is seen soon even if it did not wake the wait.
-    int ms = forever ? 100
-                     : int(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-    ms = std::clamp(ms, 1, 100);
-    if (SDL_WaitEventTimeout(nullptr, ms)) return true;
-  }
-}
-
-bool SdlBackend::PollEvent(InputEvent& event) {
-  if (TakeQuitSignal()) quitPending_ = true;
-  if (quitPending_) {
-    quitPending_ = false;
-    event = InputEvent{};
-    event.kind = InputEvent::Quit;
-    return true;
-  }
-  SDL_Event sdl;
-  while (SDL_PollEvent(&sdl))
-    if (Translate(sdl, event)) return true;
-  hold_.Keep();
-  return false;
-}
-
-bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
-  event = InputEvent{};
-  switch (sdl.type) {
-    case SDL_QUIT:
-      event.kind = InputEvent::Quit;
-      event.windowClose = true;
-      return true;
-    case SDL_WINDOWEVENT:
-      // The X server lost what the window showed: show it again.
-      if (sdl.window.event == SDL_WINDOWEVENT_EXPOSED && sdl.window.windowID == SDL_GetWindowID(window_))
-        PresentAll();
-      // A new window surface comes with the next presentation, which shows all of it.
-      if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && sdl.window.windowID == SDL_GetWindowID(window_))
-        presenter_.Invalidate();
-      // With several windows SDL sends no quit when one is closed: it is a request like any.
-      if (sdl.window.event == SDL_WINDOWEVENT_CLOSE && !others_.empty()) {
-        event.kind = InputEvent::Quit;
-        event.windowClose = true;
-        return true;
-      }
-      return false;
-    case SDL_MOUSEMOTION:
-      event.kind = InputEvent::MouseMove;
-      SetPointer(event, sdl.motion.windowID, sdl.motion.x, sdl.motion.y);
-      return true;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-      // Windows 3.x knows three buttons; the others send nothing.
-      switch (sdl.button.button) {
-        case SDL_BUTTON_LEFT: event.button = 0; break;
-        case SDL_BUTTON_RIGHT: event.button = 1; break;
-        case SDL_BUTTON_MIDDLE: event.button = 2; break;
-        default: return false;
-      }
-      event.kind = sdl.type == SDL_MOUSEBUTTONDOWN ? InputEvent::ButtonDown : InputEvent::ButtonUp;
-      SetPointer(event, sdl.button.windowID, sdl.button.x, sdl.button.y);
-      return true;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: {
-      event.kind = sdl.type == SDL_KEYDOWN ? InputEvent::KeyDown : InputEvent::KeyUp;
-      event.virtualKey = VirtualKeyForKeycode(sdl.key.keysym.sym);
-      // The Alt key's own release comes with Alt already gone from the modifiers.
-      keyMods_ = sdl.key.keysym.mod;
-      Uint16 mods = keyMods_;
-      if (event.virtualKey == VK_MENU) mods |= KMOD_LALT;
-      event.alt = AltWithoutCtrl(mods);
-      return true;
-    }
-    case SDL_TEXTINPUT:
-      // With Alt held a letter is a mnemonic, not typing. The modifiers are
-      // those of the key that typed it: SDL's own state may be further on.
-      if (AltWithoutCtrl(keyMods_)) return false;
-      event.kind = InputEvent::Text;
-      event.text = Utf8ToWindows1252(sdl.text.text);
-      return !event.text.empty();
-    default:
-      return false;
-  }
-}
-
-void SdlBackend::SetPointer(InputEvent& event, Uint32 windowId, int x, int y) const {
-  // A window on another monitor: the position as seen from the saver's window.
-  for (const OtherWindow& other : others_)
-    if (SDL_GetWindowID(other.window) == windowId) {
-      x += other.x - windowX_;
-      y += other.y - windowY_;
-      event.elsewhere = true;
-    }
-  event.x = Clamp16(FloorDiv(x, scale_));
-  event.y = Clamp16(FloorDiv(y, scale_));
-}
-
-POINT SdlBackend::CursorPos() {
-  int x = 0, y = 0;
-  SDL_GetGlobalMouseState(&x, &y);
-  if (window_) {
-    int wx = 0, wy = 0;
-    SDL_GetWindowPosition(window_, &wx, &wy);
-    x -= wx;
-    y -= wy;
-  }
-  return POINT{Clamp16(FloorDiv(x, scale_)), Clamp16(FloorDiv(y, scale_))};
 }
 
 void SdlBackend::SetCursorVisible(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
@@ -474,60 +362,15 @@ void SdlBackend::SetTitle(const std::string& title) {
 void SdlBackend::GrabInput(bool grab) {
   if (!window_) return;
   if (x11_) {
-    if (grab)
+    if (grab) {
       hold_.Start();
-    else
+    } else {
       hold_.Stop();
+      hold_.PassEventsTo(nullptr);
+      lock_.Stop();
+    }
     return;
   }
   SDL_SetWindowKeyboardGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowMouseGrab(window_, grab ? SDL_TRUE : SDL_FALSE);
-}
-
-int SdlBackend::MessageBoxNative(const MessageBoxRequest& request) {
-  const std::vector<MessageBoxButton>& buttons = request.buttons;
-  const int defaultId = request.defaultId;
-  // Escape answers Cancel where the box has it, else the only button.
-  int escapeId = buttons.size() == 1 ? buttons.front().id : 0;
-  for (const MessageBoxButton& b : buttons)
-    if (b.id == IDCANCEL) escapeId = IDCANCEL;
-
-  std::vector<SDL_MessageBoxButtonData> data;
-  for (const MessageBoxButton& b : buttons) {
-    Uint32 bflags = 0;
-    if (b.id == defaultId) bflags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-    if (b.id == escapeId) bflags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-    data.push_back({bflags, b.id, b.label.c_str()});
-  }
-  Uint32 boxFlags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-  switch (request.flags & MB_ICONMASK) {
-    case MB_ICONHAND: boxFlags |= SDL_MESSAGEBOX_ERROR; break;
-    case MB_ICONEXCLAMATION: boxFlags |= SDL_MESSAGEBOX_WARNING; break;
-    default: boxFlags |= SDL_MESSAGEBOX_INFORMATION; break;
-  }
-  const std::string body = BoxText(request.text);
-  SDL_Window* made = nullptr;
-  SDL_Window* owner = X11BoxOwner(window_, made);
-  if (!owner) {
-    // No X to show it on: the terminal, as when a box cannot be shown.
-    ReportMessage(request.caption.c_str(), body.c_str());
-    return defaultId;
-  }
-  const SDL_MessageBoxData box{boxFlags, owner, request.caption.c_str(), body.c_str(),
-                               int(data.size()), data.data(), nullptr};
-  int answer = -1;
-  const int shown = SDL_ShowMessageBox(&box, &answer);
-  _XDisplay* display = X11DisplayOf(owner);
-  if (made) SDL_DestroyWindow(made);
-  if (shown != 0) {
-    // The box's own connection may have died with the display: ours then ends
-    // the run on this round trip, instead of the run going on with a default answer.
-    AwaitServerAnswer(display);
-    // No way to show it: say it on the terminal and take the default.
-    ReportMessage(request.caption.c_str(), body.c_str());
-    return defaultId;
-  }
-  // Closed without a button: as Escape would have answered.
-  if (answer < 0) return escapeId ? escapeId : defaultId;
-  return answer;
 }

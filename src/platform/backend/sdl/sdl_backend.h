@@ -1,37 +1,32 @@
 #pragma once
 // A real window: full-screen on the current display or a desktop window,
 // showing the indexed display through its colour table in the window surface.
-#include <chrono>
-#include <deque>
+// Laid out by job, as SDL lays out its own drivers: the window and its
+// presentation here, input in sdl_events.cpp, the message box in sdl_messagebox.cpp.
 #include <string>
 #include <vector>
 
-#include "platform/backend/backend.h"
 #include "platform/backend/monitor_copies.h"
 #include "platform/backend/monitors.h"
-#include "platform/backend/present_pacing.h"
-#include "platform/backend/presenter.h"
+#include "platform/backend/presenting_backend.h"
+#include "platform/backend/window_placement.h"
 #include "platform/backend/x11/input_hold.h"
+#include "platform/backend/x11/screen_lock.h"
 
+struct SDL_Surface;
 struct SDL_Window;
 union SDL_Event;
 
-class SdlBackend : public Backend {
+class SdlBackend : public PresentingBackend {
  public:
   SdlBackend() = default;
-  // copyOptions: what a copy on another monitor runs with besides its window and scale.
-  explicit SdlBackend(std::vector<std::string> copyOptions) : copyOptions_(std::move(copyOptions)) {}
+  // copyArguments: the command line of a copy on another monitor.
+  explicit SdlBackend(CopyArguments copyArguments) : copies_(std::move(copyArguments)) {}
   ~SdlBackend() override;
 
   bool Open(const BackendOptions& options, std::string& error) override;
   void Show() override;
-  void BeginFrame() override {}
   bool PollEvent(InputEvent& event) override;
-  void Present() override { pacing_.Present(); }
-  void WaitEvent(int timeoutMs) override { pacing_.WaitEvent(timeoutMs); }
-  void WaitUntilPresentDue() override { pacing_.WaitUntilPresentDue(); }
-  void EndFrame() override {}
-  bool Finished() const override { return false; }
   POINT CursorPos() override;
   void SetCursorVisible(bool visible) override;
   void SetTopmost() override;
@@ -41,56 +36,63 @@ class SdlBackend : public Backend {
   // Ends the other monitors' copies.
   bool EndRun(const StateDumpBuilder&) override;
 
-  // Shows what changed now, whatever the pacing (benchmarks).
-  void PresentNow() { pacing_.PresentNow(); }
-  // Shows all of the display now, through the current table: the window lost its picture.
-  void PresentAll();
-  // Presentations made so far (tests, benchmarks).
-  int64_t Presentations() const { return presentations_; }
-  // How the window's picture was kept up to date (tests, benchmarks).
-  const Presenter& Presentation() const { return presenter_; }
-  // Milliseconds between presentations: one display refresh.
-  double PresentIntervalMs() const;
-
  private:
-  using Clock = PresentPacing::Clock;
-  // What changed of the display into the window surface, through the colour table.
-  void ShowDisplay();
-  // A hidden window on every monitor but the primary, in the X visual given.
-  bool OpenOtherMonitors(const std::string& title, unsigned long visual, std::string& error);
+  // The window surface, locked; false when there is none to present on.
+  bool OpenTarget(PresentTarget& target) override;
+  // Unlocks it and pushes what changed; the first drawn frame asks for full screen.
+  void PushTarget(const std::vector<PushRect>& rects, bool whole) override;
+  // Sleeps until an SDL event waits, a signal comes or `until`.
+  bool WaitForInput(PresentPacing::TimePoint until, bool forever) override;
+  // SDL's video with the hints the saver needs; false with the cause in `error`.
+  bool StartVideo(std::string& error);
+  // The saver's window as placed (displayIndex: the display under the
+  // pointer, for a centred one), and those of the other monitors.
+  bool OpenWindows(const WindowPlacement& place, int displayIndex, const std::string& title,
+                   unsigned long visual, std::string& error);
+  // A hidden window on every monitor but the primary.
+  bool OpenOtherMonitors(std::string& error);
+  // The saver's window as placed, hidden; null with SDL's error.
+  SDL_Window* MakeSaverWindow();
+  // A window on monitor `m`, hidden, in the screen's default visual; null with SDL's error.
+  SDL_Window* MakeOtherWindow(const MonitorRect& m);
+  // Shows another monitor's window black, and starts its copy.
+  void ShowOtherWindow(SDL_Window* window);
+  // Full screen and protected on X11: the windows kept as a lock keeps its own.
+  void StartLock();
+  // Every loop turn and wait slice while locked: the lock's repairs followed up.
+  void KeepLock();
+  // A window of the saver's was destroyed by another client: made again in its place.
+  void RemakeWindow(unsigned long gone);
   // Turns one SDL event into ours; false for events that are not input.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
   // A pointer event's position in the display: `windowId` the window it came to,
   // (x, y) its position in that window.
   void SetPointer(InputEvent& event, uint32_t windowId, int x, int y) const;
-  // Sleeps until an SDL event waits or `until`; false when the time ran out.
-  bool WaitForSdlEvent(Clock::time_point until, bool forever);
 
   SDL_Window* window_ = nullptr;
   // The windows on the monitors the saver does not draw on itself, each with its copy.
   struct OtherWindow {
     SDL_Window* window;
     int x, y;  // its place on the screen
+    int width, height;
   };
-  bool onMonitor_ = false;          // placed on one monitor of the list, not SDL's full screen
   int windowX_ = 0, windowY_ = 0;  // the saver's window's place, when on a monitor
   std::vector<OtherWindow> others_;
   MonitorCopies copies_;
-  std::vector<std::string> copyOptions_;
   std::vector<MonitorRect> monitors_;
   int scale_ = 1;
   bool videoStarted_ = false;
-  bool fullscreen_ = true;
+  bool fullscreenLater_ = false;    // full screen to be asked for once the first frame is shown
+  bool windowManager_ = false;      // an X window manager runs
   bool fullscreenPending_ = false;  // shown, full screen still to be asked for
-  Presenter presenter_;
-  PresentPacing pacing_{[this] { ShowDisplay(); },
-                        [this](Clock::time_point until, bool forever) { return WaitForSdlEvent(until, forever); },
-                        ColourChangeDue(presenter_)};
-  bool quitPending_ = false;
+  SDL_Surface* locked_ = nullptr;   // the target of the presentation under way
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
-  int64_t presentations_ = 0;
-  uint32_t targetFormat_ = 0;
-  PixelLookupCache lookup_;
   X11InputHold hold_;  // while protected on X11
+  X11ScreenLock lock_;  // while protected and full screen on X11
+  WindowPlacement place_;
+  int displayIndex_ = 0;
+  std::string title_;
+  unsigned long visual_ = 0;  // the screen's default visual, for the other monitors' windows
   bool x11_ = false;
+  int connection_ = -1;  // the X connection's descriptor, for the waits; -1: none
 };

@@ -1,7 +1,7 @@
 #pragma once
-// The X window and connection behind an SDL window, for another process to
-// draw into and for round trips of our own. Apart from the backend, as X's
-// headers clash with the platform's Windows names.
+// The X window behind an SDL window, for another process to draw into, and
+// its connection, for round trips of our own and for a wait that sleeps on it.
+// Apart from the backend, as X's headers clash with the platform's Windows names.
 struct SDL_Window;
 struct _XDisplay;
 
@@ -9,3 +9,6 @@ struct _XDisplay;
 unsigned long X11WindowOf(SDL_Window* window);
 // The X connection the window was made on; null when it is not an X window.
 _XDisplay* X11DisplayOf(SDL_Window* window);
+// The file descriptor of the X connection behind the window, readable when
+// the server sent something; -1 when the window is not an X window.
+int X11ConnectionOf(SDL_Window* window);

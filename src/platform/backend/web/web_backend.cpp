@@ -2,58 +2,66 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/backend/monitors.h"
 #include "platform/backend/windows1252.h"
 #include "platform/gdi/display.h"
 
 // Events cross as InputEvent::Kind numbers them.
 static_assert(InputEvent::MouseMove == 0 && InputEvent::ButtonDown == 1 && InputEvent::ButtonUp == 2 &&
-              InputEvent::KeyDown == 3 && InputEvent::KeyUp == 4 && InputEvent::Text == 5);
+              InputEvent::KeyDown == 3 && InputEvent::KeyUp == 4 && InputEvent::Text == 5 &&
+              InputEvent::Quit == 6);
 
 // clang-format off
 // The page gives each run its canvas (Module.canvas) and an AbortSignal
-// (Module.webSignal) that removes the run's listeners when it ends. Answers
-// the canvas's size in `size`, or 0 where there is no page (node).
+// (Module.webSignal) that removes the run's listeners when it ends; with
+// Module.webInput false the run hears no input (a preview on the page).
+// Module.webQuit() asks the run to end, as a signal does on the desktop.
+// Answers the canvas's size in device pixels and the screen's pixel ratio
+// (in hundredths) in `size`, or 0 where there is no page (node).
 EM_JS(int, web_open, (int* size), {
   const canvas = Module.canvas;
   if (typeof document === 'undefined' || !canvas) return 0;
-  const io = Module.webIo = {queue: [], wake: null, frameDue: false, framePending: false, x: 0, y: 0};
+  const io = Module.webIo = {queue: [], wake: null, x: 0, y: 0, scale: 1};
   const push = (event) => {
     io.queue.push(event);
     if (io.wake) io.wake();
   };
+  Module.webQuit = () => push({kind: 6});
+  if (Module.webQuitAsked) Module.webQuit();
   const options = {signal: Module.webSignal};
+  // Anywhere in the window is on the screen: the bars beside a letterboxed
+  // canvas are its edge.
   const at = (e) => {
     const r = canvas.getBoundingClientRect();
-    io.x = Math.floor((e.clientX - r.left) * canvas.width / Math.max(r.width, 1));
-    io.y = Math.floor((e.clientY - r.top) * canvas.height / Math.max(r.height, 1));
+    const x = Math.floor((e.clientX - r.left) * canvas.width / Math.max(r.width, 1) / io.scale);
+    const y = Math.floor((e.clientY - r.top) * canvas.height / Math.max(r.height, 1) / io.scale);
+    io.x = Math.min(Math.max(x, 0), Math.max(Math.floor(canvas.width / io.scale) - 1, 0));
+    io.y = Math.min(Math.max(y, 0), Math.max(Math.floor(canvas.height / io.scale) - 1, 0));
   };
   // Buttons as the program numbers them: 0 left, 1 right, 2 middle.
   const button = (e) => (e.button === 2 ? 1 : e.button === 1 ? 2 : 0);
-  canvas.addEventListener('pointermove', (e) => { at(e); push({kind: 0, x: io.x, y: io.y}); }, options);
-  canvas.addEventListener('pointerdown', (e) => { at(e); push({kind: 1, x: io.x, y: io.y, button: button(e)}); }, options);
-  canvas.addEventListener('pointerup', (e) => { at(e); push({kind: 2, x: io.x, y: io.y, button: button(e)}); }, options);
-  canvas.addEventListener('contextmenu', (e) => e.preventDefault(), options);
   // keyCode is the Windows virtual-key code for the keys the program knows.
   const key = (kind) => (e) => {
     e.preventDefault();
     push({kind: kind, vk: e.keyCode & 0xFFFF, alt: e.altKey && !e.ctrlKey});
     if (kind === 3 && !e.ctrlKey && [...e.key].length === 1) push({kind: 5, text: e.key});
   };
-  window.addEventListener('keydown', key(3), options);
-  window.addEventListener('keyup', key(4), options);
-  // Nothing is drawn while the page is hidden: requestAnimationFrame stops.
-  io.requestFrame = () => {
-    if (io.framePending) return;
-    io.framePending = true;
-    requestAnimationFrame(() => {
-      io.framePending = false;
-      io.frameDue = true;
-      if (io.wake) io.wake();
-    });
-  };
+  if (Module.webInput !== false) {
+    window.addEventListener('pointermove', (e) => { at(e); push({kind: 0, x: io.x, y: io.y}); }, options);
+    window.addEventListener('pointerdown', (e) => { at(e); push({kind: 1, x: io.x, y: io.y, button: button(e)}); }, options);
+    window.addEventListener('pointerup', (e) => { at(e); push({kind: 2, x: io.x, y: io.y, button: button(e)}); }, options);
+    window.addEventListener('contextmenu', (e) => e.preventDefault(), options);
+    window.addEventListener('keydown', key(3), options);
+    window.addEventListener('keyup', key(4), options);
+  }
+  const ratio = window.devicePixelRatio || 1;
   const width = canvas.clientWidth || window.innerWidth, height = canvas.clientHeight || window.innerHeight;
-  HEAP32[size >> 2] = width;
-  HEAP32[(size >> 2) + 1] = height;
+  HEAP32[size >> 2] = Math.round(width * ratio);
+  HEAP32[(size >> 2) + 1] = Math.round(height * ratio);
+  HEAP32[(size >> 2) + 2] = Math.round(ratio * 100);
   return 1;
 });
 
@@ -71,11 +79,11 @@ EM_JS(int, web_next_event, (int* fields, char* text, int textSize), {
   return 1;
 });
 
-// Answers whether an animation frame came since the last answer.
-EM_ASYNC_JS(int, web_wait, (int timeoutMs, int frame), {
+// Gives the browser its turn until input comes or timeoutMs pass (-1: no
+// limit); answers whether input waits.
+EM_ASYNC_JS(int, web_wait, (int timeoutMs), {
   const io = Module.webIo;
-  if (frame) io.requestFrame();
-  if (io.queue.length === 0 && !(frame && io.frameDue)) {
+  if (io.queue.length === 0) {
     await new Promise((resolve) => {
       let timer = null;
       io.wake = () => {
@@ -86,14 +94,17 @@ EM_ASYNC_JS(int, web_wait, (int timeoutMs, int frame), {
       if (timeoutMs >= 0) timer = setTimeout(io.wake, timeoutMs);
     });
   }
-  const due = io.frameDue;
-  io.frameDue = false;
-  return due ? 1 : 0;
+  return io.queue.length > 0 ? 1 : 0;
 });
 
-EM_JS(void, web_size_canvas, (int width, int height), {
-  Module.canvas.width = width;
-  Module.canvas.height = height;
+// The canvas's pixels are the screen's: its size on the page is theirs over the pixel ratio.
+EM_JS(void, web_size_canvas, (int width, int height, int scale), {
+  const canvas = Module.canvas, ratio = window.devicePixelRatio || 1;
+  canvas.width = width;
+  canvas.height = height;
+  canvas.style.width = (width / ratio) + 'px';
+  canvas.style.height = (height / ratio) + 'px';
+  Module.webIo.scale = scale;
 });
 
 EM_JS(int, web_hidden, (), { return document.hidden ? 1 : 0; });
@@ -123,27 +134,39 @@ EM_JS(void, web_alert, (const char* caption, const char* text), {
 });
 // clang-format on
 
+// The browser's clock, in milliseconds since the page loaded.
+WebBackend::WebBackend()
+    : PresentingBackend([] {
+        return PresentPacing::TimePoint(std::chrono::duration_cast<PresentPacing::Clock::duration>(
+            std::chrono::duration<double, std::milli>(emscripten_get_now())));
+      }) {}
+
 bool WebBackend::Open(const BackendOptions& options, std::string& error) {
   if (options.width < 0 || options.height < 0 || options.depth < 0) {
     error = "the display size and depth must not be negative";
     return false;
   }
-  int size[2] = {0, 0};
+  int size[3] = {0, 0, 100};
   if (!web_open(size)) {
     error = "there is no page to draw in (outside a browser, use --backend=headless)";
     return false;
   }
-  int width = size[0], height = size[1];
+  if (size[0] <= 0 || size[1] <= 0) {
+    error = "the page has no room for the canvas";
+    return false;
+  }
+  // As --scale=auto does on the desktop: the screen's pixel ratio rounded down.
+  const int scale = options.scale > 0 ? options.scale : std::max(1, size[2] / 100);
+  int width = LogicalLength(size[0], scale), height = LogicalLength(size[1], scale);
   if (!options.fullscreen && options.width > 0 && options.height > 0) {
     width = options.width;
     height = options.height;
   }
-  if (width <= 0 || height <= 0) {
-    error = "the page has no room for the canvas";
-    return false;
-  }
-  web_size_canvas(width, height);
+  scale_ = scale;
+  web_size_canvas(width * scale, height * scale, scale);
   InitDisplay(width, height, options.depth > 0 ? options.depth : 24);
+  SetPresentationRate(options.presentationsPerSecond);
+  SetScale(scale);
   return true;
 }
 
@@ -162,41 +185,36 @@ bool WebBackend::PollEvent(InputEvent& event) {
   return true;
 }
 
-void WebBackend::Present() {
-  pending_ = true;
-  DrawIfDue();
+bool WebBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
+  int ms = -1;
+  if (!forever) {
+    const double left = std::chrono::duration<double, std::milli>(until.time_since_epoch()).count() -
+                        emscripten_get_now();
+    if (left <= 0) return web_wait(0) != 0;
+    ms = int(std::ceil(left));
+  }
+  return web_wait(ms) != 0;
 }
 
-void WebBackend::Wait(int timeoutMs, bool frame) {
-  if (web_wait(timeoutMs, frame || pending_)) frameDue_ = true;
-  DrawIfDue();
-}
-
-// A hidden page keeps its presentation pending until it shows again.
-void WebBackend::DrawIfDue() {
-  if (pending_ && frameDue_ && !web_hidden()) Draw();
-}
-
-void WebBackend::WaitEvent(int timeoutMs) { Wait(timeoutMs, false); }
-
-void WebBackend::WaitUntilPresentDue() { Wait(-1, true); }
-
-void WebBackend::Draw() {
-  Display& display = TheDisplay();
-  const int width = display.screen.Width(), height = display.screen.Height();
-  // Canvas pixels are R, G, B, A bytes.
-  const PixelLookup lookup = MakePixelLookup(display.table, [](RGBColour c) {
-    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | 0xFF000000u;
-  });
+bool WebBackend::OpenTarget(PresentTarget& target) {
+  // A hidden page shows nothing: what changed is shown once it is seen again.
+  if (web_hidden()) return false;
+  const Surface& screen = TheDisplay().screen;
+  const int width = screen.Width() * scale_, height = screen.Height() * scale_;
   rgba_.resize(size_t(width) * height * 4);
-  const PixelBuffer buffer{rgba_.data(), width, height, width * 4, 4};
-  const std::vector<PushRect>& rects =
-      presenter_.Present(display.screen, lookup, buffer, emscripten_get_now() / 1000.0);
+  target.pixels = {rgba_.data(), width, height, width * 4, 4};
+  // Canvas pixels are R, G, B, A bytes.
+  target.toPixel = [](RGBColour c) {
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | 0xFF000000u;
+  };
+  return true;
+}
+
+void WebBackend::PushTarget(const std::vector<PushRect>& rects, bool) {
+  const Surface& screen = TheDisplay().screen;
   static_assert(sizeof(PushRect) == 4 * sizeof(int));
-  web_put(rgba_.data(), width, height, reinterpret_cast<const int*>(rects.data()), int(rects.size()));
-  // A colour change not yet taken is shown by a later frame, drawn or not.
-  pending_ = presenter_.ColourWaiting();
-  frameDue_ = false;
+  web_put(rgba_.data(), screen.Width() * scale_, screen.Height() * scale_, reinterpret_cast<const int*>(rects.data()),
+          int(rects.size()));
 }
 
 POINT WebBackend::CursorPos() {

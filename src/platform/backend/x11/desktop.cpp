@@ -1,5 +1,6 @@
 #include "platform/backend/x11/desktop.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
@@ -26,12 +27,46 @@ std::optional<double> XftDpiOfResources(const char* resources) {
   return dpi;
 }
 
+namespace {
+
+// The window a property of `window` names, or 0.
+Window WindowProperty(::Display* x, Window window, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  Window named = 0;
+  if (XGetWindowProperty(x, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                         &data) == Success &&
+      type == XA_WINDOW && format == 32 && count == 1)
+    named = *reinterpret_cast<Window*>(data);
+  if (data) XFree(data);
+  return named;
+}
+
+// EWMH: the root names a child of the manager's, which names itself, while the manager runs.
+bool WindowManagerRuns(::Display* x) {
+  const Atom check = XInternAtom(x, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  const Window child = WindowProperty(x, DefaultRootWindow(x), check);
+  if (!child) return false;
+  // A manager that died leaves the root's property naming a window that is gone.
+  XErrorHandler previous = XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
+  const bool alive = WindowProperty(x, child, check) == child;
+  XSync(x, False);
+  XSetErrorHandler(previous);
+  return alive;
+}
+
+}  // namespace
+
 bool ReadXDesktop(const char* displayName, XDesktop& desktop) {
   desktop = {};
   ::Display* x = XOpenDisplay(displayName);
   if (!x) return false;
   desktop.xftDpi = XftDpiOfResources(XResourceManagerString(x));
   desktop.defaultVisual = XVisualIDFromVisual(DefaultVisual(x, DefaultScreen(x)));
+  desktop.windowManager = WindowManagerRuns(x);
   int eventBase = 0, errorBase = 0, major = 0, minor = 0;
   if (XRRQueryExtension(x, &eventBase, &errorBase) && XRRQueryVersion(x, &major, &minor) &&
       (major > 1 || (major == 1 && minor >= 5))) {

@@ -12,6 +12,9 @@ struct XDesktop {
   std::vector<MonitorRect> monitors;  // empty: the server has no monitor list
   std::optional<double> xftDpi;       // the Xft.dpi resource, when set
   unsigned long defaultVisual = 0;    // the screen's default visual's id
+  // A window manager says it runs (EWMH's _NET_SUPPORTING_WM_CHECK): there is
+  // someone to ask for full screen.
+  bool windowManager = false;
 };
 
 // False when the display cannot be opened (null name: $DISPLAY).

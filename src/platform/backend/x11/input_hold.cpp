@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include "platform/backend/x11/screen_lock.h"
+
 namespace {
 
 // How often grabs that look held are asked for again.
@@ -37,6 +39,15 @@ void X11InputHold::Start() {
   // grabs on each one, and with the grabs held they decide nothing. Where the
   // focus went is looked at now and then.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SelectEvents();
+  SDL_AddEventWatch(Watch, this);
+  SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+  grabbed_ = false;
+  raise_ = true;
+  Keep();
+}
+
+void X11InputHold::SelectEvents() {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display_, xwindow_, &attributes)) {
     eventMask_ = attributes.your_event_mask;
@@ -44,11 +55,19 @@ void X11InputHold::Start() {
                  (eventMask_ & ~(FocusChangeMask | EnterWindowMask | LeaveWindowMask)) |
                      VisibilityChangeMask | StructureNotifyMask);
   }
-  SDL_AddEventWatch(Watch, this);
+}
+
+void X11InputHold::Reattach(SDL_Window* window) {
+  Attach(window);
+  if (!holding_) return;
+  SelectEvents();
   SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+  Retake();
+}
+
+void X11InputHold::Retake() {
   grabbed_ = false;
   raise_ = true;
-  Keep();
 }
 
 void X11InputHold::Stop() {
@@ -103,6 +122,7 @@ void X11InputHold::Notice(const SDL_Event& event) {
   }
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
   const XEvent& x = event.syswm.msg->msg.x11.event;
+  if (lock_) lock_->Notice(x);
   if (x.xany.window != xwindow_) return;
   switch (x.type) {
     case VisibilityNotify:

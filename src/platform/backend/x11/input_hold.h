@@ -8,19 +8,17 @@
 // window can arrange. So while holding, SDL hears of neither, and the grabs
 // are asked of X directly.
 //
-// The window stays a managed one, top-most through _NET_WM_STATE_ABOVE and
-// full-screen, which every EWMH window manager honours in its own stacking.
-// An override-redirect window would be out of the manager's reach, but also
-// out of its focus handling, would have to be chosen before the window exists
-// (before the settings say whether a password is asked), and is still covered
-// by any newer override-redirect window. So whatever covers the saver is
-// answered by raising it again, and the grabs keep every key and click, the
-// manager's own bindings included, with the saver.
+// A full-screen protected saver's windows are override-redirect and kept by
+// X11ScreenLock (screen_lock.h), which hears every X event through this hold.
+// A windowed one stays a managed window, top-most through _NET_WM_STATE_ABOVE:
+// whatever covers it is answered by raising it again, and the grabs keep every
+// key and click, the manager's own bindings included, with the saver.
 #include <chrono>
 
 struct SDL_Window;
 union SDL_Event;
 struct _XDisplay;
+class X11ScreenLock;
 
 class X11InputHold {
  public:
@@ -28,15 +26,24 @@ class X11InputHold {
   bool Attach(SDL_Window* window);
   void Start();
   void Stop();
+  // The saver's window was made again (the old one destroyed): held as the old one was.
+  void Reattach(SDL_Window* window);
+  // The window was mapped again: the grabs went with the unmapping.
+  void Retake();
+  // Every X event is passed on to `lock` too (null: none).
+  void PassEventsTo(X11ScreenLock* lock) { lock_ = lock; }
   // With every SDL event while holding, as SDL reads it: takes back what was lost.
   void Notice(const SDL_Event& event);
   // Every loop turn and wait slice while holding: takes back what was lost,
   // and checks the grabs now and then in case a loss went unnoticed.
   void Keep();
+  // Whether input is held now: a wait must come back now and then for Keep.
+  bool Holding() const { return holding_; }
 
  private:
   using Clock = std::chrono::steady_clock;
   bool Grab();
+  void SelectEvents();
 
   SDL_Window* window_ = nullptr;
   _XDisplay* display_ = nullptr;  // the X connection SDL opened
@@ -46,5 +53,6 @@ class X11InputHold {
   bool grabbed_ = false;
   bool raise_ = false;
   bool map_ = false;
+  X11ScreenLock* lock_ = nullptr;
   Clock::time_point nextCheck_{};
 };
