@@ -107,6 +107,10 @@ void WaylandBackend::PointerEnter(wl_surface* surface, uint32_t serial, double x
     pointerEntered_ = true;
     return;
   }
+  QueueMove();
+}
+
+void WaylandBackend::QueueMove() {
   InputEvent event;
   event.kind = InputEvent::MouseMove;
   event.x = cursorX_;
@@ -119,13 +123,7 @@ void WaylandBackend::PointerEnter(wl_surface* surface, uint32_t serial, double x
 void WaylandBackend::PointerMotion(double x, double y) {
   if (!pointerSurface_) return;
   SetPointer(pointerSurface_, x, y);
-  InputEvent event;
-  event.kind = InputEvent::MouseMove;
-  event.x = cursorX_;
-  event.y = cursorY_;
-  const Output* drawn = Drawn();
-  event.elsewhere = !drawn || drawn->surface != pointerSurface_;
-  Queue(event);
+  QueueMove();
 }
 
 void WaylandBackend::PointerButton(uint32_t button, bool pressed) {
