@@ -59,8 +59,10 @@ class ScreenLock : public ::testing::Test {
   void StartManager() {
     if (!*manager_.name) return;
     // twm places a new window by hand, holding the whole server meanwhile, unless told otherwise.
+    // Without a title bar and border it leaves the unprotected saver's window where it was made:
+    // a window moved under the pointer reads as a pointer move and ends an unprotected saver.
     const std::string twmrc = dir_ / "twmrc";
-    WriteFile(twmrc, "RandomPlacement\nUsePPosition \"on\"\n");
+    WriteFile(twmrc, "RandomPlacement\nUsePPosition \"on\"\nNoTitle\nBorderWidth 0\n");
     wm_ = fork();
     if (wm_ == 0) {
       setenv("DISPLAY", xvfb_.Display().c_str(), 1);
@@ -104,6 +106,12 @@ class ScreenLock : public ::testing::Test {
     std::vector<XWindow> windows = client_->FindAllByName(AppTitle);
     std::sort(windows.begin(), windows.end(), [&](XWindow a, XWindow b) { return Left(a) < Left(b); });
     return windows;
+  }
+  // The i-th of them, or None while it is not there (the list is read afresh
+  // each time, and the saver may be remaking a window just then).
+  XWindow SaverWindow(size_t i) {
+    const std::vector<XWindow> windows = SaverWindows();
+    return i < windows.size() ? windows[i] : None;
   }
   int Left(XWindow w) {
     int x = 0, y = 0, width = 0, height = 0;
@@ -186,8 +194,11 @@ TEST_P(UnderEachManager, NothingAnotherClientDoesShowsTheDesktopOrFreesInputOrEn
 
   // Unprotected, the saver still ends on any input, as a managed window.
   StartSaver(false);
-  ASSERT_TRUE(WaitUntil([&] { return SaverWindows().size() == 2 && client_->Viewable(SaverWindows()[0]); }, 30))
-      << Output();
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<XWindow> saver = SaverWindows();
+    return saver.size() == 2 && client_->Viewable(saver[0]);
+  }, 30))
+      << SaverWindows().size() << " windows of the saver, running " << saver_->Running() << "\n" << Output();
   ASSERT_TRUE(xvfb_.Run("xdotool mousemove 300 300 key shift"));
   ASSERT_EQ(saver_->Wait(30), 0) << Output();
 
@@ -200,7 +211,7 @@ TEST_P(UnderEachManager, NothingAnotherClientDoesShowsTheDesktopOrFreesInputOrEn
   } actions[] = {
       {"300 unmaps 5 ms apart",
        [&] {
-         const XWindow w = SaverWindows()[0];
+         const XWindow w = SaverWindow(0);
          for (int i = 0; i < 300; ++i) {
            XUnmapWindow(x, w);
            XFlush(x);
@@ -209,9 +220,9 @@ TEST_P(UnderEachManager, NothingAnotherClientDoesShowsTheDesktopOrFreesInputOrEn
        }},
       {"a workspace switch", [&] { client_->AskWindowManager(client_->Root(), "_NET_CURRENT_DESKTOP", 1); }},
       {"moved to another workspace",
-       [&] { client_->AskWindowManager(SaverWindows()[0], "_NET_WM_DESKTOP", 2, 2); }},
+       [&] { client_->AskWindowManager(SaverWindow(0), "_NET_WM_DESKTOP", 2, 2); }},
       {"show desktop", [&] { client_->AskWindowManager(client_->Root(), "_NET_SHOWING_DESKTOP", 1); }},
-      {"minimised", [&] { XIconifyWindow(x, SaverWindows()[0], screen); }},
+      {"minimised", [&] { XIconifyWindow(x, SaverWindow(0), screen); }},
       {"_NET_WM_STATE_BELOW and out of full screen",
        [&] {
          const long below = long(XInternAtom(x, "_NET_WM_STATE_BELOW", False));
@@ -239,10 +250,10 @@ TEST_P(UnderEachManager, NothingAnotherClientDoesShowsTheDesktopOrFreesInputOrEn
            XLowerWindow(x, w);
          }
        }},
-      {"the second monitor's window unmapped", [&] { XUnmapWindow(x, SaverWindows()[1]); }},
-      {"a close request", [&] { client_->AskToClose(SaverWindows()[0]); }},
-      {"the saver's window destroyed", [&] { XDestroyWindow(x, SaverWindows()[0]); }},
-      {"the second monitor's window destroyed", [&] { XDestroyWindow(x, SaverWindows()[1]); }},
+      {"the second monitor's window unmapped", [&] { XUnmapWindow(x, SaverWindow(1)); }},
+      {"a close request", [&] { client_->AskToClose(SaverWindow(0)); }},
+      {"the saver's window destroyed", [&] { XDestroyWindow(x, SaverWindow(0)); }},
+      {"the second monitor's window destroyed", [&] { XDestroyWindow(x, SaverWindow(1)); }},
       {"the window manager ended", [&] { EndManager(); }},
   };
   for (const auto& action : actions) {
