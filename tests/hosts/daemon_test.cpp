@@ -10,18 +10,11 @@ std::string BuildDir() {
   return std::filesystem::absolute(TemporaBinary()).parent_path().string();
 }
 
-class DaemonTest : public ::testing::Test {
+class DaemonTest : public DaemonUserTest {
  protected:
   void SetUp() override {
-    const std::string why = HostTestObstacle(
-        {"Xvfb", "xscreensaver", "xscreensaver-command", "xrandr", "runuser", "useradd"}, true);
-    SKIP_OR_FAIL(why);
-    const std::string started = server_.Start(800, 600);
-    SKIP_OR_FAIL(started);
-    client_ = std::make_unique<TestClient>(server_.Display());
-    ASSERT_TRUE(client_->Connected());
-    user_ = std::make_unique<ThrowawayUser>("Tick-Tock-42");
-    ASSERT_TRUE(user_->Made()) << "useradd failed";
+    Prepare({"Xvfb", "xscreensaver", "xscreensaver-command", "xrandr", "runuser", "useradd"});
+    if (HasFatalFailure() || IsSkipped()) return;
     log_ = user_->Home() + "/xscreensaver.log";
   }
 
@@ -52,9 +45,6 @@ class DaemonTest : public ::testing::Test {
   // How often the daemon started Tempora.
   int Launches() const { return LinesWith(log_, "forked \"" + std::filesystem::absolute(TemporaBinary()).string()); }
 
-  XvfbServer server_;
-  std::unique_ptr<TestClient> client_;
-  std::unique_ptr<ThrowawayUser> user_;
   std::string log_;
 };
 

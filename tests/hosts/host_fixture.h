@@ -197,3 +197,21 @@ inline int LinesWith(const std::string& path, const std::string& text) {
     if (line.find(text) != std::string::npos) ++n;
   return n;
 }
+
+// An X server, a client of the test's own and a throwaway user: the daemon's tests.
+class DaemonUserTest : public ::testing::Test {
+ protected:
+  // Sets them up, or skips (fails under CI) without one of `programs` or root.
+  void Prepare(const std::vector<std::string>& programs) {
+    SKIP_OR_FAIL(HostTestObstacle(programs, true));
+    SKIP_OR_FAIL(server_.Start(800, 600));
+    client_ = std::make_unique<TestClient>(server_.Display());
+    ASSERT_TRUE(client_->Connected());
+    user_ = std::make_unique<ThrowawayUser>("Tick-Tock-42");
+    ASSERT_TRUE(user_->Made()) << "useradd failed";
+  }
+
+  XvfbServer server_;
+  std::unique_ptr<TestClient> client_;
+  std::unique_ptr<ThrowawayUser> user_;
+};

@@ -18,17 +18,11 @@ pid_t ParentOf(pid_t pid) {
   return 0;
 }
 
-class XscreensaverSetupTest : public ::testing::Test {
+class XscreensaverSetupTest : public DaemonUserTest {
  protected:
   void SetUp() override {
-    const std::string why = HostTestObstacle({"Xvfb", "xscreensaver", "xscreensaver-command", "runuser", "useradd"}, true);
-    SKIP_OR_FAIL(why);
-    const std::string started = server_.Start(800, 600);
-    SKIP_OR_FAIL(started);
-    client_ = std::make_unique<TestClient>(server_.Display());
-    ASSERT_TRUE(client_->Connected());
-    user_ = std::make_unique<ThrowawayUser>("Tick-Tock-42");
-    ASSERT_TRUE(user_->Made()) << "useradd failed";
+    Prepare({"Xvfb", "xscreensaver", "xscreensaver-command", "runuser", "useradd"});
+    if (HasFatalFailure() || IsSkipped()) return;
     file_ = user_->Home() + "/.xscreensaver";
     daemonLog_ = user_->Home() + "/xscreensaver.log";
   }
@@ -80,9 +74,6 @@ class XscreensaverSetupTest : public ::testing::Test {
     })) << ReadFile(daemonLog_);
   }
 
-  XvfbServer server_;
-  std::unique_ptr<TestClient> client_;
-  std::unique_ptr<ThrowawayUser> user_;
   std::string file_, daemonLog_;
   int runs_ = 0;
 };
