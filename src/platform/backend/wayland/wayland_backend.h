@@ -80,7 +80,8 @@ class WaylandBackend : public PresentingBackend {
   void SeatCapabilities(uint32_t capabilities);
   void PointerEnter(wl_surface* surface, uint32_t serial, double x, double y);
   void PointerMotion(double x, double y);
-  // A move to where the pointer now is, on the saver's surface or another output's.
+  // A pointer event where the pointer now is, on the saver's surface or another output's.
+  InputEvent PointerEvent(InputEvent::Kind kind) const;
   void QueueMove();
   void PointerButton(uint32_t button, bool pressed);
   void KeyboardKeymap(int fd, uint32_t size);

@@ -110,15 +110,17 @@ void WaylandBackend::PointerEnter(wl_surface* surface, uint32_t serial, double x
   QueueMove();
 }
 
-void WaylandBackend::QueueMove() {
+InputEvent WaylandBackend::PointerEvent(InputEvent::Kind kind) const {
   InputEvent event;
-  event.kind = InputEvent::MouseMove;
+  event.kind = kind;
   event.x = cursorX_;
   event.y = cursorY_;
   const Output* drawn = Drawn();
   event.elsewhere = !drawn || drawn->surface != pointerSurface_;
-  Queue(event);
+  return event;
 }
+
+void WaylandBackend::QueueMove() { Queue(PointerEvent(InputEvent::MouseMove)); }
 
 void WaylandBackend::PointerMotion(double x, double y) {
   if (!pointerSurface_) return;
@@ -127,7 +129,7 @@ void WaylandBackend::PointerMotion(double x, double y) {
 }
 
 void WaylandBackend::PointerButton(uint32_t button, bool pressed) {
-  InputEvent event;
+  InputEvent event = PointerEvent(pressed ? InputEvent::ButtonDown : InputEvent::ButtonUp);
   // Windows 3.x knows three buttons; the others send nothing.
   switch (button) {
     case BTN_LEFT: event.button = 0; break;
@@ -135,11 +137,6 @@ void WaylandBackend::PointerButton(uint32_t button, bool pressed) {
     case BTN_MIDDLE: event.button = 2; break;
     default: return;
   }
-  event.kind = pressed ? InputEvent::ButtonDown : InputEvent::ButtonUp;
-  event.x = cursorX_;
-  event.y = cursorY_;
-  const Output* drawn = Drawn();
-  event.elsewhere = !drawn || drawn->surface != pointerSurface_;
   Queue(event);
 }
 
