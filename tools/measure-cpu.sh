@@ -7,16 +7,18 @@
 #   tools/measure-cpu.sh [--size=WxH]... [--pattern=NAME|all]... [--fps=N]...
 #                        [--scale=N] [--binary=PATH] [--baseline=PATH]
 #                        [--grown-at=SECONDS] [--span=SECONDS] [--batch=N]
+#                        [--swirls=N]
 #
 # Defaults (short): 1920x1080; SILK; the program's default rate; build/tempora;
 # grown from the 20th second; 5 s spans. A run as the README's table was
 # measured: --grown-at=100 --span=10. --pattern=all takes the 22 patterns;
 # each --fps runs every pattern at that rate (--fps=default: no --fps given).
 # --baseline runs another build beside it at its own default, named "base".
-# Runs go --batch at a time (default all), each batch with swirl beside it,
-# each program on its own Xvfb. Prints one line per program and phase:
-# percent of one core for the process, its X server, both, and the total's
-# ratio to swirl's in the same batch.
+# Runs go --batch at a time (default all), each batch with --swirls runs of
+# swirl beside it (default 3: one swirl's cost moves by half from run to run
+# with its random knots), each program on its own Xvfb. Prints one line per
+# program and phase: percent of one core for the process, its X server, both,
+# and the total's ratio to the median of the swirls' totals in the same batch.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +27,7 @@ baseline=""
 grown_at=20
 span=5
 batch=0
+swirls=3
 scale=""
 sizes=()
 patterns=()
@@ -43,10 +46,12 @@ for arg in "$@"; do
     --grown-at=*) grown_at=${arg#--grown-at=} ;;
     --span=*) span=${arg#--span=} ;;
     --batch=*) batch=${arg#--batch=} ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --swirls=*) swirls=${arg#--swirls=} ;;
+    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure-cpu: unknown argument $arg (try --help)" >&2; exit 2 ;;
   esac
 done
+[[ $swirls =~ ^[0-9]+$ ]] || { echo "measure-cpu: --swirls takes a number, not $swirls" >&2; exit 2; }
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080)
 [ ${#patterns[@]} -gt 0 ] || patterns=(SILK)
 [ ${#rates[@]} -gt 0 ] || rates=(default)
@@ -55,6 +60,9 @@ done
 command -v Xvfb >/dev/null || { echo "measure-cpu: needs Xvfb" >&2; exit 1; }
 swirl=/usr/libexec/xscreensaver/swirl
 [ -x "$swirl" ] || { echo "measure-cpu: $swirl is not installed (xscreensaver-data); Tempora alone" >&2; swirl=""; }
+[ "$swirls" -gt 0 ] || swirl=""
+swirl_jobs=()
+for ((i = 1; i <= swirls; ++i)); do swirl_jobs+=("swirl$i - - -"); done
 
 young_from=2 young_to=$((2 + span)) grown_from=$grown_at grown_to=$((grown_at + span))
 [ "$grown_from" -ge "$young_to" ] || { echo "measure-cpu: --grown-at must come after the young span" >&2; exit 2; }
@@ -115,11 +123,11 @@ for size in "${sizes[@]}"; do
   for ((first = 0; first < ${#jobs[@]}; first += batch)); do
     # label|process|server for every program of this batch
     runs=()
-    for job in "${jobs[@]:first:batch}" ${swirl:+"swirl - - -"}; do
+    for job in "${jobs[@]:first:batch}" ${swirl:+"${swirl_jobs[@]}"}; do
       read -r label program name rate <<<"$job"
       read -r xpid display < <(start_x "$size" ${#servers[@]})
       servers+=("$xpid")
-      if [ "$label" = swirl ]; then
+      if [[ $label == swirl* ]]; then
         DISPLAY=$display "$swirl" -root >/dev/null 2>&1 &
       else
         # Each its own settings and runtime directory: one instance per directory.
@@ -150,12 +158,14 @@ for size in "${sizes[@]}"; do
     sample $grown_from "$work/c"; sample $grown_to "$work/d"
     for phase in young grown; do
       if [ $phase = young ]; then f=a t=b; else f=c t=d; fi
-      # swirl's total first, for the ratio.
+      # The median of the swirls' totals, for the ratio.
       join <(sort "$work/$f") <(sort "$work/$t") | awk -v s="$size" -v ph=$phase \
           -v hz="$ticks" -v span="$span" '
         { n[NR] = $1; p[NR] = 100 * ($4 - $2) / hz / span; x[NR] = 100 * ($5 - $3) / hz / span
-          if ($1 == "swirl") sw = p[NR] + x[NR] }
-        END { for (i = 1; i <= NR; ++i) {
+          if ($1 ~ /^swirl/) v[++k] = p[NR] + x[NR] }
+        END { for (i = 1; i <= k; ++i) for (j = i + 1; j <= k; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
+          sw = k == 0 ? 0 : (k % 2 ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2)
+          for (i = 1; i <= NR; ++i) {
           r = sw > 0 ? sprintf("%6.2f", (p[i] + x[i]) / sw) : "     -"
           printf "%-10s %-18s %-6s %8.1f%% %8.1f%% %8.1f%% %7s\n", s, n[i], ph, p[i], x[i], p[i] + x[i], r } }'
     done
