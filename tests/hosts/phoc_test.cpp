@@ -73,6 +73,7 @@ struct PointerMove {
   const char* name;
   double dx, dy;
 };
+void PrintTo(const PointerMove& m, std::ostream* os) { *os << m.name; }
 
 class PhocPointer : public Phoc, public ::testing::WithParamInterface<PointerMove> {};
 
