@@ -24,6 +24,7 @@ packages=(
   # wayland-scanner; its tests under headless sway with screenshots, keys, idle.
   libwayland-dev libxkbcommon-dev wayland-protocols librust-wayland-protocols-dev
   sway grim wtype swayidle
+  phoc  # a second wlroots compositor with the layer shell, for the same tests
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,
