@@ -24,6 +24,7 @@ packages=(
   # wayland-scanner; its tests under headless sway with screenshots, keys, idle.
   libwayland-dev libxkbcommon-dev wayland-protocols librust-wayland-protocols-dev
   sway grim wtype swayidle
+  libegl1 libegl-mesa0 libgl1 libgl1-mesa-dri  # SDL's Wayland window draws through EGL: Mesa's, llvmpipe without a GPU
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,
