@@ -79,6 +79,7 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
       // A new window surface comes with the next presentation, which shows all of it.
       if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && sdl.window.windowID == SDL_GetWindowID(window_))
         InvalidateTarget();
+      // The pointer's first position on the window is the start (see pointerEntered_).
       if (sdl.window.event == SDL_WINDOWEVENT_ENTER && wayland_ && !pointerEntered_ &&
           sdl.window.windowID == SDL_GetWindowID(window_))
         pointerEntered_ = entryMotionDue_ = true;

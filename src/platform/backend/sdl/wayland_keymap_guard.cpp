@@ -1,6 +1,6 @@
-// SDL 2.26 on Wayland looks up the symbols of the keys already held when a
-// virtual keyboard's focus comes (wtype, an on-screen keyboard), before the
-// compositor has named the layout: with XKB_LAYOUT_INVALID. xkbcommon 1.5
+// SDL 2.26 on Wayland looks up the symbols of the keys already held when its
+// window takes a keyboard's focus (seen with virtual keyboards, wtype's), before
+// the compositor has named the layout: with XKB_LAYOUT_INVALID. xkbcommon 1.5
 // wraps that into one past the key's last layout and reads beyond its table,
 // which crashes or answers garbage. The program defines the call in its own
 // dynamic symbols (see CMakeLists.txt), so SDL's calls come here first; until
