@@ -40,8 +40,10 @@ class Sway : public ::testing::Test {
     runtime_ = user_.Home() + "/run";
     mkdir(runtime_.c_str(), 0700);
     ASSERT_EQ(chown(runtime_.c_str(), user_.Uid(), gid_t(-1)), 0);
-    // Two outputs side by side, no bar, the desktop in a colour of its own.
+    // Two outputs side by side, no bar, the desktop in a colour of its own; no
+    // XWayland, whose display and lock files a killed sway would leave behind.
     user_.WriteHomeFile("sway.conf",
+                        "xwayland disable\n"
                         "output HEADLESS-1 resolution 640x480 position 0 0 bg #3050a0 solid_color\n"
                         "output HEADLESS-2 resolution 800x600 position 640 0 bg #3050a0 solid_color\n");
     sway_ = user_.Start("", {"sway", "-c", user_.Home() + "/sway.conf"}, user_.Home() + "/sway.log",
