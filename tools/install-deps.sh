@@ -25,6 +25,7 @@ packages=(
   libwayland-dev libxkbcommon-dev wayland-protocols librust-wayland-protocols-dev
   sway grim wtype swayidle
   phoc  # a second wlroots compositor with the layer shell, for the same tests
+  libegl1 libegl-mesa0 libgl1 libgl1-mesa-dri  # SDL's Wayland window draws through EGL: Mesa's, llvmpipe without a GPU
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,

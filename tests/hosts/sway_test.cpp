@@ -3,6 +3,9 @@
 // through wtype (a new virtual keyboard each time: with -s 300 it types once
 // the saver has it, without it types at once, which may lose the key but must
 // not harm the saver), the pointer through the test's own virtual pointer.
+// SDL's own Wayland window, where a compositor has no layer shell, is run here
+// too (--backend=sdl, SDL_VIDEODRIVER=wayland, no DISPLAY): sway gives the
+// full-screen window the first output.
 #include <gtest/gtest.h>
 
 #ifdef TEMPORA_WAYLAND
@@ -37,8 +40,10 @@ class Sway : public ::testing::Test {
     runtime_ = user_.Home() + "/run";
     mkdir(runtime_.c_str(), 0700);
     ASSERT_EQ(chown(runtime_.c_str(), user_.Uid(), gid_t(-1)), 0);
-    // Two outputs side by side, no bar, the desktop in a colour of its own.
+    // Two outputs side by side, no bar, the desktop in a colour of its own; no
+    // XWayland, whose display and lock files a killed sway would leave behind.
     user_.WriteHomeFile("sway.conf",
+                        "xwayland disable\n"
                         "output HEADLESS-1 resolution 640x480 position 0 0 bg #3050a0 solid_color\n"
                         "output HEADLESS-2 resolution 800x600 position 640 0 bg #3050a0 solid_color\n");
     sway_ = user_.Start("", {"sway", "-c", user_.Home() + "/sway.conf"}, user_.Home() + "/sway.log",
@@ -77,6 +82,25 @@ class Sway : public ::testing::Test {
     return user_.Start("", command, SaverLog(), Env());
   }
   std::string SaverLog() const { return user_.Home() + "/saver.log"; }
+  // The saver in SDL's own Wayland window, as on a desktop without the layer shell.
+  pid_t StartSdlSaver() const {
+    std::vector<std::string> command = Env();
+    command.insert(command.end(), {"SDL_VIDEODRIVER=wayland", "env", "-u", "DISPLAY",
+                                   std::filesystem::absolute(TemporaBinary()).string(),
+                                   "--ini=" + user_.Home() + "/CONTROL.INI", "--backend=sdl", "/s"});
+    return user_.Start("", command, SaverLog());
+  }
+  // A saver sent a key either took it (its exit code within `seconds`) or
+  // never had it (`lost` counts it): then a key typed once it has the keyboard ends it.
+  int EndedByTheKeyOrTheNext(pid_t saver, double seconds, int& lost) const {
+    const int code = Ended(saver, seconds);
+    if (code != -1 || !Alive(saver)) return code;
+    ++lost;
+    if (!WaitUntil(20, [&] { return FirstDrawn() || !Alive(saver); })) return -1;
+    if (Run({"wtype", "-s", "300", "b"}) != 0) return -1;
+    return Ended(saver, 20);
+  }
+  bool FirstDrawn() const { return Screenshot("HEADLESS-1").Count(Face) > ClockPixels; }
 
   // The saver's exit code, -1 when it has not ended within `seconds`.
   static int Ended(pid_t pid, double seconds) {
@@ -219,6 +243,79 @@ TEST_F(Sway, SwayidleStartsItOnIdleAndAKeyEndsIt) {
   ASSERT_TRUE(WaitUntil(30, [&] { return Drawn(); })) << ReadFile(SaverLog());
   ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
   EXPECT_TRUE(WaitUntil(20, [&] { return ProcessesOf(user_.Uid(), "tempora").empty(); }));
+  ExpectACleanLog();
+}
+
+TEST_F(Sway, SdlsWaylandWindowDrawsTheClockOverItsOutputAlone) {
+  ASSERT_TRUE(client_->ShowWindow(WindowPixel));
+  ASSERT_TRUE(WaitUntil(20, [&] {
+    return Screenshot("HEADLESS-1").Count(WindowColour) + Screenshot("HEADLESS-2").Count(WindowColour) > 0;
+  }));
+  user_.WriteHomeFile("CONTROL.INI", "");
+  const pid_t saver = StartSdlSaver();
+  ASSERT_TRUE(WaitUntil(20, [&] { return FirstDrawn(); })) << ReadFile(SaverLog());
+  // The window is the first output's, the window beneath hidden; nothing of
+  // the saver's on the second.
+  const Shot first = Screenshot("HEADLESS-1"), second = Screenshot("HEADLESS-2");
+  ASSERT_EQ(first.width * first.height, 640 * 480);
+  EXPECT_EQ(first.Count(WindowColour), 0);
+  EXPECT_EQ(first.Count(Background), 0);
+  EXPECT_GT(first.Count(Black), 640 * 480 / 2);
+  EXPECT_EQ(second.Count(Face), 0);
+  EXPECT_EQ(second.Count(Black), 0);
+  EXPECT_GT(second.Count(Background), 0);
+  ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
+  EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
+  ExpectACleanLog();
+}
+
+// Twenty runs each: the events race with the window's appearance differently each time.
+constexpr int SdlRuns = 20;
+
+TEST_F(Sway, SdlsWaylandWindowStaysAsThePointerEntersAndAMoveEndsIt) {
+  user_.WriteHomeFile("CONTROL.INI", "");
+  // On the first output, where the window comes up under it.
+  client_->MovePointer(-5000, -5000);
+  client_->MovePointer(300, 200);
+  for (int run = 0; run < SdlRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const pid_t saver = StartSdlSaver();
+    ASSERT_TRUE(WaitUntil(20, [&] { return FirstDrawn(); })) << ReadFile(SaverLog());
+    // The entry came with the window's first frames; half a second on, it has been read.
+    ASSERT_EQ(Ended(saver, 0.5), -1) << "ended on the pointer's entry: " << ReadFile(SaverLog());
+    client_->MovePointer(run % 2 ? 1 : -1, 0);
+    ASSERT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
+  }
+  ExpectACleanLog();
+}
+
+TEST_F(Sway, SdlsWaylandWindowSurvivesAKeyboardAppearingAndTypingAtOnce) {
+  user_.WriteHomeFile("CONTROL.INI", "");
+  int lost = 0;
+  for (int run = 0; run < SdlRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const pid_t saver = StartSdlSaver();
+    // Typed at a moment of its start-up each run, from at once to once it shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50 * run));
+    ASSERT_EQ(Run({"wtype", "a"}), 0);
+    ASSERT_EQ(EndedByTheKeyOrTheNext(saver, 1, lost), 0) << ReadFile(SaverLog());
+  }
+  RecordProperty("keys_lost", lost);
+  ExpectACleanLog();
+}
+
+TEST_F(Sway, SdlsWaylandWindowSurvivesAKeyHeldAsItAppears) {
+  user_.WriteHomeFile("CONTROL.INI", "");
+  // Held for three seconds, from before the saver starts until after it has the keyboard.
+  std::vector<std::string> hold = Env();
+  hold.insert(hold.end(), {"wtype", "-P", "a", "-s", "3000", "-p", "a"});
+  const pid_t holder = user_.Start("", hold, user_.Home() + "/tools.log");
+  ASSERT_TRUE(WaitUntil(20, [&] { return !ProcessesOf(user_.Uid(), "wtype").empty(); }));
+  const pid_t saver = StartSdlSaver();
+  ASSERT_TRUE(WaitUntil(20, [&] { return FirstDrawn() || !Alive(saver); })) << ReadFile(SaverLog());
+  ASSERT_EQ(Ended(holder, 20), 0);
+  int lost = 0;
+  EXPECT_EQ(EndedByTheKeyOrTheNext(saver, 0, lost), 0) << ReadFile(SaverLog());
   ExpectACleanLog();
 }
 

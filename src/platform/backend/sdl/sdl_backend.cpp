@@ -103,6 +103,10 @@ bool SdlBackend::StartVideo(std::string& error) {
       error = NoDisplayMessage();
       return false;
     }
+  // Wayland gives SDL no window surface of its own: SDL makes one through a
+  // renderer (EGL; Mesa's llvmpipe where there is no GPU). X11 keeps its shared memory.
+  wayland_ = DriverIs("wayland");
+  if (wayland_) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
   // Xlib's own handler would exit() into destructors that talk to the dead server.
   if (DriverIs("x11")) {
     const char* name = SDL_getenv("DISPLAY");
@@ -153,6 +157,7 @@ bool SdlBackend::OpenWindows(const WindowPlacement& place, int displayIndex, con
   window_ = MakeSaverWindow();
   if (!window_) {
     error = std::string("cannot create the window: ") + SDL_GetError();
+    if (wayland_) error += " (SDL draws on Wayland through EGL)";
     return false;
   }
   x11_ = hold_.Attach(window_);
@@ -163,7 +168,8 @@ bool SdlBackend::OpenWindows(const WindowPlacement& place, int displayIndex, con
   windowY_ = place.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex)) : place.y;
   // With no window manager to ask (X without one) the window already is what
   // full screen would make it, and asking would only make SDL wait for an answer.
-  fullscreenLater_ = place.fullscreenLater && (!x11_ || windowManager_);
+  // On Wayland the window is full screen from its first frame (see MakeSaverWindow).
+  fullscreenLater_ = place.fullscreenLater && !wayland_ && (!x11_ || windowManager_);
   // The saver covers every monitor: a window on each of the others, where a
   // copy of the program runs a clock of its own.
   return !place.coverOthers || OpenOtherMonitors(error);
@@ -172,6 +178,9 @@ bool SdlBackend::OpenWindows(const WindowPlacement& place, int displayIndex, con
 SDL_Window* SdlBackend::MakeSaverWindow() {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if (place_.borderless) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+  // Made full screen later, a Wayland window would move under the pointer,
+  // which the compositor reports as a move.
+  if (place_.fullscreenLater && wayland_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int x = place_.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex_)) : place_.x;
   const int y = place_.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex_)) : place_.y;
   // A lock's windows are out of the window manager's reach from the start.

@@ -94,5 +94,10 @@ class SdlBackend : public PresentingBackend {
   std::string title_;
   unsigned long visual_ = 0;  // the screen's default visual, for the other monitors' windows
   bool x11_ = false;
+  bool wayland_ = false;  // SDL's video driver is Wayland's
+  // Wayland tells a client where the pointer is only once it enters one of
+  // the client's windows: that first position is the start, not a move.
+  bool pointerEntered_ = false;
+  bool entryMotionDue_ = false;  // the motion SDL sends with that entry is still to come
   int connection_ = -1;  // the X connection's descriptor, for the waits; -1: none
 };

@@ -79,6 +79,10 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
       // A new window surface comes with the next presentation, which shows all of it.
       if (sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && sdl.window.windowID == SDL_GetWindowID(window_))
         InvalidateTarget();
+      // The pointer's first position on the window is the start (see pointerEntered_).
+      if (sdl.window.event == SDL_WINDOWEVENT_ENTER && wayland_ && !pointerEntered_ &&
+          sdl.window.windowID == SDL_GetWindowID(window_))
+        pointerEntered_ = entryMotionDue_ = true;
       // With several windows SDL sends no quit when one is closed: it is a request like any.
       if (sdl.window.event == SDL_WINDOWEVENT_CLOSE && !others_.empty()) {
         event.kind = InputEvent::Quit;
@@ -87,6 +91,10 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
       }
       return false;
     case SDL_MOUSEMOTION:
+      if (entryMotionDue_ && sdl.motion.windowID == SDL_GetWindowID(window_)) {
+        entryMotionDue_ = false;
+        return false;
+      }
       event.kind = InputEvent::MouseMove;
       SetPointer(event, sdl.motion.windowID, sdl.motion.x, sdl.motion.y);
       return true;
