@@ -9,79 +9,35 @@
 #include <gtest/gtest.h>
 
 #ifdef TEMPORA_WAYLAND
-#include <sys/stat.h>
-
-#include "hosts/host_fixture.h"
-#include "hosts/wayland_client.h"
-#include "platform/backend/headless/png.h"
-#include "settings/scramble.h"
+#include "hosts/compositor_session.h"
 
 namespace {
 
-// The window beneath, in a colour no clock shows, and the desktop's own background.
-constexpr RGBColour WindowColour{1, 254, 3};
-constexpr uint32_t WindowPixel = 0x01FE03;
+// The desktop's own background.
 constexpr RGBColour Background{48, 80, 160};
-constexpr RGBColour Black{0, 0, 0};
-constexpr RGBColour White{255, 255, 255};
-constexpr RGBColour Face{239, 207, 63};
 
-struct Shot {
-  int width = 0, height = 0;
-  std::vector<RGBColour> pixels;
-  int Count(RGBColour c) const { return int(std::count(pixels.begin(), pixels.end(), c)); }
-};
-
-class Sway : public ::testing::Test {
+class Sway : public CompositorSession {
  protected:
   void SetUp() override {
     SKIP_OR_FAIL(HostTestObstacle({"sway", "grim", "wtype", "swayidle"}, true));
     ASSERT_TRUE(user_.Made());
-    runtime_ = user_.Home() + "/run";
-    mkdir(runtime_.c_str(), 0700);
-    ASSERT_EQ(chown(runtime_.c_str(), user_.Uid(), gid_t(-1)), 0);
+    ASSERT_TRUE(MakeRuntime());
     // Two outputs side by side, no bar, the desktop in a colour of its own; no
     // XWayland, whose display and lock files a killed sway would leave behind.
     user_.WriteHomeFile("sway.conf",
                         "xwayland disable\n"
                         "output HEADLESS-1 resolution 640x480 position 0 0 bg #3050a0 solid_color\n"
                         "output HEADLESS-2 resolution 800x600 position 640 0 bg #3050a0 solid_color\n");
-    sway_ = user_.Start("", {"sway", "-c", user_.Home() + "/sway.conf"}, user_.Home() + "/sway.log",
-                        {"XDG_RUNTIME_DIR=" + runtime_, "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
-                         "WLR_LIBINPUT_NO_DEVICES=1", "WLR_HEADLESS_OUTPUTS=2"});
-    ASSERT_TRUE(WaitUntil(20, [&] { return std::filesystem::exists(runtime_ + "/wayland-1"); }))
-        << ReadFile(user_.Home() + "/sway.log");
-    client_ = std::make_unique<WaylandTestClient>(runtime_ + "/wayland-1");
-    ASSERT_TRUE(client_->Ready());
+    ASSERT_TRUE(StartCompositor({"sway", "-c", user_.Home() + "/sway.conf"},
+                                {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1",
+                                 "WLR_HEADLESS_OUTPUTS=2"},
+                                "wayland-1"))
+        << ReadFile(CompositorLog());
+    outputs_ = {"HEADLESS-1", "HEADLESS-2"};
     // Both outputs configured before anything is drawn on them.
     ASSERT_TRUE(WaitUntil(20, [&] { return Screenshot("HEADLESS-2").Count(Background) > 0; }));
   }
 
-  std::vector<std::string> Env() const { return {"XDG_RUNTIME_DIR=" + runtime_, "WAYLAND_DISPLAY=wayland-1"}; }
-
-  // Runs a command as the user, within the session.
-  int Run(std::vector<std::string> command) const {
-    const std::vector<std::string> env = Env();
-    command.insert(command.begin(), env.begin(), env.end());
-    return user_.Run("", command, user_.Home() + "/tools.log", 20);
-  }
-
-  Shot Screenshot(const std::string& output) const {
-    Shot shot;
-    const std::string path = user_.Home() + "/" + output + ".png";
-    std::filesystem::remove(path);
-    if (Run({"grim", "-o", output, path}) == 0) ReadPng(path, shot.width, shot.height, shot.pixels);
-    return shot;
-  }
-
-  // The saver as the user's desktop would start it; answers the process whose code is the saver's.
-  pid_t StartSaver(const std::vector<std::string>& args) const {
-    std::vector<std::string> command = {std::filesystem::absolute(TemporaBinary()).string(),
-                                        "--ini=" + user_.Home() + "/CONTROL.INI"};
-    command.insert(command.end(), args.begin(), args.end());
-    return user_.Start("", command, SaverLog(), Env());
-  }
-  std::string SaverLog() const { return user_.Home() + "/saver.log"; }
   // The saver in SDL's own Wayland window, as on a desktop without the layer shell.
   pid_t StartSdlSaver() const {
     std::vector<std::string> command = Env();
@@ -102,67 +58,24 @@ class Sway : public ::testing::Test {
   }
   bool FirstDrawn() const { return Screenshot("HEADLESS-1").Count(Face) > ClockPixels; }
 
-  // The saver's exit code, -1 when it has not ended within `seconds`.
-  static int Ended(pid_t pid, double seconds) {
-    int status = 0;
-    if (!WaitUntil(seconds, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   // Each output shows a clock of its own (the other's by the saver's copy),
   // and nothing beneath shows on either.
   void ExpectTheClocksCoverEverything() {
     const Shot first = Screenshot("HEADLESS-1"), second = Screenshot("HEADLESS-2");
-    ASSERT_EQ(first.width * first.height, 640 * 480);
-    ASSERT_EQ(second.width * second.height, 800 * 600);
-    for (const Shot* shot : {&first, &second}) {
-      EXPECT_EQ(shot->Count(WindowColour), 0);
-      EXPECT_EQ(shot->Count(Background), 0);
-    }
-    for (const Shot* shot : {&first, &second}) {
-      EXPECT_GT(shot->Count(Face), ClockPixels);
-      EXPECT_GT(shot->Count(Black), shot->width * shot->height / 2);
-    }
+    ExpectAClockAlone(first, 640, 480);
+    ExpectAClockAlone(second, 800, 600);
+    EXPECT_EQ(first.Count(Background), 0);
+    EXPECT_EQ(second.Count(Background), 0);
   }
-  bool Drawn() const {
-    return Screenshot("HEADLESS-1").Count(Face) > ClockPixels || Screenshot("HEADLESS-2").Count(Face) > ClockPixels;
-  }
-  bool BothDrawn() const {
-    return Screenshot("HEADLESS-1").Count(Face) > ClockPixels && Screenshot("HEADLESS-2").Count(Face) > ClockPixels;
-  }
-  int WhitePixels() const { return Screenshot("HEADLESS-1").Count(White) + Screenshot("HEADLESS-2").Count(White); }
-
-  // The user's processes that are a saver's copy on another output.
-  int Copies() const {
-    int n = 0;
-    for (pid_t pid : ProcessesOf(user_.Uid(), "")) {
-      std::string command = ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
-      n += command.find("--wayland-output=") != std::string::npos;
-    }
-    return n;
-  }
-
-  void ExpectACleanLog() const {
-    const std::string log = ReadFile(SaverLog());
-    EXPECT_EQ(log.find("no window surface"), std::string::npos) << log;
-    EXPECT_EQ(log.find("tempora:"), std::string::npos) << log;
-  }
-
-  ThrowawayUser user_{"unused"};
-  std::string runtime_;
-  pid_t sway_ = -1;
-  std::unique_ptr<WaylandTestClient> client_;
 };
 
 TEST_F(Sway, TheOverlayHidesEveryOutputAndAKeyEndsIt) {
   ASSERT_TRUE(client_->ShowWindow(WindowPixel));
-  ASSERT_TRUE(WaitUntil(20, [&] {
-    return Screenshot("HEADLESS-1").Count(WindowColour) + Screenshot("HEADLESS-2").Count(WindowColour) > 0;
-  }));
-  user_.WriteHomeFile("CONTROL.INI", "");
+  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(WindowColour) > 0; }));
+  WriteSettings("");
   // No --backend: with the layer shell offered the overlay is the default.
   const pid_t saver = StartSaver({"/s"});
-  ASSERT_TRUE(WaitUntil(20, [&] { return BothDrawn(); })) << ReadFile(SaverLog());
+  ASSERT_TRUE(WaitUntil(20, [&] { return AllDrawn(); })) << ReadFile(SaverLog());
   ExpectTheClocksCoverEverything();
   ASSERT_EQ(Copies(), 1);
   // An output that comes during the run gets a clock too.
@@ -180,7 +93,7 @@ TEST_F(Sway, ThePointerEnteringStaysAMoveEnds) {
   // The pointer is on the outputs before the saver comes up under it: at the
   // first one's top left corner.
   client_->MovePointer(-5000, -5000);
-  user_.WriteHomeFile("CONTROL.INI", "");
+  WriteSettings("");
   const pid_t saver = StartSaver({"--backend=wayland", "/s"});
   ASSERT_TRUE(WaitUntil(20, [&] { return Drawn(); })) << ReadFile(SaverLog());
   ASSERT_EQ(Ended(saver, 0), -1) << "ended on the pointer's entry: " << ReadFile(SaverLog());
@@ -192,41 +105,40 @@ TEST_F(Sway, ThePointerEnteringStaysAMoveEnds) {
 }
 
 TEST_F(Sway, AProtectedSaverAsksAndOnlyTheRightPasswordEndsIt) {
-  user_.WriteHomeFile("CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") +
-                                         "\n\n[Tempora, the Screen Saver]\nPWProtected=1\n");
+  WriteSettings("OWL");
   const pid_t saver = StartSaver({"/s"});
   ASSERT_TRUE(WaitUntil(20, [&] { return Drawn(); })) << ReadFile(SaverLog());
   ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
   // The dialog is a white box of some 250 x 120 pixels.
-  ASSERT_TRUE(WaitUntil(20, [&] { return WhitePixels() > 10000; })) << ReadFile(SaverLog());
-  const int asking = WhitePixels();
+  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 10000; })) << ReadFile(SaverLog());
+  const int asking = Pixels(White);
   // A wrong password: the alert says so, the saver stays. The first keyboard
   // types as soon as it appears: its keys may be lost, never the saver.
   ASSERT_EQ(Run({"wtype", "xy"}), 0);
   ASSERT_EQ(Run({"wtype", "-s", "300", "z"}), 0);
   ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
-  ASSERT_TRUE(WaitUntil(20, [&] { return WhitePixels() != asking; }));
+  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) != asking; }));
   ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
-  ASSERT_TRUE(WaitUntil(20, [&] { return WhitePixels() < 1000; }));
+  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) < 1000; }));
   ASSERT_EQ(Ended(saver, 0), -1) << ReadFile(SaverLog());
   // Asked again, the right one ends the run: a window that opens meanwhile
   // stays beneath and takes no key.
   ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
-  ASSERT_TRUE(WaitUntil(20, [&] { return WhitePixels() > 10000; }));
+  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 10000; }));
   ASSERT_TRUE(client_->ShowWindow(WindowPixel));
   ASSERT_EQ(Run({"wtype", "-s", "300", "OWL"}), 0);
   ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
   EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
   ExpectACleanLog();
   // The window was there all along, beneath.
-  EXPECT_GT(Screenshot("HEADLESS-1").Count(WindowColour) + Screenshot("HEADLESS-2").Count(WindowColour), 0);
+  EXPECT_GT(Pixels(WindowColour), 0);
 }
 
 TEST_F(Sway, TheConfigurationDialogTakesItsKeys) {
-  user_.WriteHomeFile("CONTROL.INI", "");
+  WriteSettings("");
   const pid_t dialog = StartSaver({"/c"});
   // The dialog's face is white, some 400 x 200 pixels, above the desktop.
-  ASSERT_TRUE(WaitUntil(20, [&] { return WhitePixels() > 20000; })) << ReadFile(SaverLog());
+  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 20000; })) << ReadFile(SaverLog());
   // Escape is Cancel.
   ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Escape"}), 0);
   EXPECT_EQ(Ended(dialog, 20), 0) << ReadFile(SaverLog());
@@ -234,7 +146,7 @@ TEST_F(Sway, TheConfigurationDialogTakesItsKeys) {
 }
 
 TEST_F(Sway, SwayidleStartsItOnIdleAndAKeyEndsIt) {
-  user_.WriteHomeFile("CONTROL.INI", "");
+  WriteSettings("");
   const std::string line = std::filesystem::absolute(TemporaBinary()).string() + " --ini=" +
                            user_.Home() + "/CONTROL.INI /s";
   std::vector<std::string> command = Env();
@@ -248,10 +160,8 @@ TEST_F(Sway, SwayidleStartsItOnIdleAndAKeyEndsIt) {
 
 TEST_F(Sway, SdlsWaylandWindowDrawsTheClockOverItsOutputAlone) {
   ASSERT_TRUE(client_->ShowWindow(WindowPixel));
-  ASSERT_TRUE(WaitUntil(20, [&] {
-    return Screenshot("HEADLESS-1").Count(WindowColour) + Screenshot("HEADLESS-2").Count(WindowColour) > 0;
-  }));
-  user_.WriteHomeFile("CONTROL.INI", "");
+  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(WindowColour) > 0; }));
+  WriteSettings("");
   const pid_t saver = StartSdlSaver();
   ASSERT_TRUE(WaitUntil(20, [&] { return FirstDrawn(); })) << ReadFile(SaverLog());
   // The window is the first output's, the window beneath hidden; nothing of
@@ -273,7 +183,7 @@ TEST_F(Sway, SdlsWaylandWindowDrawsTheClockOverItsOutputAlone) {
 constexpr int SdlRuns = 20;
 
 TEST_F(Sway, SdlsWaylandWindowStaysAsThePointerEntersAndAMoveEndsIt) {
-  user_.WriteHomeFile("CONTROL.INI", "");
+  WriteSettings("");
   // On the first output, where the window comes up under it.
   client_->MovePointer(-5000, -5000);
   client_->MovePointer(300, 200);
@@ -290,7 +200,7 @@ TEST_F(Sway, SdlsWaylandWindowStaysAsThePointerEntersAndAMoveEndsIt) {
 }
 
 TEST_F(Sway, SdlsWaylandWindowSurvivesAKeyboardAppearingAndTypingAtOnce) {
-  user_.WriteHomeFile("CONTROL.INI", "");
+  WriteSettings("");
   int lost = 0;
   for (int run = 0; run < SdlRuns; ++run) {
     SCOPED_TRACE("run " + std::to_string(run));
@@ -305,7 +215,7 @@ TEST_F(Sway, SdlsWaylandWindowSurvivesAKeyboardAppearingAndTypingAtOnce) {
 }
 
 TEST_F(Sway, SdlsWaylandWindowSurvivesAKeyHeldAsItAppears) {
-  user_.WriteHomeFile("CONTROL.INI", "");
+  WriteSettings("");
   // Held for three seconds, from before the saver starts until after it has the keyboard.
   std::vector<std::string> hold = Env();
   hold.insert(hold.end(), {"wtype", "-P", "a", "-s", "3000", "-p", "a"});

@@ -1,5 +1,5 @@
 #pragma once
-// The sway tests' own Wayland client: a window of one colour beneath the
+// The compositor tests' own Wayland client: a window of one colour beneath the
 // saver, and a virtual pointer to move. It talks to the compositor through
 // its socket's path, whoever's runtime folder holds it.
 #include <sys/mman.h>
