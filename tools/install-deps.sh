@@ -24,9 +24,9 @@ packages=(
   # wayland-scanner; its tests under headless sway with screenshots, keys, idle.
   libwayland-dev libxkbcommon-dev wayland-protocols librust-wayland-protocols-dev
   sway grim wtype swayidle
-  # The GNOME idle watcher (gdbus) and its test under headless mutter, with
-  # XWayland for the saver's window and a session bus of the test's own.
-  libglib2.0-bin mutter xwayland dbus shellcheck
+  # tempora-gnome-idle (GIO) and its tests under headless mutter: XWayland for
+  # the saver's window, a session bus of the tests' own, gdbus to ask it.
+  libglib2.0-dev mutter xwayland dbus libglib2.0-bin
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,

@@ -1,8 +1,8 @@
 #pragma once
 // Watches GNOME's idle monitor on the session bus and starts the saver each
 // time the session has been idle for the interval. Mutter forgets a watch when
-// the connection that added it goes, and sends WatchFired to that connection
-// alone, so one connection holds the watch for the whole session.
+// the connection that added it goes, so one connection holds it for the whole
+// session (a gdbus call's watch would be gone as soon as it was made).
 #include <gio/gio.h>
 
 #include <cstdint>

@@ -104,7 +104,7 @@ TEST(GnomeIdleCommandLine, WithoutTheSaverItSaysSo) {
 class Mutter : public ::testing::Test {
  protected:
   void SetUp() override {
-    SKIP_OR_FAIL(HostTestObstacle({"mutter", "Xwayland", "dbus-daemon", "xwininfo", "import"}, true));
+    SKIP_OR_FAIL(HostTestObstacle({"mutter", "Xwayland", "dbus-daemon", "gdbus", "xwininfo", "import"}, true));
     ASSERT_TRUE(user_.Made());
     runtime_ = user_.Home() + "/run";
     mkdir(runtime_.c_str(), 0700);
