@@ -60,18 +60,20 @@ Outcome RunProgram(const std::vector<std::string>& command, const std::vector<st
 TEST(GnomeIdleCommandLine, HelpVersionAndBadValues) {
   const std::string watcher = BuildFile("tempora-gnome-idle");
   const std::string again = "tempora-gnome-idle: tempora-gnome-idle --help lists the options\n";
+  // A day is 24 * 60 = 1440 minutes, 86400 seconds.
+  const std::string minutes = "tempora-gnome-idle: --minutes takes a whole number from 1 to 1440, not ";
+  const std::string seconds = "tempora-gnome-idle: --seconds takes a whole number from 1 to 86400, not ";
   const struct {
     std::vector<std::string> args;
     int exitCode;
     std::string output;
   } cases[] = {
       {{"--version"}, 0, "tempora-gnome-idle " TEMPORA_VERSION "\n"},
-      // A day is 24 * 60 = 1440 minutes, 86400 seconds.
-      {{"--minutes=0"}, 2, "tempora-gnome-idle: --minutes takes a whole number from 1 to 1440, not \"0\"\n" + again},
-      {{"--minutes=1441"}, 2, "tempora-gnome-idle: --minutes takes a whole number from 1 to 1440, not \"1441\"\n" + again},
-      {{"--seconds=1.5"}, 2, "tempora-gnome-idle: --seconds takes a whole number from 1 to 86400, not \"1.5\"\n" + again},
-      {{"--seconds="}, 2, "tempora-gnome-idle: --seconds takes a whole number from 1 to 86400, not \"\"\n" + again},
-      {{"--seconds=-3"}, 2, "tempora-gnome-idle: --seconds takes a whole number from 1 to 86400, not \"-3\"\n" + again},
+      {{"--minutes=0"}, 2, minutes + "\"0\"\n" + again},
+      {{"--minutes=1441"}, 2, minutes + "\"1441\"\n" + again},
+      {{"--seconds=1.5"}, 2, seconds + "\"1.5\"\n" + again},
+      {{"--seconds="}, 2, seconds + "\"\"\n" + again},
+      {{"--seconds=-3"}, 2, seconds + "\"-3\"\n" + again},
       {{"--minutes=5", "--seconds=3"}, 2, "tempora-gnome-idle: give --minutes or --seconds once\n" + again},
       {{"/s"}, 2, "tempora-gnome-idle: unknown option /s\n" + again},
       // Past -- everything is the saver's, and only the bus is missing then.
@@ -123,11 +125,12 @@ class Mutter : public ::testing::Test {
     // with it, which the throwaway user's removal would leave to nobody.
     for (pid_t pid : ProcessesOf(user_.Uid(), "mutter")) kill(pid, SIGTERM);
     WaitUntil(10, [&] { return ProcessesOf(user_.Uid(), "mutter").empty(); });
-    for (const std::string& display : displays_) {
-      std::error_code ignored;
-      std::filesystem::remove("/tmp/.X" + display + "-lock", ignored);
-      std::filesystem::remove("/tmp/.X11-unix/X" + display, ignored);
-    }
+    // Only ours: another server may have taken the number since.
+    for (const std::string& display : displays_)
+      for (const std::string& path : {"/tmp/.X" + display + "-lock", "/tmp/.X11-unix/X" + display}) {
+        struct stat file;
+        if (lstat(path.c_str(), &file) == 0 && file.st_uid == user_.Uid()) unlink(path.c_str());
+      }
   }
 
   // Mutter on the session bus, with a virtual monitor of 1024 x 768 and
@@ -141,9 +144,7 @@ class Mutter : public ::testing::Test {
         << ReadFile(log);
     std::smatch m;
     const std::string text = ReadFile(log), last = text.substr(text.rfind("Using public X11 display"));
-    ASSERT_TRUE(std::regex_search(last, m,
-                                  std::regex("display :([0-9]+), \\(using :([0-9]+)")))
-        << text;
+    ASSERT_TRUE(std::regex_search(last, m, std::regex("display :([0-9]+), \\(using :([0-9]+)"))) << text;
     display_ = ":" + m[1].str();
     displays_.push_back(m[1].str());
     displays_.push_back(m[2].str());
@@ -230,7 +231,8 @@ class Mutter : public ::testing::Test {
 
   // Moves the pointer as a mouse would; the device stays until `StopPointer`.
   void MovePointer(int dx, int dy) {
-    pointer_ = Start({BuildFile("remote_pointer"), std::to_string(dx), std::to_string(dy)}, user_.Home() + "/pointer.log");
+    pointer_ = Start({BuildFile("remote_pointer"), std::to_string(dx), std::to_string(dy)},
+                     user_.Home() + "/pointer.log");
   }
   void StopPointer() {
     for (pid_t pid : ProcessesOf(user_.Uid(), "remote_pointer")) kill(pid, SIGTERM);
@@ -264,8 +266,10 @@ TEST_F(Mutter, IdleStartsTheSaverAPointerMoveEndsItAndIdleStartsItAgain) {
 
 TEST_F(Mutter, ASaverRunningAlreadyStays) {
   StartMutter();
-  const pid_t byHand = Start({std::filesystem::absolute(TemporaBinary()).string(), "--ini=" + user_.Home() + "/CONTROL.INI", "/s"}, user_.Home() + "/saver.log");
-  ASSERT_TRUE(WaitUntil(20, [&] { return ClockInTheSaversWindow() > ClockPixels; })) << ReadFile(user_.Home() + "/saver.log");
+  const std::string log = user_.Home() + "/saver.log";
+  const pid_t byHand =
+      Start({std::filesystem::absolute(TemporaBinary()).string(), "--ini=" + user_.Home() + "/CONTROL.INI", "/s"}, log);
+  ASSERT_TRUE(WaitUntil(20, [&] { return ClockInTheSaversWindow() > ClockPixels; })) << ReadFile(log);
   StartWatcher({"--seconds=1"});
   // The one the watcher starts sees the first one's instance lock and ends at once, with 0.
   ASSERT_TRUE(WaitUntil(20, [&] { return LinesWith(WatcherLog(), "another Tempora is running") == 1; }))

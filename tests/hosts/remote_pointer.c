@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const char* session_interface = "org.gnome.Mutter.RemoteDesktop.Session";
-  GVariant* made = Call(bus, "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession", NULL);
+  GVariant* made =
+      Call(bus, "/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession", NULL);
   const char* path = NULL;
   g_variant_get(made, "(&o)", &path);
   g_variant_unref(Call(bus, path, session_interface, "Start", NULL));
