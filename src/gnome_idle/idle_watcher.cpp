@@ -21,14 +21,19 @@ struct VariantUnref {
 using Error = std::unique_ptr<GError, ErrorFree>;
 using Variant = std::unique_ptr<GVariant, VariantUnref>;
 
-// A method of the idle monitor, answered before this returns.
+// A method of the idle monitor, answered before this returns; on failure
+// `error` says why and `gone` whether the monitor left the bus meanwhile.
 Variant CallMonitor(GDBusConnection* bus, const char* method, GVariant* parameters, const char* replyType,
-                    std::string& error) {
+                    std::string& error, bool* gone = nullptr) {
   GError* raw = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(bus, MonitorName, MonitorPath, MonitorInterface, method, parameters,
                                                 G_VARIANT_TYPE(replyType), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &raw);
   Error owned(raw);
   if (!reply) {
+    if (gone)
+      *gone = raw && (g_error_matches(raw, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+                      g_error_matches(raw, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+                      g_error_matches(raw, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER));
     if (raw) g_dbus_error_strip_remote_error(raw);
     error = raw ? raw->message : "no answer";
   }
@@ -80,9 +85,12 @@ void IdleWatcher::Run() {
 void IdleWatcher::OnMonitorAppeared(GDBusConnection* bus, const char*, const char*, void* self) {
   auto* watcher = static_cast<IdleWatcher*>(self);
   std::string error;
-  Variant reply = CallMonitor(bus, "AddIdleWatch", g_variant_new("(t)", guint64(watcher->intervalMs_)), "(u)", error);
+  bool gone = false;
+  Variant reply =
+      CallMonitor(bus, "AddIdleWatch", g_variant_new("(t)", guint64(watcher->intervalMs_)), "(u)", error, &gone);
   if (!reply) {
-    Say("the idle monitor took no watch: " + error);
+    // A monitor that went away before it answered gets the watch when it comes back.
+    if (!gone) Say("the idle monitor took no watch: " + error);
     return;
   }
   g_variant_get(reply.get(), "(u)", &watcher->watch_);

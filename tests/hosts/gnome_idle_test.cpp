@@ -247,12 +247,13 @@ class Mutter : public ::testing::Test {
 
 TEST_F(Mutter, IdleStartsTheSaverAPointerMoveEndsItAndIdleStartsItAgain) {
   StartMutter();
-  const pid_t watcher = StartWatcher({"--seconds=2"});
+  const pid_t watcher = StartWatcher({"--seconds=3"});
   ASSERT_TRUE(WaitUntil(20, [&] { return Savers().size() == 1; })) << ReadFile(WatcherLog());
   const pid_t first = Savers()[0];
   ASSERT_TRUE(WaitUntil(20, [&] { return ClockInTheSaversWindow() > ClockPixels; })) << ReadFile(WatcherLog());
   MovePointer(40, 30);
-  ASSERT_TRUE(WaitUntil(20, [&] { return !Alive(first); })) << ReadFile(WatcherLog());
+  ASSERT_TRUE(WaitUntil(20, [&] { return !Alive(first); }))
+      << ReadFile(WatcherLog()) << ReadFile(user_.Home() + "/pointer.log") << ReadFile(user_.Home() + "/mutter.log");
   StopPointer();
   // Idle again, the watcher starts another.
   ASSERT_TRUE(WaitUntil(20, [&] {
