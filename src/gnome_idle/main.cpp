@@ -66,7 +66,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& options)
     if (!minutes && !seconds) return "unknown option " + arg;
     if (options.intervalGiven) return "give --minutes or --seconds once";
     const std::string value = arg.substr(arg.find('=') + 1);
-    // A day at most: the idle monitor counts in milliseconds.
+    // A day at most: no session idle longer than that still waits for its saver.
     const unsigned long long most = minutes ? 24 * 60 : 24 * 60 * 60;
     unsigned long long count = 0;
     if (!ParseCount(value, most, count))
