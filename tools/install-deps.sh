@@ -26,6 +26,9 @@ packages=(
   sway grim wtype swayidle
   phoc  # a second wlroots compositor with the layer shell, for the same tests
   libegl1 libegl-mesa0 libgl1 libgl1-mesa-dri  # SDL's Wayland window draws through EGL: Mesa's, llvmpipe without a GPU
+  # tempora-gnome-idle (GIO) and its tests under headless mutter: XWayland for
+  # the saver's window, a session bus of the tests' own, gdbus to ask it.
+  libglib2.0-dev mutter xwayland dbus libglib2.0-bin
 )
 if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,

@@ -146,6 +146,10 @@ in_root "$user_root" bash -c '
     fail "/tmp/x.png is no 640x480 PNG"
   page=$(man -w 6 tempora) || fail "man -w 6 tempora found no page"
   echo "man page: $page"
+  # The GNOME watcher runs with what the package depends on, and has its page.
+  [ "$(tempora-gnome-idle --version)" = "$(tempora --version | sed "s/^tempora/tempora-gnome-idle/")" ] ||
+    fail "tempora-gnome-idle --version did not answer"
+  man -w 6 tempora-gnome-idle >/dev/null || fail "man -w 6 tempora-gnome-idle found no page"
   dpkg -L tempora >/tmp/files
   apt-get remove -y -q tempora >/dev/null
   left=0

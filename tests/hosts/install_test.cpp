@@ -39,7 +39,26 @@ const std::set<std::string> Layout = {
     "share/doc/tempora/copyright",
     "share/man/man6/tempora.6.gz",
     "share/xscreensaver/config/tempora.xml",
+#ifdef TEMPORA_GNOME_IDLE
+    // The GNOME watcher, and its autostart entry for a user to copy.
+    "bin/tempora-gnome-idle",
+    "share/doc/tempora/examples/tempora-gnome-idle.desktop",
+    "share/man/man6/tempora-gnome-idle.6.gz",
+#endif
 };
+
+// Every option a program's help names is in its man page (in roff, "-" is "\-"); the options named.
+std::set<std::string> ExpectTheManPageNamesEveryOption(const std::string& help, const std::string& man) {
+  const std::regex option("--[a-z][a-z-]*");
+  std::set<std::string> options;
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
+    std::string roff = it->str();
+    roff = std::regex_replace(roff, std::regex("-"), "\\-");
+    EXPECT_NE(man.find(roff), std::string::npos) << it->str() << " is not in the man page";
+    options.insert(it->str());
+  }
+  return options;
+}
 
 TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
   if (!XvfbServer::ProgramExists("cmake")) GTEST_SKIP() << "cmake is missing";
@@ -81,16 +100,7 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
 
   // The man page names every option the help lists.
   const std::string man = CommandOutput("gzip -dc " + prefix + "/share/man/man6/tempora.6.gz");
-  const std::string help = CommandOutput(prefix + "/bin/tempora --help");
-  const std::regex option("--[a-z][a-z-]*");
-  int options = 0;
-  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
-    std::string roff = it->str();
-    roff = std::regex_replace(roff, std::regex("-"), "\\-");
-    EXPECT_NE(man.find(roff), std::string::npos) << it->str() << " is not in the man page";
-    ++options;
-  }
-  EXPECT_GT(options, 20);
+  EXPECT_GT(ExpectTheManPageNamesEveryOption(CommandOutput(prefix + "/bin/tempora --help"), man).size(), 20u);
   for (const char* part : {"XSCREENSAVER_WINDOW", "programs:", "XSECURELOCK_SAVER=saver_tempora",
                            "xset s 300", "xss\\-lock \\-\\- tempora /s", ".SH EXIT STATUS", ".SH FILES",
                            ".SH ENVIRONMENT", "not a screen lock",
@@ -98,6 +108,21 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
     EXPECT_NE(man.find(part), std::string::npos) << part;
   const std::string desktop = ReadFile(prefix + "/share/applications/tempora.desktop");
   EXPECT_NE(desktop.find("\nExec=tempora /c\n"), std::string::npos);
+#ifdef TEMPORA_GNOME_IDLE
+  // The watcher's page, compressed alike, names its options and where the
+  // autostart entry is; the entry runs it for GNOME only.
+  EXPECT_EQ(ReadFile(prefix + "/share/man/man6/tempora-gnome-idle.6.gz").substr(0, 8),
+            std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00", 8));
+  const std::string watcherMan = CommandOutput("gzip -dc " + prefix + "/share/man/man6/tempora-gnome-idle.6.gz");
+  // Its own and the saver's example option.
+  EXPECT_EQ(ExpectTheManPageNamesEveryOption(CommandOutput(prefix + "/bin/tempora-gnome-idle --help"), watcherMan),
+            (std::set<std::string>{"--minutes", "--seconds", "--help", "--version", "--fps"}));
+  EXPECT_NE(watcherMan.find("cp /usr/share/doc/tempora/examples/tempora\\-gnome\\-idle.desktop ~/.config/autostart/"),
+            std::string::npos);
+  const std::string autostart = ReadFile(prefix + "/share/doc/tempora/examples/tempora-gnome-idle.desktop");
+  EXPECT_NE(autostart.find("\nExec=tempora-gnome-idle --minutes=5\n"), std::string::npos) << autostart;
+  EXPECT_NE(autostart.find("\nOnlyShowIn=GNOME;\n"), std::string::npos) << autostart;
+#endif
 }
 
 // The first of the tools that is not installed, or "" when all are.
@@ -129,6 +154,9 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
   for (const char* package : {"libsdl2-2.0-0", "libx11-6", "libxext6", "libfreetype6", "libfontconfig1",
                               "libpng16-16", "fonts-liberation2"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " not in " << depends;
+#ifdef TEMPORA_GNOME_IDLE
+  EXPECT_NE(depends.find("libglib2.0-0"), std::string::npos) << "the watcher's GIO not in " << depends;
+#endif
 
   // This system could install it: every dependency can be had (a simulation,
   // nothing changes). With Tempora installed already the plan is a
