@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -12,6 +13,16 @@ bool ParseInt(const std::string& text, int64_t& value, int64_t low, int64_t high
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, value);
   return ec == std::errc() && p == end && value >= low && value <= high;
+}
+
+// An output's name as compositors give them (DP-1, HDMI-A-1, eDP-1,
+// HEADLESS-2): a letter first, so that a number is always a monitor's number.
+bool IsOutputName(const std::string& text) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (text.empty() || text.size() > 64 || !letter(text[0])) return false;
+  return std::all_of(text.begin(), text.end(), [&](char c) {
+    return letter(c) || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+  });
 }
 
 bool ParseSize(const std::string& text, int& w, int& h) {
@@ -167,8 +178,12 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
         return bad("expected 15, 30 or 60 presentations a second");
       o.fps = int(n);
     } else if (name == "--monitor") {
-      if (!needValue() || !ParseInt(value, n, 0, 15)) return bad("expected a monitor number, 0 to 15");
-      o.monitor = int(n);
+      if (needValue() && ParseInt(value, n, 0, 15))
+        o.monitor = int(n);
+      else if (IsOutputName(value))
+        o.monitorName = value;
+      else
+        return bad("expected a monitor number, 0 to 15, or a Wayland output's name such as DP-1");
     } else if (name == "--wayland-output") {
       if (!needValue()) return bad("expected the name of a Wayland output, such as DP-1");
       waylandOutput = value;
@@ -216,12 +231,13 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     return "options --start, --frame-step, --frames, --duration, --input, --png, --dump-state "
            "and --monitors need --backend=headless";
   if (!b.monitors.empty() && o.width) return "--monitors gives each monitor's size: not with --size";
-  if (headless && o.monitor >= 0) return "--monitor picks a real monitor: not with --backend=headless";
+  const bool monitorChosen = o.monitor >= 0 || !o.monitorName.empty();
+  if (headless && monitorChosen) return "--monitor picks a real monitor: not with --backend=headless";
   if (b.frames && b.duration) return "give --frames or --duration, not both";
   if (!waylandOutput.empty()) {
     // A saver's copy on another output of a Wayland compositor: host mode in
     // an overlay of its own on that output.
-    if (backendGiven || root || windowId || o.windowed || o.width || o.monitor >= 0)
+    if (backendGiven || root || windowId || o.windowed || o.width || monitorChosen)
       return "--wayland-output is a saver's copy: not with --backend, --root, --window-id, --windowed, "
              "--size or --monitor";
     o.host = true;
@@ -231,7 +247,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
   if (root || windowId) {
     if (backendGiven) return "--root and --window-id draw into a host's window: not with --backend";
     if (o.windowed || o.width) return "--root and --window-id take the window's own size: not with --windowed or --size";
-    if (o.monitor >= 0) return "--root and --window-id draw where the host says: not with --monitor";
+    if (monitorChosen) return "--root and --window-id draw where the host says: not with --monitor";
     o.host = true;
     b.name = "host";
     // Given both, as the daemon's preview does, the window named wins.
@@ -331,8 +347,9 @@ Options:
   --fps=15|30|60          pictures shown a second (default 30); the clock
                           runs 60 steps a second whatever it is: 60 moves
                           the hand most smoothly, 15 costs least
-  --monitor=N             only monitor N (0 the first, as xrandr --listmonitors
-                          numbers them): the saver covers it alone, --windowed
+  --monitor=N|NAME        only monitor N (0 the first, as xrandr --listmonitors
+                          numbers them), or on Wayland the output NAME (such
+                          as DP-1): the saver covers it alone, --windowed
                           opens there; without it the saver covers every
                           monitor, a clock on each
   --help (also -h, -help, --h), --version

@@ -20,6 +20,7 @@ struct Options {
   uint8_t pattern = 0;        // 0: random
   int scale = 0;              // pixels a logical pixel takes each way; 0: the desktop's (auto)
   int monitor = -1;           // the one monitor a single window goes to; -1: the saver covers all
+  std::string monitorName;    // or that monitor by its name (a Wayland output's)
   int fps = 0;                // presentations a second, 15, 30 or 60; 0: the default (30)
   // Host mode: drawing into a window a screen-saver host made (--root, --window-id).
   bool host = false;

@@ -85,6 +85,7 @@ int TemporaMain(int argc, char** argv) {
   open.depth = options.depth;
   open.scale = options.scale;
   open.monitor = options.monitor;
+  open.monitorName = options.monitorName;
   open.presentationsPerSecond = options.fps;
   if (mode == RunMode::Saver) {
     open.fullscreen = !options.windowed;

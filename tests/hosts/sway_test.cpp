@@ -145,6 +145,31 @@ TEST_F(Sway, TheConfigurationDialogTakesItsKeys) {
   ExpectACleanLog();
 }
 
+TEST_F(Sway, OneOutputByItsNameIsCoveredAlone) {
+  WriteSettings("");
+  const pid_t saver = StartSaver({"--monitor=HEADLESS-2", "/s"});
+  ASSERT_TRUE(WaitUntil(20, [&] { return Screenshot("HEADLESS-2").Count(Face) > ClockPixels; }))
+      << ReadFile(SaverLog());
+  ExpectAClockAlone(Screenshot("HEADLESS-2"), 800, 600);
+  // The other output keeps its desktop, with no clock and no copy.
+  const Shot other = Screenshot("HEADLESS-1");
+  EXPECT_EQ(other.Count(Background), 640 * 480);
+  EXPECT_EQ(Copies(), 0);
+  ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
+  EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
+  ExpectACleanLog();
+}
+
+TEST_F(Sway, AnOutputNameTheCompositorLacksIsAnErrorNamingItsOutputs) {
+  WriteSettings("");
+  const pid_t saver = StartSaver({"--monitor=DP-7", "/s"});
+  EXPECT_EQ(Ended(saver, 20), 1);
+  const std::string log = ReadFile(SaverLog());
+  EXPECT_NE(log.find("has no output DP-7 (its outputs: "), std::string::npos) << log;
+  EXPECT_NE(log.find("HEADLESS-1"), std::string::npos) << log;
+  EXPECT_NE(log.find("HEADLESS-2"), std::string::npos) << log;
+}
+
 TEST_F(Sway, SwayidleStartsItOnIdleAndAKeyEndsIt) {
   WriteSettings("");
   const std::string line = std::filesystem::absolute(TemporaBinary()).string() + " --ini=" +

@@ -115,6 +115,11 @@ TEST(Options, ScaleAndMonitors) {
   ASSERT_EQ(ParseOptions({"--backend=headless", "--scale=auto", "--monitors=640x480+0+0,640x480+640+0"}, layout), "");
   EXPECT_EQ(layout.backend.monitors,
             (std::vector<MonitorRect>{{0, 0, 640, 480, true}, {640, 0, 640, 480, false}}));
+  // A Wayland output by its name; a number is always a monitor's number.
+  Options named;
+  ASSERT_EQ(ParseOptions({"--monitor=HDMI-A-1"}, named), "");
+  EXPECT_EQ(named.monitorName, "HDMI-A-1");
+  EXPECT_EQ(named.monitor, -1);
   Options host;
   ASSERT_EQ(ParseOptions({"--window-id=0x400008", "--scale=2"}, host), "");
   EXPECT_EQ(host.scale, 2);
@@ -126,7 +131,12 @@ TEST(Options, ScaleAndMonitors) {
       {{"--scale=0"}, "option --scale=0: expected auto or a whole number of pixels, 1 to 64"},
       {{"--scale=1.5"}, "option --scale=1.5: expected auto or a whole number"},
       {{"--scale="}, "option --scale=: expected auto"},
-      {{"--monitor=-1"}, "option --monitor=-1: expected a monitor number, 0 to 15"},
+      {{"--monitor=-1"}, "option --monitor=-1: expected a monitor number, 0 to 15, or a Wayland output's name"},
+      {{"--monitor=16"}, "option --monitor=16: expected a monitor number, 0 to 15"},
+      {{"--monitor=DP 1"}, "option --monitor=DP 1: expected a monitor number"},
+      {{"--monitor=1DP"}, "option --monitor=1DP: expected a monitor number"},
+      {{"--backend=headless", "--monitor=DP-1"}, "--monitor picks a real monitor"},
+      {{"--wayland-output=DP-2", "--monitor=DP-1"}, "not with --backend, --root"},
       {{"--monitors=640x480+0+0"}, "need --backend=headless"},
       {{"--backend=headless", "--monitors=640x480"},
        "option --monitors=640x480: monitor \"640x480\": expected WxH+X+Y"},

@@ -81,6 +81,7 @@ struct BackendOptions {
   // The one monitor a single window goes to; -1: full screen covers every
   // monitor, a window opens on the primary one.
   int monitor = -1;
+  std::string monitorName;  // that monitor by its name instead: a Wayland output's
   // Presentations a second (15, 30 or 60); 0: the default, 30. Frames run 60
   // a second whatever it is.
   int presentationsPerSecond = 0;

@@ -131,6 +131,12 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   scale_ = options.scale > 0 ? options.scale
                              : ScaleFromDesktop(SDL_getenv("GDK_SCALE"), SDL_getenv("QT_SCALE_FACTOR"),
                                                 desktop.xftDpi);
+  if (!options.monitorName.empty()) {
+    error = "--monitor=" + options.monitorName +
+            " names a Wayland output, and this is not the Wayland overlay: give the monitor's number "
+            "(0 the first, as xrandr --listmonitors numbers them)";
+    return false;
+  }
   if (error = CheckMonitorChoice(options.monitor, monitors_.size()); !error.empty()) return false;
 
   int displayIndex = 0;

@@ -166,12 +166,25 @@ bool WaylandBackend::Open(const BackendOptions& options, std::string& error) {
       return false;
     }
     (*it)->drawn = true;
+  } else if (!options.monitorName.empty()) {
+    auto it = std::find_if(outputs_.begin(), outputs_.end(),
+                           [&](const auto& output) { return output->name == options.monitorName; });
+    if (it == outputs_.end()) {
+      std::string names;
+      for (const auto& output : outputs_) names += (names.empty() ? "" : ", ") + output->name;
+      error = "the Wayland compositor (WAYLAND_DISPLAY=" + DisplayName() + ") has no output " +
+              options.monitorName + " (its outputs: " + names + ")";
+      return false;
+    }
+    (*it)->drawn = true;
   } else {
     if (error = CheckMonitorChoice(options.monitor, outputs_.size()); !error.empty()) return false;
     outputs_[options.monitor >= 0 ? size_t(options.monitor) : 0]->drawn = true;
   }
   Output& drawn = *Drawn();
   fullscreen_ = options.fullscreen;
+  // One monitor chosen: the saver covers it alone, with no copies.
+  coverAll_ = fullscreen_ && !IsCopy() && options.monitor < 0 && options.monitorName.empty();
   scaleOption_ = options.scale;
   scale_ = options.scale > 0 ? options.scale : drawn.scale;
   if (!fullscreen_) {
@@ -180,7 +193,7 @@ bool WaylandBackend::Open(const BackendOptions& options, std::string& error) {
   }
   opened_ = true;
   for (auto& output : outputs_)
-    if ((fullscreen_ && !IsCopy()) || output->drawn) CreateSurface(*output);
+    if (coverAll_ || output->drawn) CreateSurface(*output);
   // The surfaces' sizes, and the pointer's entry on them (the start position).
   for (int turn = 0; turn < 50 && !drawn.configured && !lost_; ++turn) wl_display_roundtrip(display_);
   if (!drawn.configured) {
@@ -248,7 +261,7 @@ void WaylandBackend::RemoveGlobal(uint32_t name) {
 void WaylandBackend::OutputDone(Output& output) {
   output.described = true;
   // An output that came during the run gets its cover too, and its clock.
-  if (!opened_ || !fullscreen_ || IsCopy() || output.surface) return;
+  if (!opened_ || !coverAll_ || output.surface) return;
   CreateSurface(output);
   if (shown_) StartCopy(output);
 }
@@ -390,7 +403,7 @@ void WaylandBackend::Show() {
   RepaintAll();
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
   RestartPacing();
-  if (shown_ || IsCopy() || !fullscreen_) return;
+  if (shown_ || !coverAll_) return;
   shown_ = true;
   for (const auto& output : outputs_)
     if (!output->drawn && output->surface) StartCopy(*output);

@@ -125,6 +125,7 @@ class WaylandBackend : public PresentingBackend {
   std::vector<std::unique_ptr<Output>> outputs_;
   bool opened_ = false;     // surfaces go on outputs that come after Open too
   bool fullscreen_ = true;
+  bool coverAll_ = false;  // a cover and a clock on every output, the ones to come too
   int windowWidth_ = 0, windowHeight_ = 0;  // not full screen: the window, in screen pixels
   int scaleOption_ = 0;
   int scale_ = 1;
