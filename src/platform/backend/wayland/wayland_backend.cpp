@@ -24,7 +24,7 @@ namespace {
 
 // The presenter's target is XRGB8888, as the shm buffers are.
 constexpr uint32_t PictureFormat = WL_SHM_FORMAT_XRGB8888 + 1;
-// More boxes than this since a buffer last showed the picture: all of it is copied.
+// More boxes than this since the last commit: all of it is damaged.
 constexpr size_t MaxDamageBoxes = 64;
 
 void AddDamage(std::vector<PushRect>& damage, const std::vector<PushRect>& rects, const PushRect& whole) {
@@ -354,11 +354,11 @@ void WaylandBackend::Configure(Output& output, uint32_t serial, int width, int h
     }
     output.buffers.push_back(std::move(buffer));
   }
-  picture_.assign(size_t(bufferWidth) * size_t(bufferHeight) * 4, 0);
   pictureWidth_ = bufferWidth;
   pictureHeight_ = bufferHeight;
-  bufferDamage_.assign(output.buffers.size(), {});
+  turns_.Reset(output.buffers.size(), {0, 0, bufferWidth, bufferHeight});
   commitDamage_.clear();
+  commitWanted_ = false;
   InvalidateTarget();
   // Black at once: the surface is shown from its first buffer on.
   ShmBuffer& shown = *output.buffers.front();
@@ -397,11 +397,17 @@ void WaylandBackend::Show() {
 }
 
 bool WaylandBackend::OpenTarget(PresentTarget& target) {
-  const Output* drawn = Drawn();
-  if (!drawn || !drawn->configured || picture_.empty() || lost_) return false;
+  Output* drawn = Drawn();
+  if (!drawn || !drawn->configured || drawn->buffers.empty() || lost_) return false;
+  // Straight into a buffer the compositor does not read; with none free the
+  // changes wait for the next presentation.
+  const int index = turns_.Choose([&](size_t i) { return drawn->buffers[i]->Busy(); });
+  if (index < 0) return false;
+  const ShmBuffer& buffer = *drawn->buffers[size_t(index)];
   target.format = PictureFormat;
   target.toPixel = [](RGBColour c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; };
-  target.pixels = {picture_.data(), pictureWidth_, pictureHeight_, pictureWidth_ * 4, 4};
+  target.pixels = {buffer.Pixels(), buffer.Width(), buffer.Height(), buffer.Pitch(), 4};
+  MoveTarget(target.pixels, turns_.Begin(index));
   return true;
 }
 
@@ -410,7 +416,7 @@ void WaylandBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) 
   if (!whole && rects.empty()) return;
   const PushRect all{0, 0, pictureWidth_, pictureHeight_};
   const std::vector<PushRect> changed = whole ? std::vector<PushRect>{all} : rects;
-  for (auto& damage : bufferDamage_) AddDamage(damage, changed, all);
+  turns_.Presented(changed);
   AddDamage(commitDamage_, changed, all);
   commitWanted_ = true;
   CommitDrawn();
@@ -420,22 +426,11 @@ void WaylandBackend::CommitDrawn() {
   // One commit a frame callback: the compositor says when the next is worth it.
   if (!commitWanted_ || frame_ || lost_) return;
   Output* drawn = Drawn();
-  if (!drawn || drawn->buffers.empty()) return;
-  size_t free = 0;
-  while (free < drawn->buffers.size() && drawn->buffers[free]->Busy()) ++free;
-  if (free == drawn->buffers.size()) return;  // again when one is released
-  ShmBuffer& buffer = *drawn->buffers[free];
+  if (!drawn || turns_.Current() < 0 || size_t(turns_.Current()) >= drawn->buffers.size()) return;
+  // The buffer presented into is never one the compositor holds: it was free
+  // when chosen and is handed over only here.
+  ShmBuffer& buffer = *drawn->buffers[size_t(turns_.Current())];
   FinishConversion();
-  // The buffer catches up with what changed since it was last shown.
-  for (const PushRect& r : bufferDamage_[free]) {
-    const int x = std::clamp(r.x, 0, buffer.Width()), y = std::clamp(r.y, 0, buffer.Height());
-    const int right = std::clamp(r.x + r.width, x, std::min(buffer.Width(), pictureWidth_));
-    const int bottom = std::clamp(r.y + r.height, y, std::min(buffer.Height(), pictureHeight_));
-    for (int row = y; row < bottom; ++row)
-      std::memcpy(buffer.Pixels() + size_t(row) * buffer.Pitch() + size_t(x) * 4,
-                  picture_.data() + size_t(row) * pictureWidth_ * 4 + size_t(x) * 4, size_t(right - x) * 4);
-  }
-  bufferDamage_[free].clear();
   wl_surface_attach(drawn->surface, buffer.Buffer(), 0, 0);
   for (const PushRect& r : commitDamage_) wl_surface_damage_buffer(drawn->surface, r.x, r.y, r.width, r.height);
   commitDamage_.clear();
