@@ -33,6 +33,19 @@ void AddDamage(std::vector<PushRect>& damage, const std::vector<PushRect>& rects
   if (damage.size() > MaxDamageBoxes) damage.assign(1, whole);
 }
 
+// Tells the compositor the surface hides all beneath it (or nothing), so
+// that it leaves what lies under an opaque one undrawn.
+void SetOpaque(wl_compositor* compositor, wl_surface* surface, int width, int height, bool opaque) {
+  if (!opaque) {
+    wl_surface_set_opaque_region(surface, nullptr);
+    return;
+  }
+  wl_region* region = wl_compositor_create_region(compositor);
+  wl_region_add(region, 0, 0, width, height);
+  wl_surface_set_opaque_region(surface, region);
+  wl_region_destroy(region);
+}
+
 void RegistryGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
                     uint32_t version) {
   static_cast<WaylandBackend*>(data)->AddGlobal(registry, name, interface, version);
@@ -276,6 +289,7 @@ void WaylandBackend::ShowCover(Output& output) {
     ReportFailure("Wayland", "cannot make a %dx%d buffer for output %s", width, height, output.name.c_str());
     return;
   }
+  SetOpaque(compositor_, output.surface, output.width, output.height, !output.clear);
   wl_surface_attach(output.surface, buffer->Buffer(), 0, 0);
   wl_surface_damage_buffer(output.surface, 0, 0, width, height);
   wl_surface_commit(output.surface);
@@ -362,6 +376,7 @@ void WaylandBackend::Configure(Output& output, uint32_t serial, int width, int h
   InvalidateTarget();
   // Black at once: the surface is shown from its first buffer on.
   ShmBuffer& shown = *output.buffers.front();
+  SetOpaque(compositor_, output.surface, width, height, true);
   wl_surface_attach(output.surface, shown.Buffer(), 0, 0);
   wl_surface_damage_buffer(output.surface, 0, 0, bufferWidth, bufferHeight);
   wl_surface_commit(output.surface);
