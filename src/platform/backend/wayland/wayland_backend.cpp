@@ -415,8 +415,9 @@ bool WaylandBackend::OpenTarget(PresentTarget& target) {
   Output* drawn = Drawn();
   if (!drawn || !drawn->configured || drawn->buffers.empty() || lost_) return false;
   // Straight into a buffer the compositor does not read; with none free the
-  // changes wait for the next presentation.
+  // presentation comes when one is given back.
   const int index = turns_.Choose([&](size_t i) { return drawn->buffers[i]->Busy(); });
+  presentWanted_ = index < 0;
   if (index < 0) return false;
   const ShmBuffer& buffer = *drawn->buffers[size_t(index)];
   target.format = PictureFormat;
@@ -481,6 +482,7 @@ void WaylandBackend::Dispatch(int timeoutMs) {
   }
   if (wl_display_dispatch_pending(display_) < 0) return ConnectionLost();
   CommitDrawn();
+  if (presentWanted_) ShowSurface();
 }
 
 void WaylandBackend::ConnectionLost() {

@@ -140,6 +140,7 @@ class WaylandBackend : public PresentingBackend {
   BufferTurns turns_;
   std::vector<PushRect> commitDamage_;
   bool commitWanted_ = false;
+  bool presentWanted_ = false;  // a presentation found every buffer held
   wl_callback* frame_ = nullptr;
 
   // Input.

@@ -187,8 +187,12 @@ TEST_F(BufferTurnsPresenting, EveryBufferHandedOverShowsTheSurface) {
       // Only the first presentation was whole, and the turns were exercised.
       EXPECT_EQ(presenter.Totals().full, 1);
       EXPECT_GT(handedOver, 300);
-      if (!compositor.atOnce) EXPECT_GT(caughtUp, 300);
-      if (compositor.releaseChance < 1 && !compositor.atOnce) EXPECT_GT(skipped, 100);
+      if (!compositor.atOnce) {
+        EXPECT_GT(caughtUp, 300);
+      }
+      if (compositor.releaseChance < 1 && !compositor.atOnce) {
+        EXPECT_GT(skipped, 100);
+      }
       Stop();
     }
 }
