@@ -67,6 +67,8 @@ swirl=/usr/libexec/xscreensaver/swirl
 
 if [ $wayland = 1 ]; then
   command -v sway >/dev/null || { echo "measure-cpu: --wayland needs sway" >&2; exit 1; }
+  [ "$(id -u)" -ne 0 ] || command -v setpriv >/dev/null ||
+    { echo "measure-cpu: --wayland as root needs setpriv (util-linux)" >&2; exit 1; }
 fi
 
 young_from=2 young_to=$((2 + span)) grown_from=$grown_at grown_to=$((grown_at + span))

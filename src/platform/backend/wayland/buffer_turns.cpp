@@ -5,7 +5,7 @@
 namespace {
 
 // More rectangles than this missed: the whole buffer is brought up to date.
-// About two presentations of a grown pattern's are fewer.
+// A presentation of a grown pattern answers a few dozen.
 constexpr size_t MaxStale = 256;
 
 }  // namespace
