@@ -1,8 +1,8 @@
 // What a presentation costs: the conversion of indices through the colour
 // table (three ways of writing it), and the presenter on a grown pattern at
 // 1920 x 1080 and 3840 x 2160: a typical frame, a full redraw and a colour
-// update. With a DISPLAY, SDL's window surface update or the host backend's
-// shared-memory image on top.
+// update; two buffers taking turns. With a DISPLAY, SDL's window surface
+// update or the host backend's shared-memory image on top.
 #include <benchmark/benchmark.h>
 
 #include <emmintrin.h>
@@ -210,6 +210,49 @@ void BM_GrownSlot(benchmark::State& state) {
       benchmark::Counter(double(slots) / (rate * 100.0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GrownSlot)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+// Two buffers taking turns at 30 presentations a second on SILK grown at
+// 1920 x 1080, as for a compositor that holds the buffer it was handed until
+// the next: each presentation first brings its buffer up to date with what
+// the other got since (arg 0: copied from the other, 1: converted again
+// through the presenter); arg 2 presents into one buffer, for scale.
+// "caught up" is the pixels a presentation brought up to date so.
+void BM_AlternatingBuffers(benchmark::State& state) {
+  const int way = int(state.range(0));
+  const int rate = 30;
+  GrownPattern p(2, 1920, 1080);
+  p.presenter.SetRefresh(1.0 / rate);
+  std::vector<uint32_t> second(p.pixels);
+  const PixelBuffer buffers[2] = {p.target, {reinterpret_cast<uint8_t*>(second.data()), 1920, 1080, 4 * 1920, 4}};
+  std::vector<PushRect> stale[2] = {{}, {{0, 0, 1920, 1080}}};
+  int current = 0;
+  int64_t caughtUp = 0, slots = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < PresentPacing::FramesPerSecond / rate; ++frame) p.Frame();
+    p.now += 1.0 / rate;
+    if (way != 2) {
+      const int next = 1 - current;
+      for (const PushRect& r : stale[next]) {
+        caughtUp += int64_t(r.width) * r.height;
+        for (int y = r.y; way == 0 && y < r.y + r.height; ++y)
+          std::memcpy(buffers[next].pixels + size_t(y) * buffers[next].pitch + size_t(r.x) * 4,
+                      buffers[current].pixels + size_t(y) * buffers[current].pitch + size_t(r.x) * 4,
+                      size_t(r.width) * 4);
+      }
+      p.presenter.Retarget(TheDisplay().screen, buffers[next], way == 1 ? stale[next] : std::vector<PushRect>{});
+      stale[next].clear();
+      current = next;
+    }
+    const std::vector<PushRect>& rects = p.presenter.Present(
+        TheDisplay().screen, MakePixelLookup(TheDisplay().table, Xrgb), buffers[current], p.now);
+    stale[1 - current].insert(stale[1 - current].end(), rects.begin(), rects.end());
+    ++slots;
+  }
+  state.counters["caught up"] = benchmark::Counter(double(caughtUp), benchmark::Counter::kAvgIterations);
+  state.counters["core %"] =
+      benchmark::Counter(double(slots) / (rate * 100.0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AlternatingBuffers)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // A colour update alone on SILK grown at 1920 x 1080: every entry drifted one
 // step since the last, nothing drawn, all the tiles showing them converted.

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # CPU of Tempora plus its X server under Xvfb, side by side in the same run with
 # the colour-cycling hack swirl (Debian's xscreensaver-data) on an X server of
-# its own, when that is installed. Each program is measured while young (from
+# its own, when that is installed; with --wayland, each Tempora also on the
+# layer shell of a headless sway of its own (pixman renderer, one output of the
+# size), the process plus sway. Each program is measured while young (from
 # the 2nd second, for --span seconds) and grown (from --grown-at on).
 #
 #   tools/measure-cpu.sh [--size=WxH]... [--pattern=NAME|all]... [--fps=N]...
 #                        [--scale=N] [--binary=PATH] [--baseline=PATH]
 #                        [--grown-at=SECONDS] [--span=SECONDS] [--batch=N]
-#                        [--swirls=N]
+#                        [--swirls=N] [--wayland] [--display=N]
 #
 # Defaults (short): 1920x1080; SILK; the program's default rate; build/tempora;
 # grown from the 20th second; 5 s spans. A run as the README's table was
@@ -16,9 +18,12 @@
 # --baseline runs another build beside it at its own default, named "base".
 # Runs go --batch at a time (default all), each batch with --swirls runs of
 # swirl beside it (default 3: one swirl's cost moves by half from run to run
-# with its random knots), each program on its own Xvfb. Prints one line per
-# program and phase: percent of one core for the process, its X server, both,
-# and the total's ratio to the median of the swirls' totals in the same batch.
+# with its random knots), each program on its own Xvfb (or sway); --display=N
+# numbers a batch's Xvfbs from :N on (default: free numbers Xvfb picks).
+# Prints one line per program and phase: percent of one core for the process,
+# its server (X or sway), both, and the total's ratio to the median of the
+# swirls' totals in the same batch. sway refuses root: run as root, the
+# Wayland runs go as a user made for the run and removed after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +34,8 @@ span=5
 batch=0
 swirls=3
 scale=""
+wayland=0
+display_from=""
 sizes=()
 patterns=()
 rates=()
@@ -47,7 +54,9 @@ for arg in "$@"; do
     --span=*) span=${arg#--span=} ;;
     --batch=*) batch=${arg#--batch=} ;;
     --swirls=*) swirls=${arg#--swirls=} ;;
-    -h|--help) sed -n '2,21p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --wayland) wayland=1 ;;
+    --display=*) display_from=${arg#--display=} ;;
+    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure-cpu: unknown argument $arg (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -63,6 +72,12 @@ swirl=/usr/libexec/xscreensaver/swirl
 [ "$swirls" -gt 0 ] || swirl=""
 swirl_jobs=()
 for ((i = 1; i <= swirls; ++i)); do swirl_jobs+=("swirl$i - - -"); done
+
+if [ $wayland = 1 ]; then
+  command -v sway >/dev/null || { echo "measure-cpu: --wayland needs sway" >&2; exit 1; }
+  [ "$(id -u)" -ne 0 ] || command -v setpriv >/dev/null ||
+    { echo "measure-cpu: --wayland as root needs setpriv (util-linux)" >&2; exit 1; }
+fi
 
 young_from=2 young_to=$((2 + span)) grown_from=$grown_at grown_to=$((grown_at + span))
 [ "$grown_from" -ge "$young_to" ] || { echo "measure-cpu: --grown-at must come after the young span" >&2; exit 2; }
@@ -83,9 +98,15 @@ stop_all() {
   wait 2>/dev/null || true
   programs=() servers=()
 }
+# The Wayland runs' user: ourselves, or as root one made for this run.
+wl_user="" wl_home=""
 cleanup() {
   stop_all
   rm -rf "$work"
+  if [ -n "$wl_user" ]; then
+    userdel --remove "$wl_user" >/dev/null 2>&1 || true
+    rm -rf "$wl_home"
+  fi
 }
 trap cleanup EXIT
 
@@ -93,9 +114,18 @@ ticks=$(getconf CLK_TCK)
 # User plus system ticks of a process so far.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 
-# Starts an Xvfb of the size ($1) on a display of its choosing, its number
-# read through a fifo named by $2; echoes "pid display".
+# Starts an Xvfb of the size ($1) on display --display + $2, or on one of its
+# choosing, its number read through a fifo named by $2; echoes "pid display".
 start_x() {
+  if [ -n "$display_from" ]; then
+    local number=$((display_from + $2))
+    Xvfb ":$number" -screen 0 "${1}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
+    local pid=$!
+    local i
+    for i in $(seq 100); do [ -S "/tmp/.X11-unix/X$number" ] && break; sleep 0.1; done
+    echo "$pid :$number"
+    return
+  fi
   local fifo=$work/fd.$2
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
@@ -106,7 +136,42 @@ start_x() {
   echo "$pid :$number"
 }
 
-# Every run as "label binary pattern rate".
+# Runs a command as the Wayland runs' user in a clean environment, started
+# with & only: it takes the place of its subshell, so $! is the command's pid.
+as_wl_user() {
+  if [ -n "$wl_user" ]; then
+    exec setpriv --reuid="$wl_user" --regid="$wl_user" --init-groups \
+      env -i HOME="$wl_home" PATH=/usr/bin:/bin "$@"
+  fi
+  exec env -i HOME="$HOME" PATH=/usr/bin:/bin "$@"
+}
+
+# Starts a headless sway with one output of the size ($1), its runtime folder
+# $2 (made here, the user's); echoes its pid once its socket is there.
+start_sway() {
+  local runtime=$2
+  mkdir -m 700 "$runtime"
+  [ -z "$wl_user" ] || chown "$wl_user:" "$runtime"
+  printf 'output HEADLESS-1 resolution %s position 0 0\nxwayland disable\n' "$1" >"$runtime/config"
+  as_wl_user XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+    WLR_LIBINPUT_NO_DEVICES=1 sway -c "$runtime/config" >"$runtime/sway.log" 2>&1 &
+  local pid=$!
+  local i
+  for i in $(seq 100); do [ -S "$runtime/wayland-1" ] && break; sleep 0.1; done
+  [ -S "$runtime/wayland-1" ] || { echo "measure-cpu: sway did not start (see $runtime/sway.log)" >&2; }
+  echo "$pid"
+}
+
+if [ $wayland = 1 ] && [ "$(id -u)" -eq 0 ]; then
+  wl_user=measurecpu$$
+  wl_home=/tmp/$wl_user-home
+  useradd --create-home --home-dir "$wl_home" --shell /bin/sh "$wl_user" >/dev/null 2>&1 ||
+    { echo "measure-cpu: cannot make the user $wl_user for sway" >&2; exit 1; }
+fi
+wl_runs=$work
+[ -z "$wl_user" ] || wl_runs=$wl_home
+
+# Every run as "label binary pattern rate"; a Wayland one's label begins "wl:".
 jobs=()
 for name in "${patterns[@]}"; do
   for rate in "${rates[@]}"; do
@@ -116,15 +181,38 @@ for name in "${patterns[@]}"; do
   done
   [ -z "$baseline" ] || jobs+=("base:$name $baseline $name default")
 done
+# Each Wayland run beside its X11 one, in the same batch.
+if [ $wayland = 1 ]; then
+  both=()
+  for job in "${jobs[@]}"; do both+=("$job" "wl:$job"); done
+  jobs=("${both[@]}")
+fi
 [ "$batch" -gt 0 ] || batch=${#jobs[@]}
 
-printf '%-10s %-18s %-6s %9s %9s %9s %7s\n' size program phase process X\ server total ×swirl
+printf '%-10s %-18s %-6s %9s %9s %9s %7s\n' size program phase process server total ×swirl
 for size in "${sizes[@]}"; do
   for ((first = 0; first < ${#jobs[@]}; first += batch)); do
     # label|process|server for every program of this batch
     runs=()
     for job in "${jobs[@]:first:batch}" ${swirl:+"${swirl_jobs[@]}"}; do
       read -r label program name rate <<<"$job"
+      extra=()
+      [ "$rate" = default ] || [ "$rate" = - ] || extra+=("--fps=$rate")
+      [ -z "$scale" ] || extra+=("--scale=$scale")
+      if [ "${label#wl:}" != "$label" ]; then
+        # On sway the program's settings and runtime folder are sway's.
+        runtime=$wl_runs/run.${#servers[@]}
+        spid=$(start_sway "$size" "$runtime")
+        servers+=("$spid")
+        : >"$runtime/CONTROL.INI"
+        [ -z "$wl_user" ] || chown "$wl_user:" "$runtime/CONTROL.INI"
+        as_wl_user XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-1 "$(realpath "$program")" \
+          --backend=wayland --ini="$runtime/CONTROL.INI" --pattern="$name" "${extra[@]}" \
+          >"$runtime/tempora.log" 2>&1 &
+        programs+=("$!")
+        runs+=("$label|$!|$spid")
+        continue
+      fi
       read -r xpid display < <(start_x "$size" ${#servers[@]})
       servers+=("$xpid")
       if [[ $label == swirl* ]]; then
@@ -134,9 +222,6 @@ for size in "${sizes[@]}"; do
         dir=$work/${label//[:@]/_}
         mkdir -p "$dir"
         : >"$dir/CONTROL.INI"
-        extra=()
-        [ "$rate" = default ] || extra+=("--fps=$rate")
-        [ -z "$scale" ] || extra+=("--scale=$scale")
         DISPLAY=$display XDG_RUNTIME_DIR=$dir "$program" --ini="$dir/CONTROL.INI" \
           --pattern="$name" "${extra[@]}" >"$dir.log" 2>&1 &
       fi

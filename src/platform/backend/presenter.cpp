@@ -225,3 +225,30 @@ void Presenter::CollectRects(const Surface& surface) {
     counts_.pixelsPushed += int64_t(r.width) * r.height;
   }
 }
+
+void Presenter::Retarget(const Surface& surface, const PixelBuffer& target,
+                         const std::vector<PushRect>& stale) {
+  PixelBuffer moved = last_;
+  moved.pixels = target.pixels;
+  if (full_ || !last_.pixels || !target.pixels || !SameBuffer(moved, target)) return;
+  last_ = target;
+  const int width = std::min(target.width / scale_, surface.Width());
+  const int height = std::min(target.height / scale_, surface.Height());
+  for (const PushRect& r : stale) {
+    // The surface pixels whose blocks meet the rectangle.
+    const int x0 = std::max(0, r.x / scale_), y0 = std::max(0, r.y / scale_);
+    const int x1 = std::min(width, (r.x + r.width + scale_ - 1) / scale_);
+    const int y1 = std::min(height, (r.y + r.height + scale_ - 1) / scale_);
+    if (x1 <= x0 || y1 <= y0) continue;
+    if (scale_ > 1) {
+      ConvertMagnified(surface, shown_, x0, y0, x1 - x0, y1 - y0, scale_, target.pixels, target.pitch,
+                       target.bytesPerPixel);
+      continue;
+    }
+    for (int y = y0; y < y1; ++y)
+      ConvertRow(surface.Row(y) + x0, x1 - x0, shown_,
+                 target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0) * target.bytesPerPixel,
+                 target.bytesPerPixel);
+  }
+  FinishConversion();
+}

@@ -51,10 +51,19 @@ class Presenter {
   // Brings `target` up to date with the surface, `now` in seconds on any steady
   // clock. `current` is the colour table as pixels of the target's format. A
   // target of another size, pitch, pixel size or address than the last gets
-  // everything. Answers the rectangles of the target that changed (none: push
+  // everything (unless Retarget moved the presentation there). Answers the rectangles of the target that changed (none: push
   // nothing); they cover no pixel outside the target or the surface.
   const std::vector<PushRect>& Present(Surface& surface, const PixelLookup& current,
                                        const PixelBuffer& target, double now);
+
+  // For targets that take turns (a compositor still reads the last one): the
+  // next presentation goes into `target`, of the last target's size, pitch and
+  // pixel size, which shows what the last one shows except in `stale`
+  // (rectangles of the target: those presented into the others since it was
+  // last presented into). Those are converted again through the table shown,
+  // and the presentation goes on from there, not whole. When everything is to
+  // be presented anyway, or `target` is not of that shape, Present decides.
+  void Retarget(const Surface& surface, const PixelBuffer& target, const std::vector<PushRect>& stale);
 
   // Whether the last presentation pushed the whole target.
   bool WasFull() const { return wasFull_; }

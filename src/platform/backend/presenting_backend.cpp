@@ -30,6 +30,10 @@ void PresentingBackend::SetPresentationRate(int perSecond) {
   presenter_.SetRefresh(1.0 / pacing_.Rate());
 }
 
+void PresentingBackend::MoveTarget(const PixelBuffer& target, const std::vector<PushRect>& stale) {
+  presenter_.Retarget(TheDisplay().screen, target, stale);
+}
+
 bool PresentingBackend::WaitForInput(PresentPacing::TimePoint, bool) { return true; }
 
 void PresentingBackend::ShowSurface() {

@@ -74,6 +74,9 @@ class PresentingBackend : public Backend {
   // and the seconds between presentations the presenter's colour lag counts with.
   void SetUnpaced() { pacing_.SetRate(0); }
   void SetPresenterRefresh(double seconds) { presenter_.SetRefresh(seconds); }
+  // The next presentation goes into `target`, another of the backend's
+  // buffers of the last one's shape, which misses `stale` (Presenter::Retarget).
+  void MoveTarget(const PixelBuffer& target, const std::vector<PushRect>& stale);
   // The next presentation shows everything (a new target is coming).
   void InvalidateTarget() { presenter_.Invalidate(); }
   // A kept frame is not shown (the surface it drew changed).

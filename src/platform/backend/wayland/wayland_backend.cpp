@@ -24,13 +24,26 @@ namespace {
 
 // The presenter's target is XRGB8888, as the shm buffers are.
 constexpr uint32_t PictureFormat = WL_SHM_FORMAT_XRGB8888 + 1;
-// More boxes than this since a buffer last showed the picture: all of it is copied.
+// More boxes than this since the last commit: all of it is damaged.
 constexpr size_t MaxDamageBoxes = 64;
 
 void AddDamage(std::vector<PushRect>& damage, const std::vector<PushRect>& rects, const PushRect& whole) {
   if (!damage.empty() && damage.front() == whole) return;
   damage.insert(damage.end(), rects.begin(), rects.end());
   if (damage.size() > MaxDamageBoxes) damage.assign(1, whole);
+}
+
+// Tells the compositor the surface hides all beneath it (or nothing), so
+// that it leaves what lies under an opaque one undrawn.
+void SetOpaque(wl_compositor* compositor, wl_surface* surface, int width, int height, bool opaque) {
+  if (!opaque) {
+    wl_surface_set_opaque_region(surface, nullptr);
+    return;
+  }
+  wl_region* region = wl_compositor_create_region(compositor);
+  wl_region_add(region, 0, 0, width, height);
+  wl_surface_set_opaque_region(surface, region);
+  wl_region_destroy(region);
 }
 
 void RegistryGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface,
@@ -289,6 +302,7 @@ void WaylandBackend::ShowCover(Output& output) {
     ReportFailure("Wayland", "cannot make a %dx%d buffer for output %s", width, height, output.name.c_str());
     return;
   }
+  SetOpaque(compositor_, output.surface, output.width, output.height, !output.clear);
   wl_surface_attach(output.surface, buffer->Buffer(), 0, 0);
   wl_surface_damage_buffer(output.surface, 0, 0, width, height);
   wl_surface_commit(output.surface);
@@ -367,14 +381,15 @@ void WaylandBackend::Configure(Output& output, uint32_t serial, int width, int h
     }
     output.buffers.push_back(std::move(buffer));
   }
-  picture_.assign(size_t(bufferWidth) * size_t(bufferHeight) * 4, 0);
   pictureWidth_ = bufferWidth;
   pictureHeight_ = bufferHeight;
-  bufferDamage_.assign(output.buffers.size(), {});
+  turns_.Reset(output.buffers.size(), {0, 0, bufferWidth, bufferHeight});
   commitDamage_.clear();
+  commitWanted_ = false;
   InvalidateTarget();
   // Black at once: the surface is shown from its first buffer on.
   ShmBuffer& shown = *output.buffers.front();
+  SetOpaque(compositor_, output.surface, width, height, true);
   wl_surface_attach(output.surface, shown.Buffer(), 0, 0);
   wl_surface_damage_buffer(output.surface, 0, 0, bufferWidth, bufferHeight);
   wl_surface_commit(output.surface);
@@ -410,11 +425,18 @@ void WaylandBackend::Show() {
 }
 
 bool WaylandBackend::OpenTarget(PresentTarget& target) {
-  const Output* drawn = Drawn();
-  if (!drawn || !drawn->configured || picture_.empty() || lost_) return false;
+  Output* drawn = Drawn();
+  if (!drawn || !drawn->configured || drawn->buffers.empty() || lost_) return false;
+  // Straight into a buffer the compositor does not read; with none free the
+  // presentation comes when one is given back.
+  const int index = turns_.Choose([&](size_t i) { return drawn->buffers[i]->Busy(); });
+  presentWanted_ = index < 0;
+  if (index < 0) return false;
+  const ShmBuffer& buffer = *drawn->buffers[size_t(index)];
   target.format = PictureFormat;
   target.toPixel = [](RGBColour c) { return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b; };
-  target.pixels = {picture_.data(), pictureWidth_, pictureHeight_, pictureWidth_ * 4, 4};
+  target.pixels = {buffer.Pixels(), buffer.Width(), buffer.Height(), buffer.Pitch(), 4};
+  MoveTarget(target.pixels, turns_.Begin(index));
   return true;
 }
 
@@ -423,7 +445,7 @@ void WaylandBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) 
   if (!whole && rects.empty()) return;
   const PushRect all{0, 0, pictureWidth_, pictureHeight_};
   const std::vector<PushRect> changed = whole ? std::vector<PushRect>{all} : rects;
-  for (auto& damage : bufferDamage_) AddDamage(damage, changed, all);
+  turns_.Presented(changed);
   AddDamage(commitDamage_, changed, all);
   commitWanted_ = true;
   CommitDrawn();
@@ -433,22 +455,11 @@ void WaylandBackend::CommitDrawn() {
   // One commit a frame callback: the compositor says when the next is worth it.
   if (!commitWanted_ || frame_ || lost_) return;
   Output* drawn = Drawn();
-  if (!drawn || drawn->buffers.empty()) return;
-  size_t free = 0;
-  while (free < drawn->buffers.size() && drawn->buffers[free]->Busy()) ++free;
-  if (free == drawn->buffers.size()) return;  // again when one is released
-  ShmBuffer& buffer = *drawn->buffers[free];
+  if (!drawn || turns_.Current() < 0 || size_t(turns_.Current()) >= drawn->buffers.size()) return;
+  // The buffer presented into is never one the compositor holds: it was free
+  // when chosen and is handed over only here.
+  ShmBuffer& buffer = *drawn->buffers[size_t(turns_.Current())];
   FinishConversion();
-  // The buffer catches up with what changed since it was last shown.
-  for (const PushRect& r : bufferDamage_[free]) {
-    const int x = std::clamp(r.x, 0, buffer.Width()), y = std::clamp(r.y, 0, buffer.Height());
-    const int right = std::clamp(r.x + r.width, x, std::min(buffer.Width(), pictureWidth_));
-    const int bottom = std::clamp(r.y + r.height, y, std::min(buffer.Height(), pictureHeight_));
-    for (int row = y; row < bottom; ++row)
-      std::memcpy(buffer.Pixels() + size_t(row) * buffer.Pitch() + size_t(x) * 4,
-                  picture_.data() + size_t(row) * pictureWidth_ * 4 + size_t(x) * 4, size_t(right - x) * 4);
-  }
-  bufferDamage_[free].clear();
   wl_surface_attach(drawn->surface, buffer.Buffer(), 0, 0);
   for (const PushRect& r : commitDamage_) wl_surface_damage_buffer(drawn->surface, r.x, r.y, r.width, r.height);
   commitDamage_.clear();
@@ -484,6 +495,7 @@ void WaylandBackend::Dispatch(int timeoutMs) {
   }
   if (wl_display_dispatch_pending(display_) < 0) return ConnectionLost();
   CommitDrawn();
+  if (presentWanted_) ShowSurface();
 }
 
 void WaylandBackend::ConnectionLost() {

@@ -15,6 +15,7 @@
 
 #include "platform/backend/monitor_copies.h"
 #include "platform/backend/presenting_backend.h"
+#include "platform/backend/wayland/buffer_turns.h"
 #include "platform/backend/wayland/shm_buffer.h"
 
 struct wl_callback;
@@ -134,13 +135,13 @@ class WaylandBackend : public PresentingBackend {
   std::string copyOutput_;
   bool shown_ = false;
 
-  // The picture as the presenter keeps it, and what changed since each buffer
-  // of the drawn surface last showed it, and since the last commit.
-  std::vector<uint8_t> picture_;
+  // The drawn surface's buffers: presented into directly, taking turns; what
+  // changed since the last commit.
   int pictureWidth_ = 0, pictureHeight_ = 0;
-  std::vector<std::vector<PushRect>> bufferDamage_;
+  BufferTurns turns_;
   std::vector<PushRect> commitDamage_;
   bool commitWanted_ = false;
+  bool presentWanted_ = false;  // a presentation found every buffer held
   wl_callback* frame_ = nullptr;
 
   // Input.
