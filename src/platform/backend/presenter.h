@@ -51,8 +51,9 @@ class Presenter {
   // Brings `target` up to date with the surface, `now` in seconds on any steady
   // clock. `current` is the colour table as pixels of the target's format. A
   // target of another size, pitch, pixel size or address than the last gets
-  // everything (unless Retarget moved the presentation there). Answers the rectangles of the target that changed (none: push
-  // nothing); they cover no pixel outside the target or the surface.
+  // everything (unless Retarget moved the presentation there). Answers the
+  // rectangles of the target that changed (none: push nothing); they cover no
+  // pixel outside the target or the surface.
   const std::vector<PushRect>& Present(Surface& surface, const PixelLookup& current,
                                        const PixelBuffer& target, double now);
 
