@@ -127,6 +127,42 @@ class CompositorSession : public ::testing::Test {
     EXPECT_EQ(log.find("tempora:"), std::string::npos) << log;
   }
 
+  // A saver protected by OWL asks at a key; a wrong password (its first keys,
+  // with `firstAtOnce`, from a keyboard typing as soon as it appears) keeps
+  // it, the right one ends it. The dialog is a white box of some 250 x 120
+  // pixels, four times as many at scale 2.
+  void ExpectOnlyTheRightPasswordEnds(bool firstAtOnce) {
+    WriteSettings("OWL");
+    const pid_t saver = StartSaver({"/s"});
+    ASSERT_TRUE(WaitUntil(20, [&] { return Drawn(); })) << ReadFile(SaverLog());
+    ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
+    ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 10000; })) << ReadFile(SaverLog());
+    const int asking = Pixels(White);
+    // A wrong password: the alert says so, the saver stays.
+    if (firstAtOnce) {
+      ASSERT_EQ(Run({"wtype", "xy"}), 0);
+      ASSERT_EQ(Run({"wtype", "-s", "300", "z"}), 0);
+    } else {
+      ASSERT_EQ(Run({"wtype", "-s", "300", "xyz"}), 0);
+    }
+    ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
+    ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) != asking; }));
+    ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
+    ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) < 1000; }));
+    ASSERT_EQ(Ended(saver, 0), -1) << ReadFile(SaverLog());
+    // Asked again, the right one ends the run: a window that opens meanwhile
+    // stays beneath and takes no key.
+    ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
+    ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 10000; }));
+    ASSERT_TRUE(client_->ShowWindow(WindowPixel));
+    ASSERT_EQ(Run({"wtype", "-s", "300", "OWL"}), 0);
+    ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
+    EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
+    ExpectACleanLog();
+    // The window was there all along, beneath.
+    EXPECT_GT(Pixels(WindowColour), 0);
+  }
+
   ThrowawayUser user_{"unused"};
   std::string runtime_, socket_;
   std::vector<std::string> outputs_;

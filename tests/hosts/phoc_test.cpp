@@ -92,32 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, PhocPointer,
                                            PointerMove{"OntoTheSecondOutput", 900, 100}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Phoc, AProtectedSaverAsksAndOnlyTheRightPasswordEndsIt) {
-  WriteSettings("OWL");
-  const pid_t saver = StartSaver({"/s"});
-  ASSERT_TRUE(WaitUntil(20, [&] { return Drawn(); })) << ReadFile(SaverLog());
-  ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
-  // The dialog is a white box of some 250 x 120 pixels, or four times as many at scale 2.
-  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 10000; })) << ReadFile(SaverLog());
-  const int asking = Pixels(White);
-  // A wrong password: the alert says so, the saver stays.
-  ASSERT_EQ(Run({"wtype", "-s", "300", "xyz"}), 0);
-  ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
-  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) != asking; }));
-  ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
-  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) < 1000; }));
-  ASSERT_EQ(Ended(saver, 0), -1) << ReadFile(SaverLog());
-  // Asked again, the right one ends the run: a window that opens meanwhile
-  // stays beneath and takes no key.
-  ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
-  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 10000; }));
-  ASSERT_TRUE(client_->ShowWindow(WindowPixel));
-  ASSERT_EQ(Run({"wtype", "-s", "300", "OWL"}), 0);
-  ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
-  EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
-  ExpectACleanLog();
-  EXPECT_GT(Pixels(WindowColour), 0);
-}
+TEST_F(Phoc, AProtectedSaverAsksAndOnlyTheRightPasswordEndsIt) { ExpectOnlyTheRightPasswordEnds(false); }
 
 // White pixels in a shot's first and last columns: none while a dialog lies
 // wholly within the output.

@@ -12,6 +12,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/gdi.h"
 #include "support/presented_screen.h"
+#include "support/test_palette.h"
 
 namespace {
 
@@ -62,13 +63,7 @@ class BufferTurnsPresenting : public ::testing::Test {
   void Start() {
     Stop();
     InitDisplay(333, 181, 24);
-    std::vector<uint8_t> record(4 + 50 * sizeof(PALETTEENTRY));
-    auto* lp = reinterpret_cast<LOGPALETTE*>(record.data());
-    lp->palVersion = 0x300;
-    lp->palNumEntries = 50;
-    for (int i = 0; i < 50; ++i)
-      lp->palPalEntry[i] = {BYTE(i * 5), BYTE(255 - i * 5), BYTE(i * 3), PC_RESERVED};
-    palette_ = CreatePalette(lp);
+    palette_ = MakeTestPalette();
     dc_ = GetDC(nullptr);
     SelectPalette(dc_, palette_, FALSE);
     RealizePalette(dc_);
