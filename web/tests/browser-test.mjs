@@ -334,18 +334,34 @@ try {
       for (let x = 0; x < shot.width; ++x)
         if ((y < 275 || y >= 275 + 293) && gold(shot, (y * shot.width + x) * 3)) ++goldOutside;
     if (goldOutside) fail(`${label}: ${goldOutside} gold pixels on the bars`);
-    // The ring's top and bottom inside the screen: no gold on its first and
-    // last rows (a clock too big for the screen is cut there). Across the
-    // middle, gold in both halves: the ring's two sides, not half a clock.
+    // The ring's top and bottom inside the screen. A clock with no margin
+    // (one run in ten) may touch the first or last row: a single short run of
+    // gold where the ring's outer edge meets it. A clock too big for the
+    // screen is cut there: the row crosses the ring's band twice, or along a
+    // chord far wider. Across the middle, gold in both halves: the ring's two
+    // sides, not half a clock.
     const golden = (y, from, to) => {
       let count = 0;
       for (let x = from; x < to; ++x) if (gold(shot, ((275 + y) * shot.width + x) * 3)) ++count;
       return count;
     };
+    const runs = (y) => {
+      const found = [];
+      for (let x = 0; x < 390; ++x) {
+        if (!gold(shot, ((275 + y) * shot.width + x) * 3)) continue;
+        if (found.length && found[found.length - 1].end === x) ++found[found.length - 1].end;
+        else found.push({start: x, end: x + 1});
+      }
+      return found;
+    };
     const edges = [golden(0, 0, 390), golden(292, 0, 390)];
     const halves = [golden(146, 0, 195), golden(146, 195, 390)];
     console.log(`${label}: gold on the first and last rows ${edges}, in the halves of the middle row ${halves}`);
-    if (edges[0] || edges[1]) fail(`${label}: the clock is cut at the top or bottom of the screen`);
+    const cut = [0, 292].some((y) => {
+      const r = runs(y);
+      return r.length > 1 || (r.length === 1 && r[0].end - r[0].start > 390 / 8);
+    });
+    if (cut) fail(`${label}: the clock is cut at the top or bottom of the screen`);
     if (!halves[0] || !halves[1]) fail(`${label}: the middle row shows no ring on one side`);
     await page.close();
   }
