@@ -89,6 +89,25 @@ TEST_F(Sway, TheOverlayHidesEveryOutputAndAKeyEndsIt) {
   ExpectACleanLog();
 }
 
+TEST_F(Sway, AnOutputWhoseClockEndsTurnsBlack) {
+  WriteSettings("");
+  const pid_t saver = StartSaver({"/s"});
+  ASSERT_TRUE(WaitUntil(20, [&] { return AllDrawn(); })) << ReadFile(SaverLog());
+  pid_t copy = -1;
+  for (pid_t pid : ProcessesOf(user_.Uid(), ""))
+    if (ReadFile("/proc/" + std::to_string(pid) + "/cmdline").find("--wayland-output=") != std::string::npos) copy = pid;
+  ASSERT_GT(copy, 0);
+  ASSERT_EQ(kill(copy, SIGKILL), 0);
+  // The saver's own surface there, which let the copy's clock show through, is black now.
+  EXPECT_TRUE(WaitUntil(20, [&] { return Screenshot("HEADLESS-2").Count(Black) == 800 * 600; }));
+  EXPECT_EQ(Ended(saver, 0), -1) << ReadFile(SaverLog());
+  EXPECT_NE(ReadFile(SaverLog()).find("the clock of output HEADLESS-2 ended by signal 9; the output is black"),
+            std::string::npos)
+      << ReadFile(SaverLog());
+  ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
+  EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
+}
+
 TEST_F(Sway, ThePointerEnteringStaysAMoveEnds) {
   // The pointer is on the outputs before the saver comes up under it: at the
   // first one's top left corner.

@@ -36,6 +36,20 @@ bool MonitorCopies::Start(CopyOptions options) {
   return true;
 }
 
+std::vector<std::pair<pid_t, int>> MonitorCopies::TakeEnded() {
+  std::vector<std::pair<pid_t, int>> ended;
+  for (auto it = pids_.begin(); it != pids_.end();) {
+    int status = 0;
+    if (waitpid(*it, &status, WNOHANG) == *it) {
+      ended.emplace_back(*it, status);
+      it = pids_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return ended;
+}
+
 void MonitorCopies::EndAll() {
   for (pid_t pid : pids_) kill(pid, SIGTERM);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);

@@ -27,6 +27,9 @@ class MonitorCopies {
   bool Start(CopyOptions options);
   // SIGTERM to each, then waits for them (SIGKILL to any that lingers).
   void EndAll();
+  // The copies that ended since the last call, each with its wait status;
+  // they are no longer among the processes.
+  std::vector<std::pair<pid_t, int>> TakeEnded();
   const std::vector<pid_t>& Processes() const { return pids_; }
 
  private:

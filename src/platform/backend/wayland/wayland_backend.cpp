@@ -1,6 +1,7 @@
 #include "platform/backend/wayland/wayland_backend.h"
 
 #include <poll.h>
+#include <sys/wait.h>
 #include <wayland-client.h>
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
@@ -290,6 +291,7 @@ void WaylandBackend::StartCopy(Output& output) {
   // The copy's overlay takes no input and may lie beneath the saver's, so the
   // saver's lets it show through.
   if (!copies_.Start(std::move(copy))) return;
+  output.copy = copies_.Processes().back();
   output.clear = true;
   if (output.configured) ShowCover(output);
 }
@@ -508,9 +510,32 @@ void WaylandBackend::ConnectionLost() {
   Queue(event);
 }
 
+void WaylandBackend::CheckCopies() {
+  for (const auto& ended : copies_.TakeEnded()) {
+    // Named, not bound: a lambda may not take a structured binding in clang 14.
+    const pid_t pid = ended.first;
+    const int status = ended.second;
+    auto it = std::find_if(outputs_.begin(), outputs_.end(), [&](const auto& o) { return o->copy == pid; });
+    // A copy whose output went ends with it.
+    if (it == outputs_.end()) continue;
+    Output& output = **it;
+    output.copy = -1;
+    output.clear = false;
+    // Ending with 0 it saw its output go, as the saver is about to.
+    if (WIFSIGNALED(status))
+      ReportFailure("Wayland", "the clock of output %s ended by signal %d; the output is black", output.name.c_str(),
+                    WTERMSIG(status));
+    else if (WEXITSTATUS(status) != 0)
+      ReportFailure("Wayland", "the clock of output %s ended with code %d; the output is black",
+                    output.name.c_str(), WEXITSTATUS(status));
+    if (output.surface && output.configured) ShowCover(output);
+  }
+}
+
 bool WaylandBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
   using Clock = PresentPacing::Clock;
   for (;;) {
+    if (!copies_.Processes().empty()) CheckCopies();
     if (!events_.empty() || QuitWaiting()) return true;
     const auto left = until - Clock::now();
     if (!forever && left <= Clock::duration::zero()) return false;

@@ -68,6 +68,7 @@ class WaylandBackend : public PresentingBackend {
     bool configured = false;
     bool drawn = false;  // the saver's: else black, shown once
     bool clear = false;  // its copy's clock shows through: the saver's is transparent
+    pid_t copy = -1;     // that copy's process
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
   };
 
@@ -102,6 +103,8 @@ class WaylandBackend : public PresentingBackend {
   // A copy of the program drawing the clock of `output`; the saver's own
   // surface there becomes transparent, still taking the input.
   void StartCopy(Output& output);
+  // An output whose copy ended is black again: nothing beneath shows through.
+  void CheckCopies();
   // Shows a black or transparent buffer on a surface the saver does not draw.
   void ShowCover(Output& output);
   bool IsCopy() const { return !copyOutput_.empty(); }
