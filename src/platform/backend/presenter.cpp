@@ -39,6 +39,20 @@ bool SameBuffer(const PixelBuffer& a, const PixelBuffer& b) {
 
 }  // namespace
 
+void Presenter::ConvertBox(const Surface& surface, const PixelBuffer& target, int x0, int y0, int width,
+                           int height) const {
+  if (width <= 0 || height <= 0) return;
+  if (scale_ > 1) {
+    ConvertMagnified(surface, shown_, x0, y0, width, height, scale_, target.pixels, target.pitch,
+                     target.bytesPerPixel);
+    return;
+  }
+  for (int y = y0; y < y0 + height; ++y)
+    ConvertRow(surface.Row(y) + x0, width, shown_,
+               target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0) * target.bytesPerPixel,
+               target.bytesPerPixel);
+}
+
 void Presenter::ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool whole,
                             bool convert) {
   const int tileX = (tile % surface.TilesAcross()) * Surface::TileWidth;
@@ -50,13 +64,7 @@ void Presenter::ConvertTile(Surface& surface, int tile, const PixelBuffer& targe
   const int x0 = tileX + box.x0, y0 = tileY + box.y0;
   const int width = std::min(box.x1 + 1, areaWidth_ - tileX) - box.x0;
   const int height = std::min(box.y1 + 1, areaHeight_ - tileY) - box.y0;
-  if (scale_ > 1 && width > 0 && height > 0 && convert)
-    ConvertMagnified(surface, shown_, x0, y0, width, height, scale_, target.pixels, target.pitch,
-                     target.bytesPerPixel);
-  for (int y = y0; y < y0 + height && width > 0 && convert && scale_ == 1; ++y)
-    ConvertRow(surface.Row(y) + x0, width, shown_,
-               target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0) * target.bytesPerPixel,
-               target.bytesPerPixel);
+  if (convert) ConvertBox(surface, target, x0, y0, width, height);
   // Converting all of it, find what it really shows unless that is known; a
   // box keeps the set as it is.
   if (whole && !surface.TileEntriesExact(tile))
@@ -134,19 +142,13 @@ const std::vector<PushRect>& Presenter::Present(Surface& surface, const PixelLoo
   for (int ty = 0; recolour && ty < surface.TilesDown(); ++ty) {
     const uint8_t* flags = whole_.data() + size_t(ty) * across;
     for (int y = ty * Surface::TileHeight; y < std::min((ty + 1) * Surface::TileHeight, areaHeight_); ++y) {
-      uint8_t* out = target.pixels + size_t(y) * size_t(target.pitch);
       for (int tx = 0; tx < across; ++tx) {
         if (!flags[tx]) continue;
         const int first = tx;
         while (tx + 1 < across && flags[tx + 1]) ++tx;
         const int x0 = first * Surface::TileWidth;
         const int x1 = std::min((tx + 1) * Surface::TileWidth, areaWidth_);
-        if (x1 > x0 && scale_ > 1)
-          ConvertMagnified(surface, shown_, x0, y, x1 - x0, 1, scale_, target.pixels, target.pitch,
-                           target.bytesPerPixel);
-        else if (x1 > x0)
-          ConvertRow(surface.Row(y) + x0, x1 - x0, shown_, out + size_t(x0) * target.bytesPerPixel,
-                     target.bytesPerPixel);
+        ConvertBox(surface, target, x0, y, x1 - x0, 1);
       }
     }
   }
@@ -239,16 +241,7 @@ void Presenter::Retarget(const Surface& surface, const PixelBuffer& target,
     const int x0 = std::max(0, r.x / scale_), y0 = std::max(0, r.y / scale_);
     const int x1 = std::min(width, (r.x + r.width + scale_ - 1) / scale_);
     const int y1 = std::min(height, (r.y + r.height + scale_ - 1) / scale_);
-    if (x1 <= x0 || y1 <= y0) continue;
-    if (scale_ > 1) {
-      ConvertMagnified(surface, shown_, x0, y0, x1 - x0, y1 - y0, scale_, target.pixels, target.pitch,
-                       target.bytesPerPixel);
-      continue;
-    }
-    for (int y = y0; y < y1; ++y)
-      ConvertRow(surface.Row(y) + x0, x1 - x0, shown_,
-                 target.pixels + size_t(y) * size_t(target.pitch) + size_t(x0) * target.bytesPerPixel,
-                 target.bytesPerPixel);
+    ConvertBox(surface, target, x0, y0, x1 - x0, y1 - y0);
   }
   FinishConversion();
 }

@@ -84,6 +84,10 @@ class Presenter {
   // tiles, `convert` false) already, the tile is taken and its rectangle kept.
   void ConvertTile(Surface& surface, int tile, const PixelBuffer& target, bool whole,
                    bool convert);
+  // Surface pixels x0.. by y0.. (none when either size is not positive) into
+  // the target through the table shown, magnified by the scale.
+  void ConvertBox(const Surface& surface, const PixelBuffer& target, int x0, int y0, int width,
+                  int height) const;
   void CollectRects(const Surface& surface);
 
   double refresh_;
