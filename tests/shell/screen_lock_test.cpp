@@ -102,9 +102,14 @@ class ScreenLock : public ::testing::Test {
   }
 
   // The saver's windows, the one on the left monitor first.
+  // Each window's place is read once: the saver may move one back between two
+  // reads, and a sort whose order changes under it reads out of bounds.
   std::vector<XWindow> SaverWindows() {
-    std::vector<XWindow> windows = client_->FindAllByName(AppTitle);
-    std::sort(windows.begin(), windows.end(), [&](XWindow a, XWindow b) { return Left(a) < Left(b); });
+    std::vector<std::pair<int, XWindow>> placed;
+    for (XWindow w : client_->FindAllByName(AppTitle)) placed.emplace_back(Left(w), w);
+    std::sort(placed.begin(), placed.end());
+    std::vector<XWindow> windows;
+    for (const auto& [left, w] : placed) windows.push_back(w);
     return windows;
   }
   // The i-th of them, or None while it is not there (the list is read afresh
