@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
 # Tempora on a fresh Debian 12, as a new user would meet it. A minimal bookworm
 # root (debootstrap --variant=minbase) gets the committed tree; there
-# tools/install-deps.sh installs what is needed, the tree is built and the
-# suite runs under Xvfb, then again with the built package installed. A second
-# fresh root installs the package alone as a user would, runs it, finds its
-# man page and removes it again. Run as root, from CI; needs debootstrap
-# (tools/install-deps.sh) and Debian's archive.
+# tools/install-deps.sh installs what is needed, the tree is built, the package
+# made and installed, and the suite runs under Xvfb with the package
+# installed: it passes on a fresh machine and uses the build tree's files
+# only. A second fresh root installs the package alone as a user would, runs
+# it, finds its man page and removes it again. Run as root, from CI; needs
+# debootstrap (tools/install-deps.sh) and Debian's archive.
 #
-#   tools/test-clean-root.sh            the above
-#   tools/test-clean-root.sh --test-sh  tools/test.sh in a fresh root instead
+#   tools/test-clean-root.sh                the above
+#   tools/test-clean-root.sh --test-sh      tools/test.sh in a fresh root instead
+#   tools/test-clean-root.sh --prepare DIR  only the roots, in DIR (new or
+#                                           empty), with install-deps.sh done:
+#                                           mostly downloads, so CI runs it
+#                                           beside tools/test.sh
+#   tools/test-clean-root.sh --from DIR     the rest, in the roots of DIR; DIR
+#                                           is removed at the end
 #
 # Each step runs in namespaces of its own: its mounts vanish with it, its
 # processes end with it, and the suite's steps have no network, so their X
@@ -19,14 +26,28 @@ cd "$(dirname "$0")/.."
 repo=$PWD
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 mode=${1:-}
+given=${2:-}
+case $mode in
+  --prepare | --from) [ -n "$given" ] || { echo "test-clean-root: $mode needs a directory" >&2; exit 2; } ;;
+  "" | --test-sh) ;;
+  *) echo "test-clean-root: unknown option $mode" >&2; exit 2 ;;
+esac
 
 if [ "$(id -u)" -ne 0 ]; then echo "test-clean-root: must run as root" >&2; exit 1; fi
 for tool in debootstrap unshare chroot git; do
   command -v "$tool" >/dev/null || { echo "test-clean-root: $tool is missing (tools/install-deps.sh)" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/var/tmp}/tempora-clean-root.XXXXXX")
+if [ -n "$given" ]; then
+  mkdir -p "$given"
+  work=$(cd "$given" && pwd)
+else
+  work=$(mktemp -d "${TMPDIR:-/var/tmp}/tempora-clean-root.XXXXXX")
+fi
 cleanup() {
+  local code=$?
+  # Prepared roots stay for --from.
+  if [ "$mode" = --prepare ] && [ "$code" = 0 ]; then return; fi
   # Nothing should be mounted out here; if something is, leave the files
   # rather than delete through a mount.
   local left
@@ -62,7 +83,8 @@ in_root() {
     mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"; mounted+=("$root/dev/shm")
     chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-      DEBIAN_FRONTEND=noninteractive ${CI:+CI=$CI} "$@"
+      DEBIAN_FRONTEND=noninteractive ${CI:+CI=$CI} \
+      ${TEMPORA_TIMEOUT_SCALE:+TEMPORA_TIMEOUT_SCALE=$TEMPORA_TIMEOUT_SCALE} "$@"
   ' in-root "$root" "$@"
 }
 
@@ -92,17 +114,23 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -e /tmp/.X11-unix/X90 ] && break; sleep 0.1; done
 cd build
-DISPLAY=:90 ctest --output-on-failure -j"$(nproc)" --timeout 1200
+# As in tools/test.sh: most tests wait on servers, so more at once than cores.
+jobs=$(( $(nproc) * 2 > 4 ? $(nproc) * 2 : 4 ))
+DISPLAY=:90 ctest --output-on-failure -j"$jobs" --timeout 1200
 EOF
 
-step "debootstrap --variant=minbase bookworm"
 build_root=$work/build-root
 user_root=$work/user-root
-make_root "$build_root"
-cp -a "$build_root" "$user_root"
-mkdir -p "$build_root/work/tempora"
-git -C "$repo" archive --format=tar HEAD | tar -x -C "$build_root/work/tempora"
-install -m 755 "$work/suite.sh" "$build_root/usr/local/bin/tempora-suite"
+if [ "$mode" = --from ]; then
+  [ -f "$work/prepared" ] || { echo "test-clean-root: $work holds no prepared roots (--prepare)" >&2; exit 1; }
+else
+  step "debootstrap --variant=minbase bookworm"
+  make_root "$build_root"
+  cp -a "$build_root" "$user_root"
+  mkdir -p "$build_root/work/tempora"
+  git -C "$repo" archive --format=tar HEAD | tar -x -C "$build_root/work/tempora"
+  install -m 755 "$work/suite.sh" "$build_root/usr/local/bin/tempora-suite"
+fi
 
 if [ "$mode" = --test-sh ]; then
   # The README's test command whole: it needs the network (the web build
@@ -119,14 +147,19 @@ if [ "$mode" = --test-sh ]; then
   exit 0
 fi
 
-step "tools/install-deps.sh"
-in_root "$build_root" --online bash -c 'cd /work/tempora && tools/install-deps.sh'
+if [ "$mode" != --from ]; then
+  step "tools/install-deps.sh"
+  in_root "$build_root" --online bash -c 'cd /work/tempora && tools/install-deps.sh'
+fi
+if [ "$mode" = --prepare ]; then
+  touch "$work/prepared"
+  step "prepared in $work"
+  exit 0
+fi
 step "build"
 in_root "$build_root" bash -c 'cd /work/tempora &&
   cmake -S . -B build -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
   cmake --build build -j"$(nproc)" >/dev/null'
-step "the suite"
-in_root "$build_root" tempora-suite
 step "the package"
 in_root "$build_root" bash -c 'mkdir -p /work/deb && cd /work/tempora/build && cpack -G DEB -B /work/deb >/dev/null'
 deb=$(cd "$build_root/work/deb" && ls tempora_*.deb)
