@@ -149,21 +149,31 @@ TEST_F(LockRepair, AGrabAnotherClientHoldsIsReportedAndTakenAsSoonAsItIsFree) {
   for (int i = 0; i < Repeats; ++i) {
     const auto& c = cases[i % 3];
     SCOPED_TRACE(std::string(c.held) + " held, round " + std::to_string(i));
-    const size_t before = Said("the keyboard");
-    const std::string report = std::string("tempora: the ") + c.held + " is held by another client";
-    const size_t said = Said(report);
     SomeMomentLater();
     // Unmapped, the saver's window loses its grabs: this client takes them
-    // first, in the same stream of requests, before the saver hears of it.
-    XUnmapWindow(x, windows_[0]);
-    int keyboard = GrabSuccess, pointer = GrabSuccess;
-    if (c.keyboard) keyboard = XGrabKeyboard(x, client_->Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
-    if (c.pointer)
-      pointer = XGrabPointer(x, client_->Root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
-                             CurrentTime);
-    XSync(x, False);
-    ASSERT_EQ(keyboard, GrabSuccess);
-    ASSERT_EQ(pointer, GrabSuccess);
+    // in the same stream of requests, mostly before the saver hears of it. When
+    // the saver was first after all, its window is back and it is tried again.
+    const std::string report = std::string("tempora: the ") + c.held + " is held by another client";
+    size_t before = 0, said = 0;
+    bool taken = false;
+    for (int attempt = 0; attempt < 20 && !taken; ++attempt) {
+      before = Said("the keyboard");
+      said = Said(report);
+      XUnmapWindow(x, windows_[0]);
+      int keyboard = GrabSuccess, pointer = GrabSuccess;
+      if (c.keyboard) keyboard = XGrabKeyboard(x, client_->Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+      if (c.pointer)
+        pointer = XGrabPointer(x, client_->Root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                               CurrentTime);
+      XSync(x, False);
+      taken = keyboard == GrabSuccess && pointer == GrabSuccess;
+      if (taken) break;
+      XUngrabKeyboard(x, CurrentTime);
+      XUngrabPointer(x, CurrentTime);
+      XSync(x, False);
+      ASSERT_GE(SecondsUntil([&] { return Holds(); }, Within(10)), 0) << Output();
+    }
+    ASSERT_TRUE(taken) << "the saver took its grabs back first every time";
     // Back on top, refused, and saying so once.
     ASSERT_GE(SecondsUntil([&] { return client_->Viewable(windows_[0]) && OnTop() && Said(report) > said; }, Within(10)),
               0)
