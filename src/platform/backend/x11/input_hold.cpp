@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 
 #include "platform/backend/x11/screen_lock.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -88,11 +89,23 @@ bool X11InputHold::Grab() {
   const int pointer =
       XGrabPointer(display_, xwindow_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-  return keyboard == GrabSuccess && pointer == GrabSuccess;
+  const bool held = keyboard == GrabSuccess && pointer == GrabSuccess;
+  // Said once a refusal: the retries of every loop turn after it say nothing more.
+  if (!held && !refusalReported_)
+    ReportFailure(nullptr, "the %s is held by another client: asking for it again until it is free",
+                  keyboard != GrabSuccess ? (pointer != GrabSuccess ? "keyboard and pointer" : "keyboard")
+                                          : "pointer");
+  refusalReported_ = !held;
+  return held;
 }
 
 void X11InputHold::Notice(const SDL_Event& event) {
   if (!holding_) return;
+  // Keep runs before SDL reacts to the event; what SDL does then is put right on the next turn.
+  struct Noticing {
+    bool& flag;
+    ~Noticing() { flag = false; }
+  } noticing{noticing_ = true};
   if (event.type == SDL_WINDOWEVENT) {
     switch (event.window.event) {
       case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -123,6 +136,12 @@ void X11InputHold::Notice(const SDL_Event& event) {
   if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) return;
   const XEvent& x = event.syswm.msg->msg.x11.event;
   if (lock_) lock_->Notice(x);
+  // SDL lets go of the keyboard on the focus moving or the pointer crossing
+  // any window of its own (the saver's others, on the other monitors), with
+  // no event when its idea of the focus stays: asked for again after it.
+  if (x.type == FocusIn || x.type == FocusOut || x.type == EnterNotify || x.type == LeaveNotify ||
+      (x.type == MapNotify && x.xany.window == xwindow_))
+    regrab_ = true;
   if (x.xany.window != xwindow_) return;
   switch (x.type) {
     case VisibilityNotify:
@@ -140,6 +159,10 @@ void X11InputHold::Notice(const SDL_Event& event) {
 
 void X11InputHold::Keep() {
   if (!holding_) return;
+  if (regrab_ && !noticing_) {
+    regrab_ = false;
+    grabbed_ = false;
+  }
   const Clock::time_point now = Clock::now();
   if (!map_ && !raise_ && grabbed_ && now < nextCheck_) return;
   if (map_) {

@@ -51,6 +51,9 @@ class X11InputHold {
   long eventMask_ = 0;            // what SDL asked to hear about the window
   bool holding_ = false;
   bool grabbed_ = false;
+  bool refusalReported_ = false;  // since the grabs were last held
+  bool regrab_ = false;           // SDL may have let go: grab again outside Notice
+  bool noticing_ = false;
   bool raise_ = false;
   bool map_ = false;
   X11ScreenLock* lock_ = nullptr;
