@@ -74,7 +74,7 @@ int TemporaMain(int argc, char** argv) {
   // run never covers the screen, so it must not keep the saver away.
   InstanceLock lock;
   if (!options.host && options.backend.name != "headless") {
-    if (!lock.Acquire(mode == RunMode::Saver ? "saver" : "configure")) {
+    if (!lock.Acquire(mode == RunMode::Saver ? "saver" : "configure", BackendDisplay(options.backend.name))) {
       // Another instance runs: this one ends at once and shows nothing.
       std::fprintf(stderr, "tempora: %s\n", AnotherInstanceMessage(lock.holder()).c_str());
       return 0;
