@@ -162,6 +162,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       o.version = true;
     } else if (name == "--setup-xscreensaver" && !hasValue) {
       o.setupXscreensaver = true;
+    } else if (name == "--select" && !hasValue) {
+      o.selectXscreensaver = true;
     } else if (name == "--windowed" && !hasValue) {
       o.windowed = true;
     } else if (name == "--backend") {
@@ -242,7 +244,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       return "unknown option " + given + " (see --help)";
     }
   }
-  if (o.setupXscreensaver && args.size() > 1) return "--setup-xscreensaver takes no other options or words";
+  if (o.selectXscreensaver && !o.setupXscreensaver) return "--select goes with --setup-xscreensaver";
+  if (o.setupXscreensaver && args.size() > (o.selectXscreensaver ? 2u : 1u))
+    return "--setup-xscreensaver takes no other options or words but --select";
   const bool headless = b.name == "headless";
   if (!headless && (startGiven || b.frames || b.duration || !b.input.empty() || !b.png.empty() ||
                     !b.stateDump.empty() || b.frameStep != 1 || !b.monitors.empty()))
@@ -394,6 +398,10 @@ Options (a value as --name=value or --name value alike):
                           without that file, make it from the daemon's defaults
                           (/etc/X11/app-defaults/XScreenSaver); a file it changes
                           is kept as ~/.xscreensaver.before-tempora
+  --setup-xscreensaver --select
+                          the same, and make Tempora the daemon's one saver
+                          (mode: one, Tempora's entry selected), so that idle
+                          starts it rather than a random program
 
 Host mode, inside a screen-saver host's window (the X screen-saver daemon,
 xsecurelock): no window of its own, no input, no password, no instance lock;

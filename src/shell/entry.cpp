@@ -54,7 +54,7 @@ int TemporaMain(int argc, char** argv) {
     std::printf("tempora %s\n", TEMPORA_VERSION);
     return 0;
   }
-  if (options.setupXscreensaver) return RunXscreensaverSetup();
+  if (options.setupXscreensaver) return RunXscreensaverSetup(options.selectXscreensaver);
 
   std::string error;
   std::unique_ptr<Backend> backend = MakeBackend(options.backend, error);

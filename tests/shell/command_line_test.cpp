@@ -378,11 +378,21 @@ TEST(Options, SetupXscreensaverStandsAlone) {
   Options o;
   ASSERT_EQ(ParseOptions({"--setup-xscreensaver"}, o), "");
   EXPECT_TRUE(o.setupXscreensaver);
+  EXPECT_FALSE(o.selectXscreensaver);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--setup-xscreensaver", "--root"}, {"/s", "--setup-xscreensaver"}}) {
-    Options other;
-    EXPECT_EQ(ParseOptions(args, other), "--setup-xscreensaver takes no other options or words");
+           {"--setup-xscreensaver", "--select"}, {"--select", "--setup-xscreensaver"}}) {
+    Options selected;
+    ASSERT_EQ(ParseOptions(args, selected), "");
+    EXPECT_TRUE(selected.setupXscreensaver && selected.selectXscreensaver);
   }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--setup-xscreensaver", "--root"}, {"/s", "--setup-xscreensaver"},
+           {"--setup-xscreensaver", "--select", "/s"}}) {
+    Options other;
+    EXPECT_EQ(ParseOptions(args, other), "--setup-xscreensaver takes no other options or words but --select");
+  }
+  Options alone;
+  EXPECT_EQ(ParseOptions({"--select", "/s"}, alone), "--select goes with --setup-xscreensaver");
   Options valued;
   EXPECT_EQ(ParseOptions({"--setup-xscreensaver=yes"}, valued), "unknown option --setup-xscreensaver=yes (see --help)");
 }
