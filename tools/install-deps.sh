@@ -34,6 +34,8 @@ if [ "${1:-}" = "--web" ]; then
   # emcc, the googletest source it builds, the browser of the browser test,
   # dpkg-dev for apt-get source, and fonttools to cut the built-in faces.
   packages+=(emscripten googletest chromium dpkg-dev python3-fonttools)
+  # brotli: the page's brotli-compressed copy, beside its gzip one, for a server to send.
+  packages+=(brotli)
   # A node that came with npm needs no Debian npm.
   command -v node >/dev/null || packages+=(nodejs)
   command -v npm >/dev/null || packages+=(npm)

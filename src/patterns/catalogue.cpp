@@ -86,3 +86,7 @@ uint8_t PatternNumberForName(const char* name) {
     if (strcasecmp(name, Patterns[n - 1].name) == 0) return uint8_t(n);
   return 0;
 }
+
+const char* PatternNameForNumber(uint8_t number) {
+  return number >= 1 && number <= PatternCount ? Patterns[number - 1].name : nullptr;
+}

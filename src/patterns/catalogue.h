@@ -10,3 +10,6 @@ const ClockCatalogue& PatternCatalogue();
 
 // The pattern number for a name ("SILK", "curves"), or 0 if there is none.
 uint8_t PatternNumberForName(const char* name);
+
+// Pattern `number`'s name ("SILK" for 1), or null outside 1..22.
+const char* PatternNameForNumber(uint8_t number);

@@ -46,6 +46,9 @@ unsigned DaysInMonth(unsigned y, unsigned m) {
 // The years of the classic system's clock.
 constexpr unsigned FirstStartYear = 1980, LastStartYear = 2099;
 
+constexpr const char* PatternExpected =
+    "expected a pattern number, 1 to 22 (23 to 255 give FLUCTUATION), or a name such as SILK (see --help)";
+
 // Exactly YYYY-MM-DDTHH:MM:SS.hh, every field its full count of digits, and a
 // date and time that exist.
 bool ParseStart(const std::string& text, DateOfDay& date, TimeOfDay& time) {
@@ -76,6 +79,15 @@ std::string WriteStart(const DateOfDay& d, const TimeOfDay& t) {
   std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%02u", d.year, d.month, d.day, t.hour,
                 t.minute, t.second, t.hundredths);
   return text;
+}
+
+// The options that take a value, in either spelling.
+bool TakesValue(const std::string& name) {
+  static const char* const valued[] = {"--backend", "--size",      "--depth",      "--ini",    "--pattern",
+                                       "--scale",   "--fps",       "--monitor",    "--monitors",
+                                       "--start",   "--frame-step", "--frames",    "--duration",
+                                       "--input",   "--png",       "--dump-state", "--wayland-output"};
+  return std::find(std::begin(valued), std::end(valued), name) != std::end(valued);
 }
 
 }  // namespace
@@ -132,9 +144,16 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     }
     const size_t eq = arg.find('=');
     const std::string name = arg.substr(0, eq);
-    const bool hasValue = eq != std::string::npos;
-    const std::string value = hasValue ? arg.substr(eq + 1) : std::string();
-    auto bad = [&](const char* why) { return "option " + arg + ": " + why; };
+    bool hasValue = eq != std::string::npos;
+    std::string value = hasValue ? arg.substr(eq + 1) : std::string();
+    // --name value as well as --name=value, as getopt_long takes them.
+    std::string given = arg;
+    if (!hasValue && TakesValue(name) && i + 1 < args.size()) {
+      value = args[++i];
+      hasValue = true;
+      given += " " + value;
+    }
+    auto bad = [&](const char* why) { return "option " + given + ": " + why; };
     auto needValue = [&]() { return hasValue && !value.empty(); };
     int64_t n;
     if (name == "--help" && !hasValue) {
@@ -143,6 +162,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       o.version = true;
     } else if (name == "--setup-xscreensaver" && !hasValue) {
       o.setupXscreensaver = true;
+    } else if (name == "--select" && !hasValue) {
+      o.selectXscreensaver = true;
     } else if (name == "--windowed" && !hasValue) {
       o.windowed = true;
     } else if (name == "--backend") {
@@ -159,13 +180,12 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       if (!needValue()) return bad("expected the settings file's path");
       o.ini = value;
     } else if (name == "--pattern") {
-      if (!needValue()) return bad("expected a pattern number 1..255 or a name");
-      if (ParseInt(value, n, 1, 255))
+      if (needValue() && ParseInt(value, n, 1, 255))
         o.pattern = uint8_t(n);
-      else if (uint8_t p = PatternNumberForName(value.c_str()))
+      else if (uint8_t p = needValue() ? PatternNumberForName(value.c_str()) : 0)
         o.pattern = p;
       else
-        return bad("expected a pattern number 1..255 or a name such as SILK");
+        return bad(PatternExpected);
     } else if (name == "--scale") {
       if (value == "auto")
         o.scale = 0;
@@ -221,10 +241,12 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       if (!needValue()) return bad("expected a file");
       b.stateDump = value;
     } else {
-      return "unknown option " + arg + " (see --help)";
+      return "unknown option " + given + " (see --help)";
     }
   }
-  if (o.setupXscreensaver && args.size() > 1) return "--setup-xscreensaver takes no other options or words";
+  if (o.selectXscreensaver && !o.setupXscreensaver) return "--select goes with --setup-xscreensaver";
+  if (o.setupXscreensaver && args.size() > (o.selectXscreensaver ? 2u : 1u))
+    return "--setup-xscreensaver takes no other options or words but --select";
   const bool headless = b.name == "headless";
   if (!headless && (startGiven || b.frames || b.duration || !b.input.empty() || !b.png.empty() ||
                     !b.stateDump.empty() || b.frameStep != 1 || !b.monitors.empty()))
@@ -322,14 +344,31 @@ RunMode ChooseMode(const std::string& line) {
   return RunMode::Saver;
 }
 
-std::string HelpText() {
+namespace {
+
+// The patterns by number, four to a line.
+std::string PatternList() {
+  std::string list;
+  for (uint8_t n = 1; const char* name = PatternNameForNumber(n); ++n) {
+    char cell[32];
+    std::snprintf(cell, sizeof cell, "%s%2u %-12s", n % 4 == 1 ? "  " : "", unsigned(n), name);
+    list += cell;
+    if (n % 4 == 0 || !PatternNameForNumber(uint8_t(n + 1))) {
+      while (!list.empty() && list.back() == ' ') list.pop_back();
+      list += "\n";
+    }
+  }
+  return list;
+}
+
+std::string HelpOptions() {
   return R"(Usage: tempora [OPTIONS] [/s | /c]
 
   /s, or no word      run the screen saver (a key or mouse move ends it)
   /c                  configure it: password protection and the password
                       (any first word containing c or C configures)
 
-Options:
+Options (a value as --name=value or --name value alike):
   --backend=sdl|wayland|headless
                           where it draws: wayland, an overlay on every output
                           of a compositor with the layer shell (sway, KDE), is
@@ -339,7 +378,8 @@ Options:
   --depth=N               the colour depth the saver sees (8: 256 colours)
   --ini=PATH              the settings file
                           (default $XDG_CONFIG_HOME/tempora/CONTROL.INI)
-  --pattern=N|NAME        the first pattern, such as 4 or SPIRALS
+  --pattern=N|NAME        the first pattern, such as 4 or SPIRALS (the list
+                          below); later ones are chosen at random
   --scale=auto|N          each pixel of the saver shown as an NxN block, on a
                           screen 1/N the size; auto (the default): GDK_SCALE,
                           QT_SCALE_FACTOR or the X resource Xft.dpi / 96,
@@ -358,6 +398,10 @@ Options:
                           without that file, make it from the daemon's defaults
                           (/etc/X11/app-defaults/XScreenSaver); a file it changes
                           is kept as ~/.xscreensaver.before-tempora
+  --setup-xscreensaver --select
+                          the same, and make Tempora the daemon's one saver
+                          (mode: one, Tempora's entry selected), so that idle
+                          starts it rather than a random program
 
 Host mode, inside a screen-saver host's window (the X screen-saver daemon,
 xsecurelock): no window of its own, no input, no password, no instance lock;
@@ -382,6 +426,11 @@ Headless runs (--backend=headless), exactly repeatable:
   --monitors=WxH+X+Y,...  a screen of several monitors, the first the primary:
                           each runs its own clock, the PNG is the whole screen,
                           the state dump lists each monitor's run
+)";
+}
+
+std::string HelpEnd() {
+  return R"(
 
 Exit codes:
   0    ended normally, or by SIGTERM, SIGINT or SIGHUP
@@ -394,4 +443,11 @@ Exit codes:
   2    bad command line or --input file, or a bad XSCREENSAVER_WINDOW
   203  run-time error
 )";
+}
+
+}  // namespace
+
+std::string HelpText() {
+  return HelpOptions() + "\nPatterns (--pattern=N or NAME; 23 to 255 give FLUCTUATION, as does 10):\n" +
+         PatternList() + HelpEnd();
 }

@@ -26,6 +26,7 @@ struct Options {
   bool host = false;
   bool help = false, version = false;
   bool setupXscreensaver = false;  // add Tempora to ~/.xscreensaver, and nothing else
+  bool selectXscreensaver = false;  // --select with it: and make it the daemon's one saver
   // What is left once the options are taken out, joined by spaces.
   std::string rest;
 };

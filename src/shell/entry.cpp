@@ -54,7 +54,7 @@ int TemporaMain(int argc, char** argv) {
     std::printf("tempora %s\n", TEMPORA_VERSION);
     return 0;
   }
-  if (options.setupXscreensaver) return RunXscreensaverSetup();
+  if (options.setupXscreensaver) return RunXscreensaverSetup(options.selectXscreensaver);
 
   std::string error;
   std::unique_ptr<Backend> backend = MakeBackend(options.backend, error);
@@ -74,7 +74,7 @@ int TemporaMain(int argc, char** argv) {
   // run never covers the screen, so it must not keep the saver away.
   InstanceLock lock;
   if (!options.host && options.backend.name != "headless") {
-    if (!lock.Acquire(mode == RunMode::Saver ? "saver" : "configure")) {
+    if (!lock.Acquire(mode == RunMode::Saver ? "saver" : "configure", BackendDisplay(options.backend.name))) {
       // Another instance runs: this one ends at once and shows nothing.
       std::fprintf(stderr, "tempora: %s\n", AnotherInstanceMessage(lock.holder()).c_str());
       return 0;

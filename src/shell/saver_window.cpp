@@ -19,6 +19,12 @@ ScreenSaverWindow::ScreenSaverWindow(WindowObject* parent, const std::string& ti
   On(WM_MOUSEMOVE, [this](WPARAM w, LPARAM l) -> LRESULT {
     POINT p;
     GetCursorPos(p);
+    // The window has just appeared under a resting pointer, maybe not where it
+    // was asked for (a window manager placed it): there the pointer starts.
+    if (w & MK_APPEARING) {
+      StartCursor = p;
+      return DefaultProcessing(WM_MOUSEMOVE, w, l);
+    }
     if (p.x != StartCursor.x || p.y != StartCursor.y) {
       RequestClose(WM_MOUSEMOVE);
       return 0;

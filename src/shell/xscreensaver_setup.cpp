@@ -154,6 +154,22 @@ const Resource* UserProgramsOf(const std::vector<Resource>& resources) {
   return found;
 }
 
+// Sets `key` to `value` in the user's file: its last setting of that key
+// (the one the daemon takes) replaced, else one added at the end.
+void SetUserResource(std::string& bytes, const std::string& key, const std::string& value) {
+  const std::vector<Resource> resources = ResourcesOf(bytes);
+  const Resource* found = nullptr;
+  for (const Resource& r : resources)
+    if (strcasecmp(r.key.c_str(), key.c_str()) == 0) found = &r;
+  const std::string line = key + ":" + (key.size() < 7 ? "\t\t" : "\t") + value + "\n";
+  if (found) {
+    if (Strip(found->value) != value) bytes.replace(found->begin, found->end - found->begin, line);
+    return;
+  }
+  if (!bytes.empty() && bytes.back() != '\n') bytes += '\n';
+  bytes += line;
+}
+
 XscreensaverSetupResult Failure(const std::string& message) {
   XscreensaverSetupResult result;
   result.message = message;
@@ -186,42 +202,46 @@ XscreensaverSetupResult SetUpXscreensaver(const XscreensaverSetup& setup) {
   const std::vector<std::string> entries = programs ? EntriesOf(programs->value) : std::vector<std::string>{};
 
   XscreensaverSetupResult result;
+  bool edited = false;  // `bytes` differ from the file's
   if (int number = TemporaIn(entries)) {
-    result.ok = true;
     result.number = number;
-    result.message = "Tempora is already number " + std::to_string(number) + " in the programs list of " +
-                     path + ": nothing changed.";
-    return result;
-  }
-
-  if (!entries.empty()) {
+    result.message = "Tempora is already number " + std::to_string(number) + " in the programs list of " + path;
+  } else if (!entries.empty()) {
+    edited = true;
     bytes.replace(programs->begin, programs->end - programs->begin,
                   WithEntry(bytes.substr(programs->begin, programs->end - programs->begin), setup.command));
     result.number = int(entries.size()) + 1;
     result.message = "Added Tempora to the programs list in " + path + " as number " +
                      std::to_string(result.number) + ": " + setup.command;
-  } else {
-    // No list of the user's own: the daemon runs its default list, so that list,
-    // in its order, with Tempora after it, keeps every number it had.
-    const RegularFileRead defaults = ReadRegularFile(setup.defaultsFile, FileLimit);
+  }
+  // No list of the user's own: the daemon runs its default list, so that list,
+  // in its order, with Tempora after it, keeps every number it had.
+  RegularFileRead defaults;
+  std::vector<Resource> defaultResources;
+  const Resource* list = nullptr;
+  std::vector<std::string> defaultEntries;
+  if (!result.number && entries.empty()) {
+    defaults = ReadRegularFile(setup.defaultsFile, FileLimit);
     if (!defaults.cause.empty())
       return Failure(setup.defaultsFile + ": cannot read the X screen-saver daemon's defaults: " +
                      defaults.cause + (defaults.missing ? " (is xscreensaver installed?)" : "") +
                      "; nothing changed");
-    const std::vector<Resource> defaultResources = ResourcesOf(defaults.bytes);
-    const Resource* list = DefaultsProgramsOf(defaultResources);
-    const std::vector<std::string> defaultEntries = list ? EntriesOf(list->value) : std::vector<std::string>{};
+    defaultResources = ResourcesOf(defaults.bytes);
+    list = DefaultsProgramsOf(defaultResources);
+    if (list) defaultEntries = EntriesOf(list->value);
     if (defaultEntries.empty())
       return Failure(setup.defaultsFile + ": the X screen-saver daemon's defaults have no programs list; "
                      "nothing changed");
     if (int number = TemporaIn(defaultEntries)) {
-      result.ok = true;
       result.number = number;
       result.message = "Tempora is already number " + std::to_string(number) +
                        " in the programs list of the X screen-saver daemon's defaults (" +
-                       setup.defaultsFile + "): nothing changed.";
-      return result;
+                       setup.defaultsFile + ")";
     }
+  }
+  if (!result.number) {
+    // No list of the user's own, and none with Tempora in the defaults: read above.
+    edited = true;
     std::string block = defaults.bytes.substr(list->begin, list->end - list->begin);
     block = WithEntry("programs:" + block.substr(block.find(':') + 1), setup.command);
     result.number = int(defaultEntries.size()) + 1;
@@ -245,6 +265,32 @@ XscreensaverSetupResult SetUpXscreensaver(const XscreensaverSetup& setup) {
       result.message = "Added Tempora to " + path + " as number " + std::to_string(result.number) +
                        ", after the programs list of" + from + ": " + setup.command;
     }
+  }
+
+  if (setup.select) {
+    // The daemon's one saver: the entry the list's number names, counted from 0.
+    const std::string before = bytes;
+    if (user.missing && bytes.empty())
+      bytes = "# XScreenSaver Preferences File\n"
+              "# Made by tempora --setup-xscreensaver --select: Tempora the one saver\n"
+              "# of the daemon's default programs list. Every other setting stays the\n"
+              "# default until xscreensaver-settings saves this file.\n\n";
+    SetUserResource(bytes, "mode", "one");
+    SetUserResource(bytes, "selected", std::to_string(result.number - 1));
+    const std::string one = "mode: one, selected: " + std::to_string(result.number - 1) + " (number " +
+                            std::to_string(result.number) + ")";
+    if (bytes != before) {
+      edited = true;
+      result.message += (result.message.back() == '.' ? "\n" : ".\n") + std::string("Made it the daemon's one saver: ") +
+                        one + ".";
+    } else {
+      result.message += ". It is already the daemon's one saver: " + one;
+    }
+  }
+  if (!edited) {
+    result.ok = true;
+    result.message += ": nothing changed.";
+    return result;
   }
 
   // The old file goes to the backup first, with its own mode: without a backup nothing changes.
@@ -285,7 +331,7 @@ std::string XscreensaverUserFile() {
   return "";
 }
 
-int RunXscreensaverSetup() {
+int RunXscreensaverSetup(bool select) {
   const std::string userFile = XscreensaverUserFile();
   if (userFile.empty()) {
     std::fputs("tempora: cannot find ~/.xscreensaver: HOME is not set and the password file gives no home\n",
@@ -297,13 +343,19 @@ int RunXscreensaverSetup() {
   XscreensaverSetup setup;
   setup.userFile = userFile;
   setup.defaultsFile = XscreensaverDefaultsFile;
+  setup.select = select;
   setup.command = failed ? "tempora --root" : TemporaHackCommand(self.string(), XscreensaverHackDir);
   const XscreensaverSetupResult result = SetUpXscreensaver(setup);
   if (!result.ok) {
     std::fprintf(stderr, "tempora: %s\n", result.message.c_str());
     return 1;
   }
-  std::printf("%s\nChoose it in xscreensaver-settings, or show it now: xscreensaver-command -select %d\n",
-              result.message.c_str(), result.number);
+  if (select)
+    std::printf("%s\nThe daemon runs it when the screen is idle; show it now: xscreensaver-command -select %d\n",
+                result.message.c_str(), result.number);
+  else
+    std::printf("%s\nChoose it in xscreensaver-settings (or run tempora --setup-xscreensaver --select to make "
+                "it the only one), or show it now: xscreensaver-command -select %d\n",
+                result.message.c_str(), result.number);
   return 0;
 }

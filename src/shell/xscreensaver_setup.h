@@ -13,6 +13,7 @@ struct XscreensaverSetup {
   std::string userFile;      // ~/.xscreensaver
   std::string defaultsFile;  // the daemon's app-defaults
   std::string command;       // the line to add, such as "tempora --root"
+  bool select = false;       // also make it the daemon's one saver (mode: one)
 };
 
 struct XscreensaverSetupResult {
@@ -24,8 +25,9 @@ struct XscreensaverSetupResult {
 };
 
 // Adds `command` at the end of the programs list, once: a list that already
-// runs a program named tempora is left alone. Writes atomically; a file that
-// is rewritten is first copied to NAME.before-tempora.
+// runs a program named tempora is left alone. With `select`, also sets mode
+// to one and selected to Tempora's entry. Writes atomically; a file that is
+// rewritten is first copied to NAME.before-tempora.
 XscreensaverSetupResult SetUpXscreensaver(const XscreensaverSetup& setup);
 
 // The line for this program at `self`: "tempora --root" when the daemon's hack
@@ -38,4 +40,5 @@ std::string TemporaHackCommand(const std::string& self, const std::string& hackD
 std::string XscreensaverUserFile();
 
 // The whole command: set up, print what was done, answer the exit code.
-int RunXscreensaverSetup();
+// `select`: Tempora the daemon's one saver too.
+int RunXscreensaverSetup(bool select);

@@ -39,11 +39,12 @@ class Sway : public CompositorSession {
   }
 
   // The saver in SDL's own Wayland window, as on a desktop without the layer shell.
-  pid_t StartSdlSaver() const {
+  pid_t StartSdlSaver(const std::vector<std::string>& args = {"/s"}) const {
     std::vector<std::string> command = Env();
     command.insert(command.end(), {"SDL_VIDEODRIVER=wayland", "env", "-u", "DISPLAY",
                                    std::filesystem::absolute(TemporaBinary()).string(),
-                                   "--ini=" + user_.Home() + "/CONTROL.INI", "--backend=sdl", "/s"});
+                                   "--ini=" + user_.Home() + "/CONTROL.INI", "--backend=sdl"});
+    command.insert(command.end(), args.begin(), args.end());
     return user_.Start("", command, SaverLog());
   }
   // A saver sent a key either took it (its exit code within `seconds`) or
@@ -211,6 +212,30 @@ TEST_F(Sway, SdlsWaylandWindowStaysAsThePointerEntersAndAMoveEndsIt) {
     // The entry came with the window's first frames; half a second on, it has been read.
     ASSERT_EQ(Ended(saver, 0.5), -1) << "ended on the pointer's entry: " << ReadFile(SaverLog());
     client_->MovePointer(run % 2 ? 1 : -1, 0);
+    ASSERT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
+  }
+  ExpectACleanLog();
+}
+
+// A window, not the whole screen, coming up under the resting pointer: the
+// overlay's (a surface of the size asked for, centred) and SDL's (tiled over
+// the output). Its appearing there is no move; a move afterwards ends it.
+TEST_F(Sway, TheWindowedSaverStaysAsItAppearsUnderThePointerAndAMoveEndsIt) {
+  WriteSettings("");
+  // The first output's centre, inside either window.
+  client_->MovePointer(-5000, -5000);
+  client_->MovePointer(320, 240);
+  const std::vector<std::string> windowed{"--windowed", "--size=400x300", "/s"};
+  for (bool sdl : {false, true}) {
+    SCOPED_TRACE(sdl ? "SDL's window" : "the overlay's window");
+    const pid_t saver = sdl ? StartSdlSaver(windowed) : StartSaver(windowed);
+    ASSERT_TRUE(WaitUntil(20, [&] { return FirstDrawn() || !Alive(saver); })) << ReadFile(SaverLog());
+    // A later picture that differs (the second hand moved): the saver ran on
+    // after its window came under the pointer, and read what that sent.
+    const Shot first = Screenshot("HEADLESS-1");
+    ASSERT_TRUE(WaitUntil(20, [&] { return Screenshot("HEADLESS-1").pixels != first.pixels || !Alive(saver); }));
+    ASSERT_EQ(Ended(saver, 0), -1) << "ended as its window appeared under the pointer: " << ReadFile(SaverLog());
+    client_->MovePointer(sdl ? -1 : 1, 0);
     ASSERT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
   }
   ExpectACleanLog();

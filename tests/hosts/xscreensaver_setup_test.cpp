@@ -30,9 +30,11 @@ class XscreensaverSetupTest : public DaemonUserTest {
   std::string Tempora() const { return std::filesystem::absolute(TemporaBinary()).string(); }
 
   // The set-up as the user: its exit code, its output in `output`.
-  int SetUpAsUser(std::string& output) {
+  int SetUpAsUser(std::string& output, bool select = false) {
     const std::string log = user_->Home() + "/setup-" + std::to_string(runs_++) + ".log";
-    const int code = user_->Run(server_.Display(), {Tempora(), "--setup-xscreensaver"}, log);
+    std::vector<std::string> command{Tempora(), "--setup-xscreensaver"};
+    if (select) command.push_back("--select");
+    const int code = user_->Run(server_.Display(), command, log);
     output = ReadFile(log);
     return code;
   }
@@ -125,6 +127,30 @@ TEST_F(XscreensaverSetupTest, ExistingFileGetsTemporaAfterItsListAndKeepsItsSett
   EXPECT_EQ(ReadFile(file_).rfind(before.substr(0, before.find("programs:")), 0), 0u) << ReadFile(file_);
   StartDaemon();
   ExpectTemporaSelectedAs(4);
+  EXPECT_EQ(user_->Run(server_.Display(), {"xscreensaver-command", "-deactivate"}, daemonLog_), 0);
+}
+
+// With --select the daemon, running already, starts Tempora itself when the
+// screen goes idle (-activate), of the 250-odd programs in its list.
+TEST_F(XscreensaverSetupTest, SelectMakesTheDaemonsIdleStartTempora) {
+  StartDaemon();
+  std::string output;
+  ASSERT_EQ(SetUpAsUser(output, true), 0) << output;
+  const int number = NumberIn(output);
+  ASSERT_GT(number, 1) << output;
+  EXPECT_NE(output.find("Made it the daemon's one saver: mode: one, selected: " + std::to_string(number - 1)),
+            std::string::npos)
+      << output;
+  EXPECT_EQ(LinesWith(file_, "mode:\t\tone"), 1) << ReadFile(file_);
+  ASSERT_EQ(user_->Run(server_.Display(), {"xscreensaver-command", "-activate"}, daemonLog_), 0);
+  ASSERT_TRUE(WaitUntil(15, [&] { return ProcessesOf(user_->Uid(), "tempora").size() == 1; }))
+      << ReadFile(daemonLog_);
+  EXPECT_EQ(LinesWith(daemonLog_, "forked \"" + Tempora() + " --root\""), 1) << ReadFile(daemonLog_);
+  EXPECT_TRUE(WaitUntil(10, [&] {
+    int w = 0, h = 0;
+    const std::vector<uint32_t> pixels = client_->Pixels(client_->Root(), w, h);
+    return CountPixels(pixels, w, FacePixel24) >= ClockPixels;
+  })) << ReadFile(daemonLog_);
   EXPECT_EQ(user_->Run(server_.Display(), {"xscreensaver-command", "-deactivate"}, daemonLog_), 0);
 }
 

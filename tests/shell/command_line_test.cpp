@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
+#include "support/pattern_names.h"
+
 namespace {
 
 TEST(ModeChoice, FirstWordContainingCConfigures) {
@@ -84,6 +89,109 @@ TEST(Options, MistakesNameTheOption) {
     const std::string error = ParseOptions(c.args, o);
     EXPECT_NE(error.find(c.named), std::string::npos) << "error: " << error;
   }
+}
+
+// Every option with a value, as --name=value and as --name value: the same
+// run either way, and a mistake quoted as it was typed.
+TEST(Options, ValuesTakeEitherSpelling) {
+  struct Case {
+    const char* name;
+    const char* value;
+    std::function<std::string(const Options&)> read;
+    const char* expected;
+  } cases[] = {
+      {"--backend", "headless", [](const Options& o) { return o.backend.name; }, "headless"},
+      {"--size", "1024x768",
+       [](const Options& o) { return std::to_string(o.width) + "x" + std::to_string(o.height); }, "1024x768"},
+      {"--depth", "8", [](const Options& o) { return std::to_string(o.depth); }, "8"},
+      {"--ini", "/tmp/x.ini", [](const Options& o) { return o.ini; }, "/tmp/x.ini"},
+      {"--pattern", "spirals", [](const Options& o) { return std::to_string(o.pattern); }, "4"},
+      {"--pattern", "23", [](const Options& o) { return std::to_string(o.pattern); }, "23"},
+      {"--scale", "2", [](const Options& o) { return std::to_string(o.scale); }, "2"},
+      {"--fps", "60", [](const Options& o) { return std::to_string(o.fps); }, "60"},
+      {"--monitor", "1", [](const Options& o) { return std::to_string(o.monitor); }, "1"},
+      {"--monitor", "DP-1", [](const Options& o) { return o.monitorName; }, "DP-1"},
+      {"--wayland-output", "DP-2", [](const Options& o) { return o.backend.waylandOutput; }, "DP-2"},
+  };
+  for (const Case& c : cases) {
+    for (bool joined : {true, false}) {
+      std::vector<std::string> args;
+      if (joined)
+        args = {std::string(c.name) + "=" + c.value};
+      else
+        args = {c.name, c.value};
+      args.push_back("/c");
+      Options o;
+      ASSERT_EQ(ParseOptions(args, o), "") << args[0];
+      EXPECT_EQ(c.read(o), c.expected) << args[0];
+      // The value is taken, and the mode word after it stays the mode word.
+      EXPECT_EQ(o.rest, "/c") << args[0];
+    }
+  }
+  // The headless run's own, in one run each way.
+  const std::vector<std::pair<std::string, std::string>> headless = {
+      {"--backend", "headless"}, {"--start", "2026-12-22T23:59:58.50"}, {"--frame-step", "3"},
+      {"--frames", "42"},        {"--input", "in.txt"},                {"--png", "a.png"},
+      {"--dump-state", "a.json"}, {"--monitors", "640x480+0+0,640x480+640+0"}};
+  for (bool joined : {true, false}) {
+    std::vector<std::string> args;
+    for (const auto& [name, value] : headless) {
+      if (joined) {
+        args.push_back(name + "=" + value);
+      } else {
+        args.push_back(name);
+        args.push_back(value);
+      }
+    }
+    Options o;
+    ASSERT_EQ(ParseOptions(args, o), "") << (joined ? "joined" : "apart");
+    EXPECT_EQ(o.backend.startTime.second, 58);
+    EXPECT_EQ(o.backend.frameStep, 3);
+    EXPECT_EQ(*o.backend.frames, 42);
+    EXPECT_EQ(o.backend.input, "in.txt");
+    EXPECT_EQ(o.backend.png, "a.png");
+    EXPECT_EQ(o.backend.stateDump, "a.json");
+    EXPECT_EQ(o.backend.monitors.size(), 2u);
+    EXPECT_EQ(o.rest, "");
+  }
+  Options duration;
+  ASSERT_EQ(ParseOptions({"--backend", "headless", "--duration", "1.5"}, duration), "");
+  EXPECT_EQ(*duration.backend.duration, 1.5);
+  // A word that is no option's value stays a word: the switches take none.
+  Options windowed;
+  ASSERT_EQ(ParseOptions({"--windowed", "/c"}, windowed), "");
+  EXPECT_TRUE(windowed.windowed);
+  EXPECT_EQ(windowed.rest, "/c");
+  // Mistakes quote what was typed, in its own spelling.
+  const std::pair<std::vector<std::string>, std::string> mistakes[] = {
+      {{"--fps", "61"}, "option --fps 61: expected 15, 30 or 60 presentations a second"},
+      {{"--fps=61"}, "option --fps=61: expected 15, 30 or 60 presentations a second"},
+      {{"--fps"}, "option --fps: expected 15, 30 or 60 presentations a second"},
+      {{"--depth", "abc"}, "option --depth abc: expected bits per pixel, 1 to 32"},
+      {{"--size", "800"}, "option --size 800: expected WxH, such as 1024x768"},
+      {{"--pattern", "0"},
+       "option --pattern 0: expected a pattern number, 1 to 22 (23 to 255 give FLUCTUATION), or a name "
+       "such as SILK (see --help)"},
+      {{"--pattern", "NOSUCH"},
+       "option --pattern NOSUCH: expected a pattern number, 1 to 22 (23 to 255 give FLUCTUATION), or a "
+       "name such as SILK (see --help)"},
+  };
+  for (const auto& [args, message] : mistakes) {
+    Options o;
+    EXPECT_EQ(ParseOptions(args, o), message);
+  }
+}
+
+// The help names every pattern with its number, and what the numbers beyond give.
+TEST(Options, HelpListsThePatternsByNumber) {
+  const std::string help = HelpText();
+  for (const PatternName& p : PatternNames) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%2d %s", p.number, p.name);
+    EXPECT_NE(help.find(entry), std::string::npos) << entry << " missing from:\n" << help;
+  }
+  EXPECT_NE(help.find("23 to 255 give FLUCTUATION"), std::string::npos) << help;
+  EXPECT_NE(help.find("--name=value or --name value"), std::string::npos) << help;
 }
 
 TEST(Options, PresentationsASecond) {
@@ -270,11 +378,21 @@ TEST(Options, SetupXscreensaverStandsAlone) {
   Options o;
   ASSERT_EQ(ParseOptions({"--setup-xscreensaver"}, o), "");
   EXPECT_TRUE(o.setupXscreensaver);
+  EXPECT_FALSE(o.selectXscreensaver);
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--setup-xscreensaver", "--root"}, {"/s", "--setup-xscreensaver"}}) {
-    Options other;
-    EXPECT_EQ(ParseOptions(args, other), "--setup-xscreensaver takes no other options or words");
+           {"--setup-xscreensaver", "--select"}, {"--select", "--setup-xscreensaver"}}) {
+    Options selected;
+    ASSERT_EQ(ParseOptions(args, selected), "");
+    EXPECT_TRUE(selected.setupXscreensaver && selected.selectXscreensaver);
   }
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--setup-xscreensaver", "--root"}, {"/s", "--setup-xscreensaver"},
+           {"--setup-xscreensaver", "--select", "/s"}}) {
+    Options other;
+    EXPECT_EQ(ParseOptions(args, other), "--setup-xscreensaver takes no other options or words but --select");
+  }
+  Options alone;
+  EXPECT_EQ(ParseOptions({"--select", "/s"}, alone), "--select goes with --setup-xscreensaver");
   Options valued;
   EXPECT_EQ(ParseOptions({"--setup-xscreensaver=yes"}, valued), "unknown option --setup-xscreensaver=yes (see --help)");
 }

@@ -1,5 +1,6 @@
 // One saver or configuration window at a time: a second `/s` or `/c` ends at
 // once with code 0 and shows nothing, but says on stderr what holds the lock.
+// The lock is the display's: savers on two displays of the same user both run.
 // Headless runs take no lock: they never cover the screen.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -110,7 +111,7 @@ TEST_F(SingleInstance, AHeadlessRunHoldsNothing) {
   ASSERT_TRUE(Shows(AppTitle)) << ReadFile(dir_ / "saver.txt");
   EXPECT_TRUE(headless->Running()) << ReadFile(dir_ / "headless.txt");
   EXPECT_TRUE(second->Running()) << ReadFile(dir_ / "second.txt");
-  EXPECT_EQ(ReadFile(dir_ / "tempora.lock"), std::to_string(saver->pid()) + " saver\n");
+  EXPECT_EQ(ReadFile(dir_ / ("tempora-x11-" + xvfb_.Display() + ".lock")), std::to_string(saver->pid()) + " saver\n");
   // A headless run started while the saver holds the lock runs all the same.
   auto third = Start({"--backend=headless", "--frames=100000000", "/s"}, "third.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -121,6 +122,49 @@ TEST_F(SingleInstance, AHeadlessRunHoldsNothing) {
   }
   EXPECT_EQ(ReadFile(dir_ / "headless.txt") + ReadFile(dir_ / "second.txt") + ReadFile(dir_ / "third.txt"), "")
       << "nothing said of a lock";
+}
+
+// Two X displays of one user (a second session, a remote desktop): a saver
+// on each, each the display's only one. The display is named however DISPLAY
+// spells it (:N and :N.0 are one).
+TEST_F(SingleInstance, EachDisplayHasItsOwn) {
+  XvfbServer other;
+  ASSERT_EQ(xvfb_.Start(640, 480), "");
+  ASSERT_EQ(other.Start(640, 480), "");
+  auto onDisplay = [&](const std::string& display, const std::string& output) {
+    return std::make_unique<Program>(
+        std::vector<std::string>{"--ini=" + dir_ / "CONTROL.INI", "--windowed", "--size=320x240", "/s"},
+        std::vector<std::string>{"DISPLAY=" + display, "XDG_RUNTIME_DIR=" + dir_.path(),
+                                 "XDG_CONFIG_HOME=" + dir_.path()},
+        dir_ / output);
+  };
+  auto first = onDisplay(xvfb_.Display(), "first.txt");
+  ASSERT_TRUE(Shows(AppTitle)) << ReadFile(dir_ / "first.txt");
+  auto second = onDisplay(other.Display() + ".0", "second.txt");
+  X11Client client(other.Display());
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const XWindow w = client.FindByName(AppTitle);
+        return w && client.Viewable(w);
+      },
+      20))
+      << "the other display's saver was turned away: " << ReadFile(dir_ / "second.txt");
+  EXPECT_TRUE(first->Running());
+  // A third on either display finds that display's saver, and ends.
+  for (const auto& [display, holder] : {std::pair{xvfb_.Display() + ".0", first->pid()},
+                                        std::pair{other.Display(), second->pid()}}) {
+    SCOPED_TRACE(display);
+    auto third = onDisplay(display, "third.txt");
+    EXPECT_EQ(third->Wait(10), 0);
+    EXPECT_EQ(ReadFile(dir_ / "third.txt"), "tempora: another Tempora is running (process " +
+                                                 std::to_string(holder) + ", saver mode); this one ends\n");
+  }
+  for (Program* p : {first.get(), second.get()}) {
+    EXPECT_TRUE(p->Running());
+    p->Signal(SIGTERM);
+    EXPECT_EQ(p->Wait(5), 0);
+  }
+  EXPECT_EQ(ReadFile(dir_ / "first.txt") + ReadFile(dir_ / "second.txt"), "");
 }
 
 }  // namespace

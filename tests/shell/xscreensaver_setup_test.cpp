@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "support/file_modes.h"
 #include "support/temp_files.h"
@@ -114,6 +115,58 @@ TEST_F(XscreensaverSetupTest, ExistingFileGetsTemporaOnceAndKeepsTheRest) {
     EXPECT_EQ(again.number, c.number) << c.what;
     EXPECT_EQ(ReadFile(user_), c.after) << c.what;
     EXPECT_EQ(EntriesOf(dir_.path()), (std::vector<std::string>{".xscreensaver", "XScreenSaver"})) << c.what;
+  }
+}
+
+// --select: Tempora added as without it, and made the daemon's one saver, its
+// entry counted from 0; the rest of the file as it was.
+TEST_F(XscreensaverSetupTest, SelectMakesItTheOneSaver) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> before;  // none: no file yet
+    std::string after;
+    int number;
+  } cases[] = {
+      {"a new user: the defaults' list, Tempora number 4, selected 3", std::nullopt,
+       "# XScreenSaver Preferences File\n"
+       "# Made by tempora --setup-xscreensaver from the X screen-saver daemon's\n"
+       "# defaults, " + dir_.path() + "/XScreenSaver: their programs list with Tempora\n"
+       "# added. Every other setting stays the default until xscreensaver-settings\n"
+       "# saves this file.\n\n" + DefaultsList + Added + "mode:\t\tone\nselected:\t3\n",
+       4},
+      {"a random mode and another selection replaced where they stand",
+       "mode:\t\trandom\nselected:\t0\nprograms: maze --root\nlock: True\n",
+       "mode:\t\tone\nselected:\t1\nprograms: maze --root \\n\\\n" + Added + "lock: True\n", 2},
+      {"Tempora already listed: only the mode and the selection change",
+       "programs: tempora --root \\n\\\n qix --root \\n\nmode: blank\n",
+       "programs: tempora --root \\n\\\n qix --root \\n\nmode:\t\tone\nselected:\t0\n", 1},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(user_);
+    std::filesystem::remove(user_ + ".before-tempora");
+    if (c.before) WriteFile(user_, *c.before);
+    const XscreensaverSetupResult result =
+        SetUpXscreensaver({user_, dir_ / "XScreenSaver", "tempora --root", true});
+    ASSERT_TRUE(result.ok) << c.what << ": " << result.message;
+    EXPECT_TRUE(result.changed) << c.what;
+    EXPECT_EQ(result.number, c.number) << c.what;
+    EXPECT_EQ(ReadFile(user_), c.after) << c.what;
+    EXPECT_EQ(result.backup, c.before ? user_ + ".before-tempora" : "") << c.what;
+    if (c.before) {
+      EXPECT_EQ(ReadFile(result.backup), *c.before) << c.what;
+    }
+    EXPECT_NE(result.message.find("Made it the daemon's one saver: mode: one, selected: " +
+                                  std::to_string(c.number - 1) + " (number " + std::to_string(c.number) + ")."),
+              std::string::npos)
+        << result.message;
+
+    // Again: already so, nothing changed.
+    std::filesystem::remove(user_ + ".before-tempora");
+    const XscreensaverSetupResult again = SetUpXscreensaver({user_, dir_ / "XScreenSaver", "tempora --root", true});
+    EXPECT_TRUE(again.ok) << c.what;
+    EXPECT_FALSE(again.changed) << c.what << ": " << again.message;
+    EXPECT_EQ(ReadFile(user_), c.after) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(user_ + ".before-tempora")) << c.what;
   }
 }
 

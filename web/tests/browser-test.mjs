@@ -2,24 +2,29 @@
 // headless picture pixel for pixel, and the live saver draws at the browser's
 // refresh, leaves the page responsive and ends on a key. The page itself, by
 // screenshots: whole at 1280x800 with the saver and its 22 patterns, the whole
-// clock on an upright phone, a saver pixel an exact block on a dense screen,
-// errors on the page; reachable by keyboard, and axe-core finds nothing
-// serious in it.
+// clock on an upright phone (a 640x480 screen at least, no text over the
+// face), the whole width of a 3840x2160 window, a saver pixel an exact block
+// on a dense screen, errors on the page; reachable by keyboard, and axe-core
+// finds nothing serious in it. The page is served from its build folder as
+// the README says (web/serve.mjs, its compressed copy sent), and its link to
+// the project leads somewhere.
 //   node web/tests/browser-test.mjs PAGE NATIVE_TEMPORA
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
 import zlib from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import {serve} from '../serve.mjs';
 
 const [pagePath, nativeTempora] = process.argv.slice(2);
 if (!pagePath || !nativeTempora) {
   console.error('usage: browser-test.mjs PAGE NATIVE_TEMPORA');
   process.exit(2);
 }
-const pageUrl = pathToFileURL(path.resolve(pagePath)).href;
+// Served from the page's own folder, as the README's serve line does.
+const server = await serve(path.dirname(path.resolve(pagePath)), 0);
+const pageUrl = `http://127.0.0.1:${server.address().port}/${path.basename(pagePath)}`;
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tempora-browser-'));
 
 // The native program's PNGs (8-bit RGB) and the browser's screenshots (8-bit
@@ -324,8 +329,10 @@ try {
       return {left: r.left, top: r.top, width: r.width, height: r.height, pixels: [c.width, c.height]};
     });
     // 390 wide: 390 x 293 (3/4 of 390 is 292.5, which the layout rounds), its
-    // top on a whole pixel, (844 - 293) / 2 rounded down.
-    const expected = {left: 0, top: 275, width: 390, height: 293, pixels: [390, 293]};
+    // top on a whole pixel, (844 - 293) / 2 rounded down. Smaller than the
+    // classic screen, it shows one of 640 x 481 (390 x 293 grown by 640 / 390),
+    // scaled down.
+    const expected = {left: 0, top: 275, width: 390, height: 293, pixels: [640, 481]};
     if (JSON.stringify(box) !== JSON.stringify(expected))
       fail(`${label}: the saver's screen is ${JSON.stringify(box)}, not ${JSON.stringify(expected)}`);
     const shot = await screenshot(page, 'phone-390x844');
@@ -366,11 +373,120 @@ try {
     await page.close();
   }
 
+  // The same phone at device scale 3: its 1170 x 879 screen pixels are the
+  // saver's own, one each (not 390 x 293 at scale 3). On that screen, drawn
+  // at 12:00:00 (every hand straight up) by the exact run of the same size,
+  // no text of the panel lies on the clock's face.
+  {
+    const label = 'phone at 390x844, device scale 3';
+    const page = await openPage('', label, {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                                            hasTouch: true});
+    await presented(page, 5);
+    await page.click('#gallery button[data-pattern="4"]');
+    await page.waitForFunction(() => document.body.className === 'running', {timeout: 10000});
+    await presented(page, 10);
+    const live = await page.evaluate(() => {
+      const c = document.getElementById('saver'), r = c.getBoundingClientRect();
+      return {screen: window.temporaScreen, pixels: [c.width, c.height], box: [r.left, r.top, r.width, r.height]};
+    });
+    console.log(`${label}: the saver's screen ${JSON.stringify(live.screen)} on ${live.box}`);
+    const screen = live.screen || {};
+    if (!(screen.width >= 640 && screen.height >= 480))
+      fail(`${label}: the saver's screen is ${screen.width}x${screen.height}, smaller than 640x480`);
+    // Centred on a whole screen pixel: (844 x 3 - 879) / 2 rounded down, over 3.
+    // (The layout keeps 1/64 of a pixel.)
+    if (live.box[0] !== 0 || Math.abs(live.box[1] - 826 / 3) > 1 / 32 || live.box[2] !== 390 || live.box[3] !== 293)
+      fail(`${label}: the saver is shown on ${live.box}`);
+    await screenshot(page, 'phone-390x844x3');
+    await page.close();
+
+    const size = `${screen.width}x${screen.height}`;
+    const exact = await openPage('?' + new URLSearchParams({pattern: 4, start: '2026-12-22T12:00:00.00', frames: 2,
+                                                            size, depth: 8}), label);
+    await exact.waitForFunction(() => document.title === 'done' || document.title === 'failed', {timeout: 60000});
+    const drawn = await exact.evaluate(() => {
+      const c = document.querySelector('canvas'), clock = window.temporaState.clocks[0];
+      const [cx, cy] = clock.centre, R = clock.radius;
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      // The panel's lines, left of the clock: the text colour's pixels beyond
+      // the ring, each run of rows with any a line, boxed.
+      const left = new Array(c.height).fill(Infinity), right = new Array(c.height).fill(-Infinity);
+      let pixels = 0;
+      for (let y = 0; y < c.height; ++y)
+        for (let x = 0; x < cx; ++x) {
+          const i = (y * c.width + x) * 4;
+          if (data[i] !== 239 || data[i + 1] !== 207 || data[i + 2] !== 63) continue;
+          if (Math.hypot(x - cx, y - cy) <= R * 1.04) continue;
+          left[y] = Math.min(left[y], x);
+          right[y] = Math.max(right[y], x);
+          ++pixels;
+        }
+      const lines = [];
+      for (let y = 0; y < c.height; ++y) {
+        if (right[y] < 0) continue;
+        const last = lines[lines.length - 1];
+        if (last && last.bottom >= y - 2) {
+          last.bottom = y;
+          last.left = Math.min(last.left, left[y]);
+          last.right = Math.max(last.right, right[y]);
+        } else {
+          lines.push({top: y, bottom: y, left: left[y], right: right[y]});
+        }
+      }
+      // A line's box on the face: its nearest point to the centre inside the circle.
+      const onFace = lines.filter((l) => Math.hypot(Math.max(l.left - cx, 0, cx - l.right),
+                                                   Math.max(l.top - cy, 0, cy - l.bottom)) < R);
+      return {lines: lines.length, onFace: onFace.map((l) => `${l.left}..${l.right} x ${l.top}..${l.bottom}`), pixels};
+    });
+    await exact.close();
+    console.log(`${label}: at ${size}, ${drawn.lines} lines of the panel, ${drawn.onFace.length} on the face`);
+    if (drawn.onFace.length) fail(`${label}: the panel's text on the clock's face at ${drawn.onFace.join(', ')}`);
+    if (drawn.lines < 3 || drawn.pixels < 500) fail(`${label}: only ${drawn.lines} lines of the panel drawn`);
+  }
+
+  // A 3840x2160 window: the page uses its width; served from the build folder,
+  // the page comes compressed, and its link to the project leads to it.
+  {
+    const label = 'page at 3840x2160';
+    const page = await browser.newPage();
+    page.on('pageerror', (e) => fail(`${label}: uncaught: ${e.message}`));
+    await page.setViewport({width: 3840, height: 2160});
+    const response = await page.goto(pageUrl);
+    await presented(page, 5);
+    const measured = await page.evaluate(() => {
+      const nav = performance.getEntriesByType('navigation')[0];
+      const main = document.querySelector('main').getBoundingClientRect();
+      const frame = document.getElementById('frame').getBoundingClientRect();
+      return {load: nav.loadEventEnd - nav.startTime, firstPicture: window.temporaFirstPicture, sent: nav.encodedBodySize,
+              size: nav.decodedBodySize, main: main.width, frame: [frame.width, frame.height],
+              scrollWidth: document.documentElement.scrollWidth};
+    });
+    const encoding = response.headers()['content-encoding'];
+    console.log(`${label}: ${measured.sent} bytes sent (${encoding}) for ${measured.size}; loaded in ` +
+                `${Math.round(measured.load)} ms, first picture at ${Math.round(measured.firstPicture)} ms; ` +
+                `main ${Math.round(measured.main)} wide, the saver's frame ${measured.frame.map(Math.round)}`);
+    if (encoding !== 'br') fail(`${label}: the page came with content-encoding ${encoding}, not br`);
+    if (measured.main < 3840 * 0.95) fail(`${label}: the page uses ${measured.main} of 3840 pixels' width`);
+    if (measured.frame[0] < 1800) fail(`${label}: the saver's frame is only ${measured.frame[0]} wide`);
+    if (measured.scrollWidth > 3840) fail(`${label}: a horizontal scroll bar (${measured.scrollWidth})`);
+    const [followed] = await Promise.all([page.waitForNavigation(), page.click('#project')]);
+    const text = await page.evaluate(() => document.body.innerText);
+    console.log(`${label}: the project link led to ${followed.url()}, ${followed.status()}`);
+    if (followed.status() !== 200 || !text.startsWith('# Tempora'))
+      fail(`${label}: the project link led to ${followed.url()}: ${followed.status()} "${text.slice(0, 40)}"`);
+    await page.close();
+  }
+
   // A dense screen: the canvas has the screen's pixels, and each of the
-  // saver's pixels is a 2x2 block of them, in the canvas and on the screen.
+  // saver's pixels is a 2x2 block of them, in the canvas and on the screen,
+  // on the whole window (1280 x 800 of the saver's pixels; the frame's
+  // preview, smaller than 640 x 480 at scale 2, draws at scale 1).
   {
     const label = 'devicePixelRatio 2';
     const page = await openPage('', label, {width: 1280, height: 800, deviceScaleFactor: 2});
+    await presented(page, 5);
+    await page.click('#gallery button[data-pattern="4"]');
+    await page.waitForFunction(() => document.body.className === 'running', {timeout: 10000});
     await presented(page, 10);
     const canvas = await page.evaluate(() => {
       const c = document.getElementById('saver'), r = c.getBoundingClientRect();
@@ -448,6 +564,7 @@ try {
   }
 } finally {
   await browser.close();
+  server.close();
   fs.rmSync(work, {recursive: true, force: true});
 }
 if (failures.length) {

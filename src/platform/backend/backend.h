@@ -47,6 +47,9 @@ struct InputEvent {
   // The pointer is on the saver's window of another monitor (x, y still from
   // the display's origin): the event belongs to the saver wherever it falls.
   bool elsewhere = false;
+  // MouseMove: where the pointer rests as the window first shows (an entry,
+  // or the motion a window system sends with it): the start, not a move.
+  bool appearing = false;
   int button = 0;           // 0 left, 1 right, 2 middle
   uint16_t virtualKey = 0;  // Windows VK_ code; 0 for a key Windows has no code for
   bool alt = false;         // Alt held without Ctrl: the key becomes WM_SYSKEYDOWN/WM_SYSKEYUP

@@ -1,5 +1,7 @@
 #include "platform/backend/make_backend.h"
 
+#include <cstdlib>
+
 #include "platform/backend/headless/headless_backend.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/backend/web/web_backend.h"
@@ -62,6 +64,30 @@ std::string DefaultBackendName() {
 #endif
   return "sdl";
 #endif
+}
+
+std::string BackendDisplay(const std::string& name) {
+  auto variable = [](const char* v) {
+    const char* value = std::getenv(v);
+    return std::string(value ? value : "");
+  };
+  auto wayland = [&] {
+    const std::string display = variable("WAYLAND_DISPLAY");
+    return "wayland-" + (display.empty() ? std::string("wayland-0") : display);
+  };
+  if (name == "wayland") return wayland();
+  if (name != "sdl") return "";
+  // SDL takes X where there is a DISPLAY, unless asked for Wayland; without
+  // one, Wayland.
+  if (variable("SDL_VIDEODRIVER") == "wayland") return wayland();
+  std::string x = variable("DISPLAY");
+  if (x.empty()) return variable("WAYLAND_DISPLAY").empty() ? "" : wayland();
+  // :0 and :0.0 are one display, whose every screen the saver covers.
+  const size_t colon = x.rfind(':');
+  if (const size_t dot = x.find('.', colon == std::string::npos ? 0 : colon);
+      colon != std::string::npos && dot != std::string::npos)
+    x.erase(dot);
+  return "x11-" + x;
 }
 
 std::string BackendNames() {

@@ -19,6 +19,11 @@ bool BackendNamed(const std::string& name);
 // The one a run takes when none is named: wayland where the compositor offers
 // the layer shell, else sdl (the web: web).
 std::string DefaultBackendName();
+// The display the backend `name` would draw on, for the single-instance lock:
+// "x11-:0" (the X display, its screens one), "wayland-wayland-1" (the Wayland
+// display); "" where it draws on none of the desktop's (headless, a host's
+// window, the page) or no display is named.
+std::string BackendDisplay(const std::string& name);
 
 struct BackendSetup {
   std::string name = DefaultBackendName();  // one of BackendNames(), or "host" (host mode)

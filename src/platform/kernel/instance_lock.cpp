@@ -5,18 +5,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-std::string InstanceLockPath() {
+std::string InstanceLockPath(const std::string& display) {
+  // A display given as a path (WAYLAND_DISPLAY=/run/...) stays one file name.
+  std::string name = "tempora.lock";
+  if (!display.empty()) {
+    name = "tempora-" + display + ".lock";
+    std::replace(name.begin(), name.end(), '/', '_');
+  }
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime == '/') return std::string(runtime) + "/tempora.lock";
+  if (runtime && *runtime == '/') return std::string(runtime) + "/" + name;
   // A directory only this user can enter, so nobody else can hold our lock.
   std::string dir = "/tmp/tempora-" + std::to_string(getuid());
   mkdir(dir.c_str(), 0700);
-  return dir + "/tempora.lock";
+  return dir + "/" + name;
 }
 
 LockHolder ParseLockHolder(const std::string& text) {
@@ -48,8 +55,8 @@ void WriteHolderText(int fd, const std::string& mode) {
 
 }  // namespace
 
-bool InstanceLock::Acquire(const std::string& mode) {
-  path_ = InstanceLockPath();
+bool InstanceLock::Acquire(const std::string& mode, const std::string& display) {
+  path_ = InstanceLockPath(display);
   fd_ = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd_ < 0) {
     error_ = "cannot open the instance lock " + path_ + ": " + std::strerror(errno);

@@ -1,6 +1,6 @@
 #pragma once
-// One instance at a time: a lock on a file in the user's runtime directory,
-// held for the whole run. The holder writes its process id and mode into the
+// One instance at a time on a display: a lock on a file in the user's
+// runtime directory, named after the display, held for the whole run. The holder writes its process id and mode into the
 // file, so an instance that finds it taken can say who has it.
 #include <string>
 
@@ -22,7 +22,9 @@ class InstanceLock {
   // `mode` into it; false when another instance does (see holder()). A lock
   // that cannot be made at all (no usable directory) is reported in error()
   // and does not stop the program.
-  bool Acquire(const std::string& mode);
+  // `display` names the display the run draws on ("x11-:0"); a saver on
+  // another display of the same user holds another lock.
+  bool Acquire(const std::string& mode, const std::string& display);
   const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }
   // Who holds the lock, when Acquire answered false.
@@ -35,8 +37,9 @@ class InstanceLock {
   LockHolder holder_;
 };
 
-// $XDG_RUNTIME_DIR/tempora.lock, or a private directory of the user's in /tmp.
-std::string InstanceLockPath();
+// $XDG_RUNTIME_DIR/tempora-DISPLAY.lock (tempora.lock with no display named),
+// or the same in a private directory of the user's in /tmp.
+std::string InstanceLockPath(const std::string& display);
 
 // The holder a lock file's text names: "PID MODE"; what cannot be read stays unknown.
 LockHolder ParseLockHolder(const std::string& text);

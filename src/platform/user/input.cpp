@@ -126,13 +126,13 @@ HWND SetSysModalWindow(HWND w) {
   return old;
 }
 
-void DeliverMouseMove(int x, int y, bool held) {
+void DeliverMouseMove(int x, int y, bool held, bool appearing) {
   state.cursor = {int16_t(x), int16_t(y)};
   state.cursorKnown = true;
   HWND target = WindowAt(x, y);
   if (!target && held) target = ActiveTopLevel();
   if (!target || !AcceptsInput(target)) return;
-  PostMessage(target, WM_MOUSEMOVE, 0, ClientPoint(target, x, y));
+  PostMessage(target, WM_MOUSEMOVE, appearing ? MK_APPEARING : 0, ClientPoint(target, x, y));
 }
 
 void DeliverButton(int button, bool down, bool held) {

@@ -8,7 +8,7 @@ namespace {
 
 void DeliverEvent(const InputEvent& e) {
   switch (e.kind) {
-    case InputEvent::MouseMove: DeliverMouseMove(e.x, e.y, e.elsewhere); break;
+    case InputEvent::MouseMove: DeliverMouseMove(e.x, e.y, e.elsewhere, e.appearing); break;
     case InputEvent::ButtonDown:
     case InputEvent::ButtonUp:
       DeliverMouseMove(e.x, e.y, e.elsewhere);

@@ -51,6 +51,10 @@ constexpr UINT WM_MBUTTONDOWN = 0x0207;
 constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_USER = 0x0400;
 
+// WM_MOUSEMOVE's wParam, this port's own flag: the pointer resting where the
+// window has just appeared under it (placed by a window manager), not moving.
+constexpr WPARAM MK_APPEARING = 0x8000;
+
 constexpr UINT SC_CLOSE = 0xF060;
 
 // WM_NCHITTEST answers: a transparent window lets the pointer through to the
@@ -189,7 +193,7 @@ HWND SetSysModalWindow(HWND window);
 // held: the pointer is on a window of the backend's that stands for the
 // screen outside ours (another monitor of the saver): the message goes to the
 // active window wherever the point is, as to a window holding the capture.
-void DeliverMouseMove(int x, int y, bool held = false);
+void DeliverMouseMove(int x, int y, bool held = false, bool appearing = false);
 void DeliverButton(int button, bool down, bool held = false);  // 0 left, 1 right, 2 middle
 void DeliverKey(uint16_t virtualKey, bool down, bool alt);
 void DeliverChar(uint8_t character);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/backend/headless/png.h"
@@ -195,6 +197,55 @@ TEST_F(MakeBackendTest, WithoutFilesTheEndOfARunAsksForNothing) {
     return std::string();
   }));
   EXPECT_FALSE(asked);
+}
+
+}  // namespace
+
+namespace {
+
+// The display a run's instance lock is named after, from the environment as
+// each backend reads it.
+TEST(BackendDisplay, NamesTheDisplayTheBackendWouldUse) {
+  struct Case {
+    const char* backend;
+    const char* display;  // DISPLAY, WAYLAND_DISPLAY, SDL_VIDEODRIVER; null: unset
+    const char* wayland;
+    const char* driver;
+    const char* expected;
+  } cases[] = {
+      {"sdl", ":0", nullptr, nullptr, "x11-:0"},
+      {"sdl", ":0.0", nullptr, nullptr, "x11-:0"},
+      {"sdl", ":1.1", "wayland-1", nullptr, "x11-:1"},
+      {"sdl", "host:10.0", nullptr, nullptr, "x11-host:10"},
+      {"sdl", ":0", "wayland-1", "wayland", "wayland-wayland-1"},
+      {"sdl", nullptr, "wayland-2", nullptr, "wayland-wayland-2"},
+      {"sdl", nullptr, nullptr, nullptr, ""},
+      {"wayland", ":0", "wayland-3", nullptr, "wayland-wayland-3"},
+      {"wayland", ":0", nullptr, nullptr, "wayland-wayland-0"},
+      {"wayland", nullptr, "/run/user/1000/wayland-0", nullptr, "wayland-/run/user/1000/wayland-0"},
+      {"headless", ":0", "wayland-1", nullptr, ""},
+      {"host", ":0", nullptr, nullptr, ""},
+  };
+  auto set = [](const char* name, const char* value) {
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  };
+  // The test's own environment, put back at the end.
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  for (const Case& c : cases) {
+    set("DISPLAY", c.display);
+    set("WAYLAND_DISPLAY", c.wayland);
+    set("SDL_VIDEODRIVER", c.driver);
+    EXPECT_EQ(BackendDisplay(c.backend), c.expected)
+        << c.backend << " DISPLAY=" << (c.display ? c.display : "") << " WAYLAND_DISPLAY=" << (c.wayland ? c.wayland : "");
+  }
+  for (const auto& [name, value] : saved) set(name, value ? value->c_str() : nullptr);
 }
 
 }  // namespace

@@ -283,6 +283,7 @@ void SdlBackend::RemakeWindow(unsigned long gone) {
 
 void SdlBackend::Show() {
   if (!window_) return;
+  pointerResting_ = X11PointerOnScreen(window_, restingX_, restingY_);
   for (const OtherWindow& other : others_) ShowOtherWindow(other.window);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);

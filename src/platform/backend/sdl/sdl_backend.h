@@ -68,6 +68,8 @@ class SdlBackend : public PresentingBackend {
   // A pointer event's position in the display: `windowId` the window it came to,
   // (x, y) its position in that window.
   void SetPointer(InputEvent& event, uint32_t windowId, int x, int y) const;
+  // True while the pointer has not left its place on the screen at Show (X11 only).
+  bool PointerStillResting();
 
   SDL_Window* window_ = nullptr;
   // The windows on the monitors the saver does not draw on itself, each with its copy.
@@ -99,5 +101,10 @@ class SdlBackend : public PresentingBackend {
   // the client's windows: that first position is the start, not a move.
   bool pointerEntered_ = false;
   bool entryMotionDue_ = false;  // the motion SDL sends with that entry is still to come
+  // On X11 the pointer's place on the screen as the window was shown: while
+  // it stays there, a motion is the window coming under it (mapped, placed by
+  // the window manager), not a move.
+  bool pointerResting_ = false;
+  int restingX_ = 0, restingY_ = 0;
   int connection_ = -1;  // the X connection's descriptor, for the waits; -1: none
 };

@@ -8,6 +8,7 @@
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/keys.h"
 #include "platform/backend/sdl/sdl_backend.h"
+#include "platform/backend/sdl/x11_window_id.h"
 #include "platform/backend/windows1252.h"
 #include "platform/winuser_codes.h"
 
@@ -91,12 +92,14 @@ bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
       }
       return false;
     case SDL_MOUSEMOTION:
-      if (entryMotionDue_ && sdl.motion.windowID == SDL_GetWindowID(window_)) {
-        entryMotionDue_ = false;
-        return false;
-      }
       event.kind = InputEvent::MouseMove;
       SetPointer(event, sdl.motion.windowID, sdl.motion.x, sdl.motion.y);
+      if (entryMotionDue_ && sdl.motion.windowID == SDL_GetWindowID(window_)) {
+        entryMotionDue_ = false;
+        event.appearing = true;
+      } else {
+        event.appearing = PointerStillResting();
+      }
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -143,6 +146,13 @@ void SdlBackend::SetPointer(InputEvent& event, Uint32 windowId, int x, int y) co
     }
   event.x = Clamp16(FloorDiv(x, scale_));
   event.y = Clamp16(FloorDiv(y, scale_));
+}
+
+bool SdlBackend::PointerStillResting() {
+  if (!pointerResting_) return false;
+  int x = 0, y = 0;
+  pointerResting_ = X11PointerOnScreen(window_, x, y) && x == restingX_ && y == restingY_;
+  return pointerResting_;
 }
 
 POINT SdlBackend::CursorPos() {

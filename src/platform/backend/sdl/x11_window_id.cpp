@@ -24,3 +24,13 @@ int X11ConnectionOf(SDL_Window* window) {
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return -1;
   return ConnectionNumber(info.info.x11.display);
 }
+
+bool X11PointerOnScreen(SDL_Window* window, int& x, int& y) {
+  _XDisplay* display = X11DisplayOf(window);
+  if (!display) return false;
+  Window root, child;
+  int windowX, windowY;
+  unsigned mask;
+  return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY,
+                       &mask);
+}

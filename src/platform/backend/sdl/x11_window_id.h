@@ -12,3 +12,6 @@ _XDisplay* X11DisplayOf(SDL_Window* window);
 // The file descriptor of the X connection behind the window, readable when
 // the server sent something; -1 when the window is not an X window.
 int X11ConnectionOf(SDL_Window* window);
+// Where the pointer is on the screen now, asked of the server (SDL's own
+// answer may be a remembered one); false when the window is not an X window.
+bool X11PointerOnScreen(SDL_Window* window, int& x, int& y);

@@ -103,11 +103,10 @@ void WaylandBackend::PointerEnter(wl_surface* surface, uint32_t serial, double x
   // Where the pointer first comes onto the saver is where it starts: no move.
   // Coming onto another output's surface later is one (the compositor sends
   // no motion for the jump).
-  if (!pointerEntered_) {
-    pointerEntered_ = true;
-    return;
-  }
-  QueueMove();
+  InputEvent move = PointerEvent(InputEvent::MouseMove);
+  move.appearing = !pointerEntered_;
+  pointerEntered_ = true;
+  Queue(move);
 }
 
 InputEvent WaylandBackend::PointerEvent(InputEvent::Kind kind) const {

@@ -9,6 +9,13 @@
 #include "platform/backend/windows1252.h"
 #include "platform/gdi/display.h"
 
+namespace {
+
+// The classic screen, the smallest the saver's layout was made for.
+constexpr int MinimumWidth = 640, MinimumHeight = 480;
+
+}  // namespace
+
 // Events cross as InputEvent::Kind numbers them.
 static_assert(InputEvent::MouseMove == 0 && InputEvent::ButtonDown == 1 && InputEvent::ButtonUp == 2 &&
               InputEvent::KeyDown == 3 && InputEvent::KeyUp == 4 && InputEvent::Text == 5 &&
@@ -97,14 +104,16 @@ EM_ASYNC_JS(int, web_wait, (int timeoutMs), {
   return io.queue.length > 0 ? 1 : 0;
 });
 
-// The canvas's pixels are the screen's: its size on the page is theirs over the pixel ratio.
-EM_JS(void, web_size_canvas, (int width, int height, int scale), {
+// The canvas's pixels, shown on (shownWidth, shownHeight) screen pixels: the
+// screen's own, or fewer when the saver's screen is larger than the page's box.
+EM_JS(void, web_size_canvas, (int width, int height, int scale, int shownWidth, int shownHeight), {
   const canvas = Module.canvas, ratio = window.devicePixelRatio || 1;
   canvas.width = width;
   canvas.height = height;
-  canvas.style.width = (width / ratio) + 'px';
-  canvas.style.height = (height / ratio) + 'px';
+  canvas.style.width = (shownWidth / ratio) + 'px';
+  canvas.style.height = (shownHeight / ratio) + 'px';
   Module.webIo.scale = scale;
+  if (Module.onScreen) Module.onScreen(width / scale, height / scale, scale);
 });
 
 EM_JS(int, web_hidden, (), { return document.hidden ? 1 : 0; });
@@ -155,15 +164,31 @@ bool WebBackend::Open(const BackendOptions& options, std::string& error) {
     error = "the page has no room for the canvas";
     return false;
   }
-  // As --scale=auto does on the desktop: the screen's pixel ratio rounded down.
-  const int scale = options.scale > 0 ? options.scale : std::max(1, size[2] / 100);
+  // As --scale=auto does on the desktop: the screen's pixel ratio rounded
+  // down, but never so far that the saver's screen falls below the classic
+  // 640x480, where the panel would run into the clock (a phone's 390 CSS
+  // pixels at ratio 3 are 1170 screen pixels, at scale 1).
+  int scale = options.scale > 0 ? options.scale : std::max(1, size[2] / 100);
+  auto small = [&](int s) {
+    return LogicalLength(size[0], s) < MinimumWidth || LogicalLength(size[1], s) < MinimumHeight;
+  };
+  if (options.scale <= 0)
+    while (scale > 1 && small(scale)) --scale;
   int width = LogicalLength(size[0], scale), height = LogicalLength(size[1], scale);
+  int shownWidth = width * scale, shownHeight = height * scale;
   if (!options.fullscreen && options.width > 0 && options.height > 0) {
-    width = options.width;
-    height = options.height;
+    width = shownWidth = options.width;
+    height = shownHeight = options.height;
+    shownWidth *= scale;
+    shownHeight *= scale;
+  } else if (width < MinimumWidth || height < MinimumHeight) {
+    // Still too small: a 640x480 screen of the box's shape, shown scaled down in it.
+    const double grow = std::max(double(MinimumWidth) / width, double(MinimumHeight) / height);
+    width = std::max(MinimumWidth, int(std::ceil(width * grow - 1e-9)));
+    height = std::max(MinimumHeight, int(std::ceil(height * grow - 1e-9)));
   }
   scale_ = scale;
-  web_size_canvas(width * scale, height * scale, scale);
+  web_size_canvas(width * scale, height * scale, scale, shownWidth, shownHeight);
   InitDisplay(width, height, options.depth > 0 ? options.depth : 24);
   SetPresentationRate(options.presentationsPerSecond);
   SetScale(scale);
