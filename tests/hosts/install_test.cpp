@@ -12,6 +12,12 @@ std::string BuildDir() {
   return std::filesystem::absolute(TemporaBinary()).parent_path().string();
 }
 
+// Installs and packages of the one build tree take turns: cpack runs the
+// tree's preinstall step, and two at once can meet there.
+std::string InTurn(const std::string& command) {
+  return "flock " + BuildDir() + "/install-tests.lock sh -c '" + command + "'";
+}
+
 std::string CommandOutput(const std::string& command) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return "";
@@ -64,7 +70,7 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
   if (!XvfbServer::ProgramExists("cmake")) GTEST_SKIP() << "cmake is missing";
   TempDir dir;
   const std::string prefix = dir / "P";
-  ASSERT_EQ(std::system(("cmake --install " + BuildDir() + " --prefix " + prefix + " >/dev/null").c_str()), 0);
+  ASSERT_EQ(std::system(InTurn("cmake --install " + BuildDir() + " --prefix " + prefix + " >/dev/null").c_str()), 0);
   EXPECT_EQ(FilesUnder(prefix), Layout);
   // The daemon's hack is the program itself; xsecurelock's module runs it in host mode.
   EXPECT_EQ(std::filesystem::read_symlink(prefix + "/libexec/xscreensaver/tempora"), "../../bin/tempora");
@@ -128,7 +134,7 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
 // The first of the tools that is not installed, or "" when all are.
 // The package built by cpack into dir: its path, "" when none came out.
 std::string BuildPackage(const TempDir& dir) {
-  if (std::system(("cd " + BuildDir() + " && cpack -G DEB -B " + dir.path() + " >/dev/null 2>&1").c_str()) != 0)
+  if (std::system(InTurn("cd " + BuildDir() + " && cpack -G DEB -B " + dir.path() + " >/dev/null 2>&1").c_str()) != 0)
     return "";
   const std::string deb = dir / ("tempora_" TEMPORA_VERSION "_amd64.deb");
   return std::filesystem::exists(deb) ? deb : "";
