@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iostream>
 #include <memory>
 
 #include "hosts/host_fixture.h"
@@ -29,6 +30,16 @@ struct Shot {
 
 class CompositorSession : public ::testing::Test {
  protected:
+  // A failure shows what the compositor and the session's tools said.
+  void TearDown() override {
+    if (!HasFailure()) return;
+    for (const std::string& log : {CompositorLog(), user_.Home() + "/tools.log"}) {
+      const std::string text = ReadFile(log);
+      std::cerr << "--- " << log << " (last lines)\n"
+                << text.substr(text.size() > 4000 ? text.size() - 4000 : 0) << "\n";
+    }
+  }
+
   // The runtime folder, the user's alone; false when it cannot be made.
   bool MakeRuntime() {
     runtime_ = user_.Home() + "/run";
