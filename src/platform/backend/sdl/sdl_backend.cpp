@@ -8,6 +8,7 @@
 
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/x11_window_id.h"
+#include "platform/backend/x11/black_background.h"
 #include "platform/backend/x11/desktop.h"
 #include "platform/backend/x11/display_lost.h"
 #include "platform/backend/x11/x_errors.h"
@@ -194,7 +195,11 @@ SDL_Window* SdlBackend::MakeSaverWindow() {
   SDL_Window* window = SDL_CreateWindow(title_.c_str(), x, y, place_.width, place_.height, flags);
   SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, nullptr);
   if (window)
-    if (unsigned long id = X11WindowOf(window)) CountAsOwnWindow(id);
+    if (unsigned long id = X11WindowOf(window)) {
+      CountAsOwnWindow(id);
+      // A lock's windows never show what an exposure uncovered, not even until the next frame.
+      if (place_.locked) SetBlackBackground(X11DisplayOf(window), id);
+    }
   return window;
 }
 
@@ -209,7 +214,10 @@ SDL_Window* SdlBackend::MakeOtherWindow(const MonitorRect& m) {
   SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, nullptr);
   SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
   if (w)
-    if (unsigned long id = X11WindowOf(w)) CountAsOwnWindow(id);
+    if (unsigned long id = X11WindowOf(w)) {
+      CountAsOwnWindow(id);
+      if (place_.locked) SetBlackBackground(X11DisplayOf(w), id);
+    }
   return w;
 }
 
