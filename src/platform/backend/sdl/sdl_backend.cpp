@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/x11_window_id.h"
@@ -226,7 +229,7 @@ bool SdlBackend::OpenOtherMonitors(std::string& error) {
     if (i == PrimaryMonitor(monitors_)) continue;
     const MonitorRect& m = monitors_[i];
     if (SDL_Window* w = MakeOtherWindow(m))
-      others_.push_back({w, m.x, m.y, m.width, m.height});
+      others_.push_back({w, m.x, m.y, m.width, m.height, i});
     else
       error = "cannot create the window of monitor " + std::to_string(i) + ": " + SDL_GetError();
   }
@@ -239,6 +242,30 @@ void SdlBackend::ShowOtherWindow(SDL_Window* window) {
   if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window);
+  }
+}
+
+void SdlBackend::StartCopy(OtherWindow& other) {
+  if (unsigned long id = X11WindowOf(other.window))
+    if (copies_.Start(id, scale_)) other.copy = copies_.Processes().back();
+}
+
+void SdlBackend::CheckCopies() {
+  if (copies_.Processes().empty()) return;
+  for (const auto& ended : copies_.TakeEnded()) {
+    const pid_t pid = ended.first;
+    const int status = ended.second;
+    auto it = std::find_if(others_.begin(), others_.end(), [&](const OtherWindow& o) { return o.copy == pid; });
+    // One whose window was made again ended with the old window.
+    if (it == others_.end()) continue;
+    it->copy = -1;
+    if (WIFSIGNALED(status))
+      ReportFailure(nullptr, "the clock of monitor %zu ended by signal %d (%s); the monitor is black", it->monitor,
+                    WTERMSIG(status), strsignal(WTERMSIG(status)));
+    else
+      ReportFailure(nullptr, "the clock of monitor %zu ended with code %d; the monitor is black", it->monitor,
+                    WEXITSTATUS(status));
+    ShowOtherWindow(it->window);
   }
 }
 
@@ -281,11 +308,11 @@ void SdlBackend::RemakeWindow(unsigned long gone) {
     SDL_DestroyWindow(other.window);
     // The copy drawing into the old window ends with it; a new one draws into the new.
     other.window = MakeOtherWindow({other.x, other.y, other.width, other.height, false});
+    other.copy = -1;
     if (!other.window) return;
     ShowOtherWindow(other.window);
-    const unsigned long now = X11WindowOf(other.window);
-    lock_.Replace(gone, now);
-    copies_.Start(now, scale_);
+    lock_.Replace(gone, X11WindowOf(other.window));
+    StartCopy(other);
   }
 }
 
@@ -301,8 +328,7 @@ void SdlBackend::Show() {
   fullscreenPending_ = fullscreenLater_;
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
   RestartPacing();
-  for (const OtherWindow& other : others_)
-    if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, scale_);
+  for (OtherWindow& other : others_) StartCopy(other);
   if (place_.locked && x11_) StartLock();
 }
 
