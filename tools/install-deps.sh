@@ -14,7 +14,7 @@ packages=(
   xfonts-base  # the core font of SDL's native message box
   libx11-dev libxext-dev libxrandr-dev  # the host backend: Xlib and MIT-SHM; the monitor list
   libxcomposite-dev libxfixes-dev libxi-dev  # the lock: its windows in the composite overlay window, every master device grabbed
-  xinput  # the lock tests make a second master keyboard
+  xinput libxtst-dev  # the lock tests make a second master keyboard and type through its XTEST device
   picom  # the lock tests: a compositing manager starting and ending under the protected saver
   xscreensaver xscreensaver-data xsecurelock x11-xserver-utils  # the real hosts, xrandr
   dpkg-dev file  # cpack's shlibdeps; CPackDeb needs file

@@ -12,6 +12,14 @@
 #include "settings/scramble.h"
 #include "support/program.h"
 #include "support/root_sampler.h"
+
+#define Window XWindow
+#define Display XDisplay
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#undef Window
+#undef Display
 #include "support/x11_client.h"
 #include "support/xvfb.h"
 
@@ -373,6 +381,54 @@ TEST_F(WithoutManager, NothingRaisedOverTheSaverShowsForAnInstant) {
                                     << " pictures show what lies beneath after " << action.what;
     EXPECT_EQ(HoldsAfter(1), "") << "after " << action.what << "\n" << Output();
   }
+  EXPECT_EQ(EndWithThePassword(), 0) << Output();
+}
+
+TEST_F(WithoutManager, KeysOfAMasterKeyboardMadeLaterReachNothingButTheSaver) {
+  StartServer(Manager{"", nullptr}, 800, 1);
+  if (HasFatalFailure() || IsSkipped()) return;
+  SKIP_OR_FAIL(MissingProgram({"xinput"}));
+  XDisplay* x = client_->display();
+  StartSaver(true);
+  ASSERT_EQ(HoldsAfter(1), "") << Output();
+  // A second keyboard and pointer, as a second seat at the same screen has them.
+  ASSERT_TRUE(xvfb_.Run("xinput create-master second"));
+  const std::string id = xvfb_.Output("xinput list --id-only 'second keyboard'");
+  ASSERT_FALSE(id.empty());
+  const int keyboard = std::stoi(id);
+  // Its keys would go to the window beneath.
+  XISetFocus(x, keyboard, beneath_, CurrentTime);
+  // Held by the saver once it has heard of it: our own grab is refused.
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_KeyPress);
+  XIEventMask mask{keyboard, int(sizeof bits), bits};
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const int r = XIGrabDevice(x, keyboard, client_->Root(), CurrentTime, None, GrabModeAsync,
+                                   GrabModeAsync, False, &mask);
+        if (r == GrabSuccess) XIUngrabDevice(x, keyboard, CurrentTime);
+        XSync(x, False);
+        return r == AlreadyGrabbed;
+      },
+      5))
+      << "the new master keyboard was never held";
+  // Five keys through its own fake keyboard.
+  const std::string fake = xvfb_.Output("xinput list --id-only 'second XTEST keyboard'");
+  ASSERT_FALSE(fake.empty());
+  XDevice* device = XOpenDevice(x, XID(std::stoul(fake)));
+  ASSERT_NE(device, nullptr);
+  client_->TakeKeyPresses(beneath_);
+  for (const char* key : {"a", "b", "c", "d", "e"}) {
+    const unsigned code = XKeysymToKeycode(x, XStringToKeysym(key));
+    XTestFakeDeviceKeyEvent(x, device, code, True, nullptr, 0, CurrentTime);
+    XTestFakeDeviceKeyEvent(x, device, code, False, nullptr, 0, CurrentTime);
+  }
+  XSync(x, False);
+  XCloseDevice(x, device);
+  // What the server delivered before the saver read anything of it.
+  XSync(x, False);
+  EXPECT_EQ(client_->TakeKeyPresses(beneath_), 0) << "keys of the new master reached the window beneath";
+  EXPECT_EQ(HoldsAfter(1), "") << Output();
   EXPECT_EQ(EndWithThePassword(), 0) << Output();
 }
 
