@@ -65,6 +65,8 @@ void X11ScreenLock::UseOverlay(bool use) {
   parent_ = root_;
   if (backdrop_) XReparentWindow(display_, backdrop_, root_, 0, 0);
   for (const Placed& p : windows_) XReparentWindow(display_, p.window, root_, p.x, p.y);
+  if (obscurer_) XDestroyWindow(display_, obscurer_);
+  obscurer_ = 0;
   XSelectInput(display_, overlay_, NoEventMask);
   if (shape_) XShapeSelectInput(display_, overlay_, NoEventMask);
   XCompositeReleaseOverlayWindow(display_, root_);
@@ -83,16 +85,39 @@ void X11ScreenLock::Stop() {
   windows_.clear();
 }
 
-void X11ScreenLock::MakeBackdrop() {
+unsigned long X11ScreenLock::MakeBlackWindow(unsigned long parent) {
   const int screen = DefaultScreen(display_);
   XSetWindowAttributes set{};
   set.override_redirect = True;
   set.background_pixel = BlackPixel(display_, screen);
-  backdrop_ = XCreateWindow(display_, parent_, 0, 0, unsigned(DisplayWidth(display_, screen)),
-                            unsigned(DisplayHeight(display_, screen)), 0, CopyFromParent,
-                            InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &set);
-  CountAsOwnWindow(backdrop_);
-  XMapWindow(display_, backdrop_);
+  const Window w = XCreateWindow(display_, parent, 0, 0, unsigned(DisplayWidth(display_, screen)),
+                                 unsigned(DisplayHeight(display_, screen)), 0, CopyFromParent, InputOutput,
+                                 CopyFromParent, CWOverrideRedirect | CWBackPixel, &set);
+  CountAsOwnWindow(w);
+  XMapWindow(display_, w);
+  return w;
+}
+
+void X11ScreenLock::MakeBackdrop() { backdrop_ = MakeBlackWindow(parent_); }
+
+void X11ScreenLock::KeepObscurer(int width, int height) {
+  XWindowAttributes a{};
+  if (!obscurer_ || !XGetWindowAttributes(display_, obscurer_, &a)) {
+    obscurer_ = MakeBlackWindow(root_);
+    return;
+  }
+  if (ParentOf(obscurer_) != root_) XReparentWindow(display_, obscurer_, root_, 0, 0);
+  if (a.x != 0 || a.y != 0 || a.width != width || a.height != height || a.border_width)
+    XMoveResizeWindow(display_, obscurer_, 0, 0, unsigned(width), unsigned(height));
+  if (a.map_state == IsUnmapped) XMapWindow(display_, obscurer_);
+  Unshape(obscurer_);
+  Window rootOf = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, root_, &rootOf, &parent, &children, &count)) {
+    const bool top = count > 0 && children[count - 1] == obscurer_;
+    if (children) XFree(children);
+    if (!top) XRaiseWindow(display_, obscurer_);
+  }
 }
 
 void X11ScreenLock::Replace(unsigned long gone, unsigned long now) {
@@ -171,6 +196,7 @@ X11ScreenLock::Repair X11ScreenLock::Keep() {
       XMoveResizeWindow(display_, overlay_, 0, 0, unsigned(root.width), unsigned(root.height));
     if (a.map_state == IsUnmapped) XMapWindow(display_, overlay_);
     Unshape(overlay_);
+    KeepObscurer(root.width, root.height);
   }
   if (!XGetWindowAttributes(display_, backdrop_, &a)) {
     MakeBackdrop();
