@@ -384,6 +384,56 @@ TEST_F(WithoutManager, NothingRaisedOverTheSaverShowsForAnInstant) {
   EXPECT_EQ(EndWithThePassword(), 0) << Output();
 }
 
+// What window managers do of their own accord shows nothing either: icewm
+// mapping new windows (each framed and raised), herbstluftwm toggling full screen.
+TEST_F(ScreenLock, WindowManagersRaisingWindowsOfTheirOwnShowNothingForAnInstant) {
+  const struct {
+    Manager manager;
+    std::function<void()> act;
+  } cases[] = {
+      {{"icewm", nullptr},
+       [&] {
+         for (int i = 0; i < 8; ++i) {
+           const XWindow w = client_->MapWindow("newcomer", 50 + 20 * i, 50, 300, 200);
+           XSetWindowBackground(client_->display(), w, Beneath);
+           XClearWindow(client_->display(), w);
+           XSync(client_->display(), False);
+           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         }
+       }},
+      {{"herbstluftwm", nullptr},
+       [&] {
+         for (int i = 0; i < 8; ++i) {
+           xvfb_.Run("herbstclient fullscreen toggle");
+           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.manager.name);
+    SKIP_OR_FAIL(MissingProgram({c.manager.name}));
+    xvfb_.Stop();
+    StartServer(c.manager, 800, 1);
+    if (HasFatalFailure() || IsSkipped()) return;
+    StartSaver(true);
+    ASSERT_EQ(HoldsAfter(1), "") << Output();
+    {
+      RootSampler sampler(xvfb_.Display(), Beneath);
+      ASSERT_TRUE(sampler.Running()) << "no MIT-SHM picture of the screen";
+      c.act();
+      const long before = sampler.Taken();
+      ASSERT_TRUE(WaitUntil([&] { return sampler.Taken() > before + 20; }, 10));
+      EXPECT_EQ(sampler.Showing(), 0) << sampler.Showing() << " of " << sampler.Taken()
+                                      << " pictures show what lies beneath";
+    }
+    EXPECT_EQ(HoldsAfter(1), "") << Output();
+    EXPECT_EQ(EndWithThePassword(), 0) << Output();
+    saver_.reset();
+    EndManager();
+    client_.reset();
+  }
+}
+
 TEST_F(WithoutManager, KeysOfAMasterKeyboardMadeLaterReachNothingButTheSaver) {
   StartServer(Manager{"", nullptr}, 800, 1);
   if (HasFatalFailure() || IsSkipped()) return;
