@@ -4,6 +4,7 @@
 
 #include "framework/application.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/systime.h"
 #include "platform/user/messagebox.h"
 #include "settings/profile.h"
 #include "settings/scramble.h"
@@ -95,8 +96,61 @@ std::optional<std::string> AskForNewPassword(WindowObject* owner) {
   return typed;
 }
 
-std::optional<std::string> AskForPassword(WindowObject* owner) {
+std::optional<std::string> AskForPassword(WindowObject* owner, int64_t waitUntil) {
   std::optional<std::string> typed;
-  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(owner, "PASSCHECK_DLG", typed));
+  TheApplication()->RunModal(std::make_unique<PasswordCheckDialog>(owner, "PASSCHECK_DLG", typed, waitUntil));
   return typed;
+}
+
+PasswordCheckDialog::PasswordCheckDialog(WindowObject* parent, const std::string& resourceName,
+                                         std::optional<std::string>& typed, int64_t waitUntil)
+    : PasswordDialog(parent, resourceName, typed), waitUntil_(waitUntil) {
+  // OK (Return, or a click) takes nothing while the wait lasts.
+  OnCommand(IDOK, [this] {
+    if (waitText_) return;
+    typed_ = TypedPassword(hwnd_);
+    DialogObject::Ok();
+  });
+  On(WM_TIMER, [this](WPARAM, LPARAM) -> LRESULT {
+    ShowWait();
+    return 0;
+  });
+}
+
+void PasswordCheckDialog::AfterCreate() {
+  PasswordDialog::AfterCreate();
+  if (GetTickCount() >= waitUntil_) return;
+  HWND field = GetDlgItem(hwnd_, IdPassword);
+  RECT r{};
+  GetWindowRect(field, r);
+  POINT at{r.left, r.top};
+  ScreenToClient(hwnd_, at);
+  waitText_ = CreateWindow("Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, at.x, at.y + 2,
+                           r.right - r.left, r.bottom - r.top - 2, hwnd_);
+  // Nothing typed reaches the field while it is away: it has neither the focus nor the input.
+  ShowWindow(field, SW_HIDE);
+  EnableWindow(field, FALSE);
+  SetFocus(hwnd_);
+  ShowWait();
+}
+
+void PasswordCheckDialog::ShowWait() {
+  if (!waitText_) return;
+  const int64_t left = waitUntil_ - GetTickCount();
+  if (left > 0) {
+    const int64_t seconds = (left + 999) / 1000;
+    const std::string text = "Wait " + std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+    if (GetWindowTextString(waitText_) != text) SetWindowText(waitText_, text);
+    // Again when the count goes down, and when the wait ends.
+    SetTimer(hwnd_, 1, UINT((left - 1) % 1000 + 1));
+    return;
+  }
+  KillTimer(hwnd_, 1);
+  DestroyWindow(waitText_);
+  waitText_ = nullptr;
+  HWND field = GetDlgItem(hwnd_, IdPassword);
+  EnableWindow(field, TRUE);
+  SetWindowText(field, "");
+  ShowWindow(field, SW_SHOW);
+  SetFocus(field);
 }

@@ -44,13 +44,25 @@ class PasswordSetDialog : public PasswordDialog {
 };
 
 // Asks for the password before the saver may close. Cancel leaves `typed` as
-// it was.
+// it was. Until `waitUntil` (GetTickCount) it takes no password: the field
+// gives way to "Wait N seconds", counting down, and what is typed meanwhile
+// is dropped; Cancel still works.
 class PasswordCheckDialog : public PasswordDialog {
  public:
-  using PasswordDialog::PasswordDialog;
+  PasswordCheckDialog(WindowObject* parent, const std::string& resourceName,
+                      std::optional<std::string>& typed, int64_t waitUntil = 0);
+  void AfterCreate() override;
+
+ private:
+  // Shows what is left of the wait, or ends it.
+  void ShowWait();
+
+  int64_t waitUntil_;
+  HWND waitText_ = nullptr;  // "Wait N seconds", in the field's place while waiting
 };
 
 // Run modally, owned by `owner`: the scrambled form of what OK took, or
 // nothing after Cancel or a close.
 std::optional<std::string> AskForNewPassword(WindowObject* owner);  // PASSGET_DLG
-std::optional<std::string> AskForPassword(WindowObject* owner);     // PASSCHECK_DLG
+std::optional<std::string> AskForPassword(WindowObject* owner,      // PASSCHECK_DLG
+                                          int64_t waitUntil = 0);

@@ -164,7 +164,9 @@ class CompositorSession : public ::testing::Test {
     // Asked again, the right one ends the run: a window that opens meanwhile
     // stays beneath and takes no key.
     ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
-    ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 10000; }));
+    // The dialog as it was the first time: the wait that a wrong password
+    // makes ("Wait 1 second" in the field's place) is over.
+    ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) == asking; }));
     ASSERT_TRUE(client_->ShowWindow(WindowPixel));
     ASSERT_EQ(Run({"wtype", "-s", "300", "OWL"}), 0);
     ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);

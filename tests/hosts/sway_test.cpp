@@ -26,6 +26,8 @@ class Sway : public CompositorSession {
     // XWayland, whose display and lock files a killed sway would leave behind.
     user_.WriteHomeFile("sway.conf",
                         "xwayland disable\n"
+                        // A binding of the compositor's own that runs a program.
+                        "bindsym Ctrl+Alt+k exec touch " + user_.Home() + "/bound\n"
                         "output HEADLESS-1 resolution 640x480 position 0 0 bg #3050a0 solid_color\n"
                         "output HEADLESS-2 resolution 800x600 position 640 0 bg #3050a0 solid_color\n");
     ASSERT_TRUE(StartCompositor({"sway", "-c", user_.Home() + "/sway.conf"},
@@ -126,6 +128,28 @@ TEST_F(Sway, ThePointerEnteringStaysAMoveEnds) {
 
 // The first keyboard types as soon as it appears: its keys may be lost, never the saver.
 TEST_F(Sway, AProtectedSaverAsksAndOnlyTheRightPasswordEndsIt) { ExpectOnlyTheRightPasswordEnds(true); }
+
+TEST_F(Sway, TheCompositorsBindingsDoNotRunUnderTheProtectedSaver) {
+  const std::string bound = user_.Home() + "/bound";
+  const std::vector<std::string> ctrlAltK = {"wtype", "-s", "300", "-M", "ctrl", "-M", "alt", "k", "-m", "alt", "-m", "ctrl"};
+  // Without the saver the binding runs.
+  ASSERT_EQ(Run(ctrlAltK), 0);
+  ASSERT_TRUE(WaitUntil(20, [&] { return std::filesystem::exists(bound); })) << ReadFile(CompositorLog());
+  std::filesystem::remove(bound);
+  WriteSettings("OWL");
+  const pid_t saver = StartSaver({"/s"});
+  ASSERT_TRUE(WaitUntil(20, [&] { return Drawn(); })) << ReadFile(SaverLog());
+  // The keys go to the saver, which asks for the password, and not to the binding.
+  ASSERT_EQ(Run(ctrlAltK), 0);
+  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 10000; }))
+      << (std::filesystem::exists(bound) ? "the binding ran instead\n" : "") << ReadFile(SaverLog());
+  ASSERT_EQ(Run(ctrlAltK), 0);
+  ASSERT_EQ(Run({"wtype", "-s", "300", "OWL"}), 0);
+  ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
+  EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
+  EXPECT_FALSE(std::filesystem::exists(bound)) << "the binding ran under the protected saver";
+  ExpectACleanLog();
+}
 
 TEST_F(Sway, TheConfigurationDialogTakesItsKeys) {
   WriteSettings("");

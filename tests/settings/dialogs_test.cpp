@@ -9,6 +9,7 @@
 #include "framework/application.h"
 #include "platform/backend/headless/headless_backend.h"
 #include "platform/kernel/profile.h"
+#include "platform/kernel/systime.h"
 #include "platform/user/dialog_fixture.h"
 #include "platform/user/drawn_messagebox.h"
 #include "settings/password_prompt.h"
@@ -55,12 +56,17 @@ class SettingsDialogs : public DialogFixture {
     file_ = dir_ / "tempora/CONTROL.INI";
     SetSettingsFile(file_);
     UseDrawnMessageBoxes();
+    // The wait after a wrong password runs on this clock: a hundredth a frame.
+    SetTimeSource(clock_);
   }
   void TearDown() override {
     app_.reset();
     DialogFixture::TearDown();
     SetSettingsFile(DefaultSettingsFile());
+    SetTimeSource(nullptr);
   }
+  // The clock moves on by `seconds`.
+  void Later(double seconds) { clock_->SetFrame(clock_->Frame() + int64_t(seconds * 100)); }
   ConfigDialog* OpenConfig() {
     auto dialog = std::make_unique<ConfigDialog>(AppTitle, "CONFIG_DLG");
     ConfigDialog* d = dialog.get();
@@ -90,6 +96,8 @@ class SettingsDialogs : public DialogFixture {
   TempDir dir_;
   std::string file_;
   std::unique_ptr<TestApp> app_ = std::make_unique<TestApp>();
+  std::shared_ptr<ScriptedClock> clock_ =
+      std::make_shared<ScriptedClock>(DateOfDay{2026, 12, 22, 2}, TimeOfDay{12, 0, 0, 0}, 1);
 };
 
 TEST_F(SettingsDialogs, TheCheckBoxShowsTheStoredSetting) {
@@ -316,6 +324,8 @@ TEST_F(SettingsDialogs, APromptRemembersTheLastAttempt) {
       {"wrong again", {[] { Typed("falcon"); }, [] { Press(VK_RETURN); }, dismiss}, false, 4},
   };
   for (const auto& p : prompts) {
+    // Past the wait that any wrong password before makes.
+    Later(31);
     Script(p.turns);
     EXPECT_EQ(prompt.Check(saver, Scramble("Kestrel")), p.right) << p.what;
     ASSERT_EQ(MessageBoxesShown().size(), p.alerts) << p.what;
@@ -344,11 +354,67 @@ TEST_F(SettingsDialogs, TheRightPasswordClosesTheSaverAfterAWrongOneAndCancel) {
   saver->RequestClose(WM_KEYDOWN);
   EXPECT_EQ(MessageBoxesShown().size(), 2u);
   EXPECT_NE(app_->MainWindow(), nullptr) << "refused twice, the saver goes on";
+  Later(1);
   Script({[] { Typed("Kestrel"); }, [] { Press(VK_RETURN); }});
   saver->RequestClose(WM_KEYDOWN);
   Pump();
   EXPECT_EQ(app_->MainWindow(), nullptr) << "the right password closes it";
   EXPECT_EQ(MessageBoxesShown().size(), 2u);
+}
+
+// The text in the open password dialog's place of the field while it waits; "" when it takes a password.
+std::string WaitShown() {
+  HWND focus = GetFocus();
+  HWND dialog = focus && IsDialog(focus) ? focus : GetParent(focus);
+  for (HWND child : ChildWindows(dialog))
+    if (GetClassName(child) == "Static" && GetWindowTextString(child).rfind("Wait ", 0) == 0)
+      return IsWindowShown(GetDlgItem(dialog, IdPassword)) ? "both shown" : GetWindowTextString(child);
+  return IsWindowShown(GetDlgItem(dialog, IdPassword)) ? "" : "no field";
+}
+
+TEST_F(SettingsDialogs, EachWrongPasswordInARowMakesTheNextWaitLonger) {
+  StorePassword("Kestrel", true);
+  TestSaver* saver = OpenSaver();
+  PasswordPrompt prompt;
+  std::vector<std::string> seen;
+  const auto see = [&] { seen.push_back(WaitShown()); };
+  // 1 s after the first, doubling, at most 30 s.
+  const struct {
+    double wait;
+    const char* shown;
+  } waits[] = {{1, "Wait 1 second"}, {2, "Wait 2 seconds"}, {4, "Wait 4 seconds"}, {8, "Wait 8 seconds"},
+               {16, "Wait 16 seconds"}, {30, "Wait 30 seconds"}, {30, "Wait 30 seconds"}};
+  // The first wrong one: no wait before it.
+  Script({see, [] { Typed("falcon"); }, [] { Press(VK_RETURN); }, [] { Press(VK_RETURN); }});
+  EXPECT_FALSE(prompt.Check(saver, Scramble("Kestrel")));
+  EXPECT_EQ(seen, std::vector<std::string>{""});
+  for (const auto& w : waits) {
+    SCOPED_TRACE(w.shown);
+    seen.clear();
+    // The right password typed and entered during the wait is dropped; the
+    // wrong one typed after it is a guess.
+    Script({see, [] { Typed("Kestrel"); }, [] { Press(VK_RETURN); }, [&] { Later(w.wait - 0.01); }, see,
+            [&] { Later(0.01); }, see, [] { Typed("falcon"); }, [] { Press(VK_RETURN); },
+            [] { Press(VK_RETURN); }});
+    const size_t alerts = MessageBoxesShown().size();
+    EXPECT_FALSE(prompt.Check(saver, Scramble("Kestrel")));
+    EXPECT_EQ(seen, (std::vector<std::string>{w.shown, "Wait 1 second", ""}));
+    EXPECT_EQ(MessageBoxesShown().size(), alerts + 1);
+  }
+  // The right one after the last wait ends them: the next wrong one waits 1 s again.
+  Later(30);
+  Script({[] { Typed("kestrel"); }, [] { Press(VK_RETURN); }});
+  EXPECT_TRUE(prompt.Check(saver, Scramble("Kestrel")));
+  Script({[] { Typed("falcon"); }, [] { Press(VK_RETURN); }, [] { Press(VK_RETURN); }});
+  EXPECT_FALSE(prompt.Check(saver, Scramble("Kestrel")));
+  // What was typed during the wait is not kept for after it: Return then finds the
+  // field empty, which is no guess (no alert).
+  seen.clear();
+  Script({see, [] { Typed("Kestrel"); }, [&] { Later(1); }, see, [] { Press(VK_RETURN); }});
+  const size_t alerts = MessageBoxesShown().size();
+  EXPECT_FALSE(prompt.Check(saver, Scramble("Kestrel")));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Wait 1 second", ""}));
+  EXPECT_EQ(MessageBoxesShown().size(), alerts);
 }
 
 TEST_F(SettingsDialogs, CancelOrAnEmptyFieldFirstShowsNoAlert) {

@@ -68,7 +68,7 @@ TEST_F(DisplayLost, TheRunEndsWithCodeOneAndTheLockIsFree) {
     ASSERT_EQ(xvfb.Start(640, 480), "");
     auto saver = Start(xvfb, c.args);
     {
-      X11Client client(xvfb.Display());
+      X11Client client(xvfb.Display(), c.askPassword);
       ASSERT_TRUE(WaitUntil([&] { return Shows(client, c.shown); }, 20)) << xvfb.Output("xwininfo -root -tree")
           << ReadFile(dir_ / "output.txt");
       if (c.askPassword) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "settings/scramble.h"
@@ -74,6 +75,16 @@ bool Alive(pid_t pid) {
 }
 
 void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+// Polls `done` every 20 ms until it holds or `seconds` have passed; the last answer.
+bool WaitUntilTrue(const std::function<bool()>& done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (done()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    Sleep(0.02);
+  }
+}
 
 class MonitorsXvfb : public ::testing::Test {
  protected:
@@ -226,6 +237,31 @@ TEST_F(MonitorsXvfb, TheCopiesNeverOutliveACrashedSaver) {
   saver->Wait(5);
   for (int i = 0; i < 40 && Alive(copy); ++i) Sleep(0.05);
   EXPECT_FALSE(Alive(copy));
+}
+
+TEST_F(MonitorsXvfb, AKilledCopyIsReapedAtOnceAndSaidAndItsMonitorIsBlack) {
+  SplitInTwo();
+  if (IsSkipped() || HasFatalFailure()) return;
+  WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("kestrel") +
+                                      "\n[Tempora, the Screen Saver]\nPWProtected=1\n");
+  auto saver = Start({"--ini=" + dir_ / "CONTROL.INI", "/s"});
+  const auto [copy, window] = TheCopy(saver->pid());
+  ASSERT_GT(copy, 0) << ReadFile(dir_ / "output.txt");
+  ASSERT_TRUE(WaitUntilTrue([&] { return Screenshot().Count(Face, 800, 1600) > 1000; }, 10)) << "the copy never drew";
+  kill(copy, SIGKILL);
+  // Reaped: not even a zombie is left of it.
+  const std::string proc = "/proc/" + std::to_string(copy);
+  EXPECT_TRUE(WaitUntilTrue([&] { return !std::filesystem::exists(proc); }, 1)) << "a zombie stays";
+  const std::string said = "tempora: the clock of monitor 1 ended by signal 9 (Killed); the monitor is black\n";
+  EXPECT_TRUE(WaitUntilTrue([&] { return ReadFile(dir_ / "output.txt").find(said) != std::string::npos; }, 1))
+      << ReadFile(dir_ / "output.txt");
+  // Black, and so it stays; the saver and its clock on the primary go on.
+  EXPECT_TRUE(WaitUntilTrue([&] { return Screenshot().Count(RGBColour{0, 0, 0}, 800, 1600) == 800 * 600; }, 5));
+  Sleep(0.5);
+  const Shot after = Screenshot();
+  EXPECT_EQ(after.Count(RGBColour{0, 0, 0}, 800, 1600), 800 * 600);
+  EXPECT_GT(after.Count(Face, 0, 800), 1000);
+  EXPECT_TRUE(saver->Running());
 }
 
 TEST_F(MonitorsXvfb, OneWindowGoesToTheMonitorAsked) {

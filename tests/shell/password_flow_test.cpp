@@ -92,24 +92,27 @@ TEST_F(PasswordFlow, ConfigureSetsThePasswordAtOnce) {
 
 TEST_F(PasswordFlow, TheSaverAsksAndClosesOnTheRightPassword) {
   const std::string ini = Stored("Kestrel") + Protection(true);
-  // Wrong first: the alert, dismissed; then the password in other letter case.
+  // Wrong first: the alert, dismissed; then, once the second's wait after it
+  // is over (100 frames of a hundredth), the password in other letter case.
   FlowRun run = Run({"/s"}, ini,
                     "5 move 100 100\n7 text falcon\n8 key Return\n10 key Return\n"
-                    "12 move 101 100\n14 text kESTREL\n15 key Return\n");
+                    "112 move 101 100\n114 text kESTREL\n115 key Return\n",
+                    200);
   EXPECT_EQ(run.exitCode, 0) << run.output;
   EXPECT_TRUE(Has(run.dump, "\"ended\": \"closed\"")) << run.dump;
   EXPECT_TRUE(Has(run.dump, "\"dialogs\": [\"PASSCHECK_DLG\", \"PASSCHECK_DLG\"]")) << run.dump;
   EXPECT_TRUE(Has(run.dump,
                   "\"message_boxes\": [{\"caption\": \"Alert\", \"text\": \"Invalid password.\"}]"))
       << run.dump;
-  EXPECT_TRUE(Has(run.dump, "\"frames\": 16")) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"frames\": 116")) << run.dump;
   EXPECT_EQ(run.ini, ini) << "the saver writes nothing";
 
   // Wrong, then Cancel: the alert again, since Cancel keeps the wrong entry; then right.
   FlowRun cancelled = Run({"/s"}, ini,
                           "5 move 100 100\n7 text falcon\n8 key Return\n10 key Return\n"
                           "12 move 101 100\n14 key Escape\n16 key Return\n"
-                          "18 move 102 100\n20 text kestrel\n21 key Return\n");
+                          "118 move 102 100\n120 text kestrel\n121 key Return\n",
+                          200);
   EXPECT_EQ(cancelled.exitCode, 0) << cancelled.output;
   EXPECT_TRUE(Has(cancelled.dump, "\"ended\": \"closed\"")) << cancelled.dump;
   EXPECT_TRUE(Has(cancelled.dump,
@@ -130,6 +133,39 @@ TEST_F(PasswordFlow, TheSaverAsksAndClosesOnTheRightPassword) {
   FlowRun longer = Run({"/s"}, Stored(forty.substr(0, 39)) + Protection(true),
                        "5 down left\n7 text " + forty + "XYZ\n8 key Return\n");
   EXPECT_TRUE(Has(longer.dump, "\"ended\": \"closed\"")) << longer.dump;
+}
+
+TEST_F(PasswordFlow, WrongPasswordsInARowAreSlowedAndTheRightOneStillCloses) {
+  const std::string ini = Stored("Kestrel") + Protection(true);
+  // A quarter of a second a frame. Every 1.5 s for the first minute a guess is
+  // tried: a key opens the dialog, a wrong password, Return, Return for the
+  // alert. Without waits that is 40 guesses. Each wrong one in a row makes the
+  // next wait 1, 2, 4, 8, 16, then 30 s: the first at 0.75 s, the others at
+  // the first try after their wait, the sixth by 0.75 + 1 + 2 + 4 + 8 + 16 and
+  // five tries' slack of 1.5 s, 39.25 s; the seventh not before 61.75 s. Six
+  // in the minute, so ten take more than two. Then, at 75 s, the right one.
+  std::string script;
+  const auto line = [&](int frame, const std::string& event) {
+    script += std::to_string(frame) + " " + event + "\n";
+  };
+  for (int f = 1; f < 240; f += 6) {
+    line(f, "key A");
+    line(f + 2, "text falcon");
+    line(f + 3, "key Return");
+    line(f + 5, "key Return");
+  }
+  line(300, "key A");
+  line(302, "text kestrel");
+  line(303, "key Return");
+  FlowRun run = Run({"/s", "--frame-step=25"}, ini, script, 320);
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_TRUE(Has(run.dump, "\"ended\": \"closed\"")) << run.dump;
+  EXPECT_TRUE(Has(run.dump, "\"frames\": 304,")) << run.dump;
+  size_t alerts = 0;
+  for (size_t at = run.dump.find("Invalid password."); at != std::string::npos;
+       at = run.dump.find("Invalid password.", at + 1))
+    ++alerts;
+  EXPECT_EQ(alerts, 6u) << run.dump;
 }
 
 TEST_F(PasswordFlow, AWindowCloseAsksForThePasswordToo) {

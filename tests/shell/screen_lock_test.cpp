@@ -11,6 +11,15 @@
 
 #include "settings/scramble.h"
 #include "support/program.h"
+#include "support/root_sampler.h"
+
+#define Window XWindow
+#define Display XDisplay
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#undef Window
+#undef Display
 #include "support/x11_client.h"
 #include "support/xvfb.h"
 
@@ -92,6 +101,7 @@ class ScreenLock : public ::testing::Test {
   }
 
   void StartSaver(bool protect) {
+    client_->LookInOverlay(protect);
     WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") + "\n\n[" +
                                         AppTitle + "]\nPWProtected=" + (protect ? "1" : "0") + "\n");
     saver_ = std::make_unique<Program>(
@@ -291,6 +301,184 @@ TEST_F(WithoutManager, AScreenThatGrowsIsCoveredAtOnce) {
   ASSERT_EQ(HoldsAfter(1), "") << Output();
   ASSERT_TRUE(xvfb_.Run("xrandr --output screen --mode 1600x600 --fb 1600x600"));
   EXPECT_EQ(HoldsAfter(1), "") << "after the screen grew\n" << Output();
+  EXPECT_EQ(EndWithThePassword(), 0) << Output();
+}
+
+TEST_F(WithoutManager, NothingRaisedOverTheSaverShowsForAnInstant) {
+  StartServer(Manager{"", nullptr}, 800, 1);
+  if (HasFatalFailure() || IsSkipped()) return;
+  SKIP_OR_FAIL(MissingProgram({"picom"}));
+  XDisplay* x = client_->display();
+  StartSaver(true);
+  ASSERT_EQ(HoldsAfter(1), "") << Output();
+  pid_t picom = -1;
+  const struct {
+    const char* what;
+    std::function<void()> act;
+  } actions[] = {
+      {"a raise loop for 1.8 s",
+       [&] {
+         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1800);
+         while (std::chrono::steady_clock::now() < end) {
+           XRaiseWindow(x, beneath_);
+           XRaiseWindow(x, desktop_);
+           XSync(x, False);
+         }
+       }},
+      {"sixteen single raises 100 ms apart",
+       [&] {
+         for (int i = 0; i < 16; ++i) {
+           XRaiseWindow(x, i % 2 ? beneath_ : desktop_);
+           XSync(x, False);
+           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         }
+       }},
+      {"a client drawing in the composite overlay window for 1 s",
+       [&] {
+         // Mapped by asking for it, and drawn in as a compositing manager would.
+         const XWindow overlay = XCompositeGetOverlayWindow(x, client_->Root());
+         XGCValues values{};
+         values.foreground = Beneath;
+         const GC gc = XCreateGC(x, overlay, GCForeground, &values);
+         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+         while (std::chrono::steady_clock::now() < end) {
+           XCopyArea(x, desktop_, overlay, gc, 0, 0, 800, 600, 0, 0);
+           XFillRectangle(x, overlay, gc, 0, 0, 800, 600);
+           XSync(x, False);
+         }
+         XFreeGC(x, gc);
+         XCompositeReleaseOverlayWindow(x, client_->Root());
+         XSync(x, False);
+       }},
+      {"a compositing manager started",
+       [&] {
+         picom = fork();
+         if (picom == 0) {
+           setenv("DISPLAY", xvfb_.Display().c_str(), 1);
+           const std::string log = dir_ / "manager.txt";
+           if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
+           execlp("picom", "picom", "--backend", "xrender", "--config", "/dev/null", static_cast<char*>(nullptr));
+           _exit(127);
+         }
+         const Atom selection = XInternAtom(x, "_NET_WM_CM_S0", False);
+         EXPECT_TRUE(WaitUntil([&] { return XGetSelectionOwner(x, selection) != None; }, 10))
+             << "picom never started\n" << Output();
+       }},
+      {"the compositing manager ended",
+       [&] {
+         kill(picom, SIGTERM);
+         waitpid(picom, nullptr, 0);
+       }},
+  };
+  for (const auto& action : actions) {
+    RootSampler sampler(xvfb_.Display(), Beneath);
+    ASSERT_TRUE(sampler.Running()) << "no MIT-SHM picture of the screen";
+    action.act();
+    // The last raise's answer is in the pictures too.
+    const long before = sampler.Taken();
+    ASSERT_TRUE(WaitUntil([&] { return sampler.Taken() > before + 20; }, 10));
+    EXPECT_EQ(sampler.Showing(), 0) << sampler.Showing() << " of " << sampler.Taken()
+                                    << " pictures show what lies beneath after " << action.what;
+    EXPECT_EQ(HoldsAfter(1), "") << "after " << action.what << "\n" << Output();
+  }
+  EXPECT_EQ(EndWithThePassword(), 0) << Output();
+}
+
+// What window managers do of their own accord shows nothing either: icewm
+// mapping new windows (each framed and raised), herbstluftwm toggling full screen.
+TEST_F(ScreenLock, WindowManagersRaisingWindowsOfTheirOwnShowNothingForAnInstant) {
+  const struct {
+    Manager manager;
+    std::function<void()> act;
+  } cases[] = {
+      {{"icewm", nullptr},
+       [&] {
+         for (int i = 0; i < 8; ++i) {
+           const XWindow w = client_->MapWindow("newcomer", 50 + 20 * i, 50, 300, 200);
+           XSetWindowBackground(client_->display(), w, Beneath);
+           XClearWindow(client_->display(), w);
+           XSync(client_->display(), False);
+           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         }
+       }},
+      {{"herbstluftwm", nullptr},
+       [&] {
+         for (int i = 0; i < 8; ++i) {
+           xvfb_.Run("herbstclient fullscreen toggle");
+           std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.manager.name);
+    SKIP_OR_FAIL(MissingProgram({c.manager.name}));
+    xvfb_.Stop();
+    StartServer(c.manager, 800, 1);
+    if (HasFatalFailure() || IsSkipped()) return;
+    StartSaver(true);
+    ASSERT_EQ(HoldsAfter(1), "") << Output();
+    {
+      RootSampler sampler(xvfb_.Display(), Beneath);
+      ASSERT_TRUE(sampler.Running()) << "no MIT-SHM picture of the screen";
+      c.act();
+      const long before = sampler.Taken();
+      ASSERT_TRUE(WaitUntil([&] { return sampler.Taken() > before + 20; }, 10));
+      EXPECT_EQ(sampler.Showing(), 0) << sampler.Showing() << " of " << sampler.Taken()
+                                      << " pictures show what lies beneath";
+    }
+    EXPECT_EQ(HoldsAfter(1), "") << Output();
+    EXPECT_EQ(EndWithThePassword(), 0) << Output();
+    saver_.reset();
+    EndManager();
+    client_.reset();
+  }
+}
+
+TEST_F(WithoutManager, KeysOfAMasterKeyboardMadeLaterReachNothingButTheSaver) {
+  StartServer(Manager{"", nullptr}, 800, 1);
+  if (HasFatalFailure() || IsSkipped()) return;
+  SKIP_OR_FAIL(MissingProgram({"xinput"}));
+  XDisplay* x = client_->display();
+  StartSaver(true);
+  ASSERT_EQ(HoldsAfter(1), "") << Output();
+  // A second keyboard and pointer, as a second seat at the same screen has them.
+  ASSERT_TRUE(xvfb_.Run("xinput create-master second"));
+  const std::string id = xvfb_.Output("xinput list --id-only 'second keyboard'");
+  ASSERT_FALSE(id.empty());
+  const int keyboard = std::stoi(id);
+  // Its keys would go to the window beneath.
+  XISetFocus(x, keyboard, beneath_, CurrentTime);
+  // Held by the saver once it has heard of it: our own grab is refused.
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_KeyPress);
+  XIEventMask mask{keyboard, int(sizeof bits), bits};
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const int r = XIGrabDevice(x, keyboard, client_->Root(), CurrentTime, None, GrabModeAsync,
+                                   GrabModeAsync, False, &mask);
+        if (r == GrabSuccess) XIUngrabDevice(x, keyboard, CurrentTime);
+        XSync(x, False);
+        return r == AlreadyGrabbed;
+      },
+      5))
+      << "the new master keyboard was never held";
+  // Five keys through its own fake keyboard.
+  const std::string fake = xvfb_.Output("xinput list --id-only 'second XTEST keyboard'");
+  ASSERT_FALSE(fake.empty());
+  XDevice* device = XOpenDevice(x, XID(std::stoul(fake)));
+  ASSERT_NE(device, nullptr);
+  client_->TakeKeyPresses(beneath_);
+  for (const char* key : {"a", "b", "c", "d", "e"}) {
+    const unsigned code = XKeysymToKeycode(x, XStringToKeysym(key));
+    XTestFakeDeviceKeyEvent(x, device, code, True, nullptr, 0, CurrentTime);
+    XTestFakeDeviceKeyEvent(x, device, code, False, nullptr, 0, CurrentTime);
+  }
+  XSync(x, False);
+  XCloseDevice(x, device);
+  // What the server delivered before the saver read anything of it.
+  XSync(x, False);
+  EXPECT_EQ(client_->TakeKeyPresses(beneath_), 0) << "keys of the new master reached the window beneath";
+  EXPECT_EQ(HoldsAfter(1), "") << Output();
   EXPECT_EQ(EndWithThePassword(), 0) << Output();
 }
 

@@ -35,7 +35,8 @@ class ProtectedSaver : public ::testing::Test {
         _exit(127);
       }
     }
-    client_ = std::make_unique<X11Client>(xvfb_.Display());
+    // Every saver here is protected: its windows live in the composite overlay window.
+    client_ = std::make_unique<X11Client>(xvfb_.Display(), true);
     ASSERT_TRUE(client_->Connected());
     if (windowManager) {
       ASSERT_TRUE(WaitUntil([&] { return client_->WindowManagerRuns(); }, 20))

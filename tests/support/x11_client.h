@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xcomposite.h>
 #undef Window
 #undef Display
 
@@ -30,7 +31,12 @@ inline bool WaitUntil(const std::function<bool()>& done, double seconds) {
 
 class X11Client {
  public:
-  explicit X11Client(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+  // `overlayToo`: the windows looked for may live in the composite overlay
+  // window (a protected saver's do). Looking there asks for the overlay,
+  // which maps it for a moment when nobody holds it yet: under the pointer, a
+  // move to an unprotected saver, which ends it.
+  explicit X11Client(const std::string& display, bool overlayToo = false)
+      : display_(XOpenDisplay(display.c_str())), overlayToo_(overlayToo) {
     // A window that went away between two questions is no reason to end the test.
     XSetErrorHandler([](XDisplay*, XErrorEvent*) { return 0; });
   }
@@ -41,11 +47,17 @@ class X11Client {
   X11Client& operator=(const X11Client&) = delete;
 
   bool Connected() const { return display_ != nullptr; }
+  void LookInOverlay(bool on) { overlayToo_ = on; }
   XDisplay* display() const { return display_; }
   XWindow Root() const { return DefaultRootWindow(display_); }
 
-  // The first window, depth first, whose name is `name`; 0 when none is.
-  XWindow FindByName(const std::string& name) { return Find(Root(), name); }
+  // The first window, depth first, whose name is `name` (overlayToo: in the
+  // composite overlay window if not among the root's children); 0 when none is.
+  XWindow FindByName(const std::string& name) {
+    if (const XWindow found = Find(Root(), name)) return found;
+    const XWindow overlay = overlayToo_ ? Overlay() : 0;
+    return overlay ? Find(overlay, name) : 0;
+  }
 
   // The child of the root that holds `w` (a window manager's frame, or `w` itself).
   XWindow TopLevel(XWindow w) {
@@ -60,7 +72,8 @@ class X11Client {
   }
 
   // Position of the top-level window holding `w` among the root's children,
-  // bottom first; -1 when it is not there.
+  // bottom first; -1 when it is not there. The composite overlay window, which
+  // the server keeps above them all, counts as one more on top.
   int StackIndex(XWindow w) {
     const XWindow top = TopLevel(w);
     XWindow root = 0, parent = 0, *children = nullptr;
@@ -71,6 +84,7 @@ class X11Client {
         if (children[i] == top) index = int(i);
       if (children) XFree(children);
     }
+    if (index < 0 && overlayToo_ && top && top == Overlay()) index = int(count);
     return index;
   }
 
@@ -160,11 +174,25 @@ class X11Client {
     return win;
   }
 
-  // Every window named `name`, depth first.
+  // Every window named `name`, depth first, among the root's children and
+  // then (overlayToo) in the composite overlay window, which the root's list leaves out.
   std::vector<XWindow> FindAllByName(const std::string& name) {
     std::vector<XWindow> found;
     FindAll(Root(), name, found);
+    if (const XWindow overlay = overlayToo_ ? Overlay() : 0) FindAll(overlay, name, found);
     return found;
+  }
+
+  // The composite overlay window while another client holds it (a lock, a
+  // compositing manager), else 0. Asking for it holds it: let go at once, so
+  // that it stays mapped only as long as the others hold it.
+  XWindow Overlay() {
+    int event = 0, error = 0;
+    if (!XCompositeQueryExtension(display_, &event, &error)) return 0;
+    const XWindow overlay = XCompositeGetOverlayWindow(display_, Root());
+    XCompositeReleaseOverlayWindow(display_, Root());
+    XSync(display_, False);
+    return Viewable(overlay) ? overlay : 0;
   }
 
   // The place of `w` on the screen; false when it is gone.
@@ -272,5 +300,6 @@ class X11Client {
   }
 
   XDisplay* display_;
+  bool overlayToo_;
 };
 

@@ -60,6 +60,21 @@ void GetTime(TimeOfDay& time) {
 
 void SetTimeSource(std::shared_ptr<TimeSource> s) { source = std::move(s); }
 
+int64_t TimeSource::Milliseconds() {
+  DateOfDay date;
+  TimeOfDay time;
+  Now(date, time);
+  return ((DaysFromCivil(date.year, date.month, date.day) * 24 + time.hour) * 60 + time.minute) * 60000 +
+         int64_t(time.second) * 1000 + int64_t(time.hundredths) * 10;
+}
+
+int64_t GetTickCount() {
+  if (source) return source->Milliseconds();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return int64_t(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
 ScriptedClock::ScriptedClock(DateOfDay date, TimeOfDay time, int64_t stepHundredths)
     : startDays_(DaysFromCivil(date.year, date.month, date.day)),
       startHundredths_(((int64_t(time.hour) * 60 + time.minute) * 60 + time.second) * 100 +

@@ -15,11 +15,16 @@ struct TimeOfDay {
 
 void GetDate(DateOfDay& date);
 void GetTime(TimeOfDay& time);
+// Milliseconds from some fixed start: the system's monotonic clock (no change
+// of the time of day moves it), or the scripted clock's time.
+int64_t GetTickCount();
 
 class TimeSource {
  public:
   virtual ~TimeSource() = default;
   virtual void Now(DateOfDay& date, TimeOfDay& time) = 0;
+  // Milliseconds since 1970-01-01 of its local time.
+  virtual int64_t Milliseconds();
 };
 
 // A clock that stands at Start + Frame * Step hundredths.

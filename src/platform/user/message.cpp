@@ -2,12 +2,20 @@
 #include <algorithm>
 #include <deque>
 
+#include "platform/kernel/systime.h"
 #include "platform/user/window.h"
 
 namespace {
 
+struct Timer {
+  HWND window;
+  UINT id;
+  int64_t period, due;  // milliseconds of GetTickCount
+};
+
 struct MessageState {
   std::deque<MSG> queue;
+  std::vector<Timer> timers;
   bool quitPosted = false;
   int quitCode = 0;
   LoopHooks hooks;
@@ -24,6 +32,23 @@ void DropMessagesFor(HWND w) {
 }
 
 void ResetMessages() { state = {}; }
+
+namespace {
+
+// A due timer's WM_TIMER; the next one a period after now, however many went by.
+bool NextTimerMessage(MSG& msg, bool remove) {
+  std::erase_if(state.timers, [](const Timer& t) { return !IsWindow(t.window); });
+  const int64_t now = GetTickCount();
+  for (Timer& t : state.timers) {
+    if (now < t.due) continue;
+    msg = {t.window, WM_TIMER, WPARAM(t.id), 0};
+    if (remove) t.due = now + t.period;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 LRESULT SendMessage(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsWindow(w)) return 0;
@@ -66,12 +91,32 @@ BOOL PeekMessage(MSG& msg, HWND, UINT, UINT, UINT remove) {
     if (remove & PM_REMOVE) state.quitPosted = false;
     return TRUE;
   }
-  return NextPaintMessage(msg, remove & PM_REMOVE) ? TRUE : FALSE;
+  if (NextPaintMessage(msg, remove & PM_REMOVE)) return TRUE;
+  return NextTimerMessage(msg, remove & PM_REMOVE) ? TRUE : FALSE;
 }
 
 BOOL WaitMessage() {
-  if (state.hooks.waitForInput) state.hooks.waitForInput();
+  int bound = -1;
+  if (!state.timers.empty()) {
+    const int64_t now = GetTickCount();
+    int64_t first = state.timers.front().due;
+    for (const Timer& t : state.timers) first = std::min(first, t.due);
+    bound = int(std::clamp<int64_t>(first - now, 0, 60000));
+  }
+  if (state.hooks.waitForInput) state.hooks.waitForInput(bound);
   return TRUE;
+}
+
+UINT SetTimer(HWND w, UINT id, UINT ms) {
+  if (!IsWindow(w)) return 0;
+  KillTimer(w, id);
+  const int64_t period = std::max<int64_t>(ms, 1);
+  state.timers.push_back({w, id, period, GetTickCount() + period});
+  return id;
+}
+
+BOOL KillTimer(HWND w, UINT id) {
+  return std::erase_if(state.timers, [&](const Timer& t) { return t.window == w && t.id == id; }) ? TRUE : FALSE;
 }
 
 BOOL TranslateMessage(const MSG&) { return TRUE; }  // characters come from the backend's text input

@@ -40,9 +40,9 @@ LoopHooks BackendLoopHooks() {
     while (b.PollEvent(e)) DeliverEvent(e);
   };
   hooks.waitForFrame = [] { return TheBackend().WaitForFrame(); };
-  hooks.waitForInput = [] {
+  hooks.waitForInput = [](int timeoutMs) {
     TheBackend().Present();
-    TheBackend().WaitEvent(-1);
+    TheBackend().WaitEvent(timeoutMs);
   };
   hooks.endTurn = [](bool drew) {
     Backend& b = TheBackend();

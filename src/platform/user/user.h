@@ -41,6 +41,7 @@ constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
 constexpr UINT WM_LBUTTONDOWN = 0x0201;
@@ -131,6 +132,7 @@ BOOL IsWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT& rect);  // screen coordinates
+BOOL ScreenToClient(HWND window, POINT& point);
 HWND GetParent(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);
 BOOL IsWindowEnabled(HWND window);
@@ -167,7 +169,13 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 BOOL PeekMessage(MSG& msg, HWND window, UINT first, UINT last, UINT remove);
+// Sleeps until input comes, or a timer is due.
 BOOL WaitMessage();
+// A timer of `window` (wParam `id` of its WM_TIMER) every `ms` milliseconds of
+// GetTickCount; as on Windows, WM_TIMER comes when the queue is otherwise empty,
+// one however many periods went by. Setting an id again restarts it.
+UINT SetTimer(HWND window, UINT id, UINT ms);
+BOOL KillTimer(HWND window, UINT id);
 BOOL TranslateMessage(const MSG& msg);
 LRESULT DispatchMessage(const MSG& msg);
 // WM_GETTEXT (wParam the buffer size, lParam a char*), WM_SETTEXT (lParam a
@@ -216,7 +224,8 @@ struct LoopHooks {
   std::function<void()> pumpInput;          // fetch input into the queue, without waiting
   // before the idle runs a frame: sleep until it is due (true) or input comes (false: no frame)
   std::function<bool()> waitForFrame;
-  std::function<void()> waitForInput;       // sleep until input (or a bounded time)
+  // sleep until input, or at most `timeoutMs` (-1: no bound, as long as the backend likes)
+  std::function<void(int timeoutMs)> waitForInput;
   std::function<void(bool drew)> endTurn;   // one turn done: present, advance a scripted frame
 };
 void SetLoopHooks(LoopHooks hooks);

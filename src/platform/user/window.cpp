@@ -177,6 +177,13 @@ BOOL GetWindowRect(HWND w, RECT& rect) {
   return TRUE;
 }
 
+BOOL ScreenToClient(HWND w, POINT& p) {
+  if (!IsWindow(w)) return FALSE;
+  const RECT client = ClientRectOnScreen(w);
+  p = {int16_t(p.x - client.left), int16_t(p.y - client.top)};
+  return TRUE;
+}
+
 HWND GetParent(HWND w) { return IsWindow(w) ? w->parent : nullptr; }
 
 BOOL EnableWindow(HWND w, BOOL enable) {

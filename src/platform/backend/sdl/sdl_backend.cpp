@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/x11_window_id.h"
+#include "platform/backend/x11/black_background.h"
 #include "platform/backend/x11/desktop.h"
 #include "platform/backend/x11/display_lost.h"
 #include "platform/backend/x11/x_errors.h"
@@ -194,7 +198,11 @@ SDL_Window* SdlBackend::MakeSaverWindow() {
   SDL_Window* window = SDL_CreateWindow(title_.c_str(), x, y, place_.width, place_.height, flags);
   SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, nullptr);
   if (window)
-    if (unsigned long id = X11WindowOf(window)) CountAsOwnWindow(id);
+    if (unsigned long id = X11WindowOf(window)) {
+      CountAsOwnWindow(id);
+      // A lock's windows never show what an exposure uncovered, not even until the next frame.
+      if (place_.locked) SetBlackBackground(X11DisplayOf(window), id);
+    }
   return window;
 }
 
@@ -209,7 +217,10 @@ SDL_Window* SdlBackend::MakeOtherWindow(const MonitorRect& m) {
   SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, nullptr);
   SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, nullptr);
   if (w)
-    if (unsigned long id = X11WindowOf(w)) CountAsOwnWindow(id);
+    if (unsigned long id = X11WindowOf(w)) {
+      CountAsOwnWindow(id);
+      if (place_.locked) SetBlackBackground(X11DisplayOf(w), id);
+    }
   return w;
 }
 
@@ -218,7 +229,7 @@ bool SdlBackend::OpenOtherMonitors(std::string& error) {
     if (i == PrimaryMonitor(monitors_)) continue;
     const MonitorRect& m = monitors_[i];
     if (SDL_Window* w = MakeOtherWindow(m))
-      others_.push_back({w, m.x, m.y, m.width, m.height});
+      others_.push_back({w, m.x, m.y, m.width, m.height, i});
     else
       error = "cannot create the window of monitor " + std::to_string(i) + ": " + SDL_GetError();
   }
@@ -231,6 +242,30 @@ void SdlBackend::ShowOtherWindow(SDL_Window* window) {
   if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     SDL_UpdateWindowSurface(window);
+  }
+}
+
+void SdlBackend::StartCopy(OtherWindow& other) {
+  if (unsigned long id = X11WindowOf(other.window))
+    if (copies_.Start(id, scale_)) other.copy = copies_.Processes().back();
+}
+
+void SdlBackend::CheckCopies() {
+  if (copies_.Processes().empty()) return;
+  for (const auto& ended : copies_.TakeEnded()) {
+    const pid_t pid = ended.first;
+    const int status = ended.second;
+    auto it = std::find_if(others_.begin(), others_.end(), [&](const OtherWindow& o) { return o.copy == pid; });
+    // One whose window was made again ended with the old window.
+    if (it == others_.end()) continue;
+    it->copy = -1;
+    if (WIFSIGNALED(status))
+      ReportFailure(nullptr, "the clock of monitor %zu ended by signal %d (%s); the monitor is black", it->monitor,
+                    WTERMSIG(status), strsignal(WTERMSIG(status)));
+    else
+      ReportFailure(nullptr, "the clock of monitor %zu ended with code %d; the monitor is black", it->monitor,
+                    WEXITSTATUS(status));
+    ShowOtherWindow(it->window);
   }
 }
 
@@ -273,11 +308,11 @@ void SdlBackend::RemakeWindow(unsigned long gone) {
     SDL_DestroyWindow(other.window);
     // The copy drawing into the old window ends with it; a new one draws into the new.
     other.window = MakeOtherWindow({other.x, other.y, other.width, other.height, false});
+    other.copy = -1;
     if (!other.window) return;
     ShowOtherWindow(other.window);
-    const unsigned long now = X11WindowOf(other.window);
-    lock_.Replace(gone, now);
-    copies_.Start(now, scale_);
+    lock_.Replace(gone, X11WindowOf(other.window));
+    StartCopy(other);
   }
 }
 
@@ -294,8 +329,7 @@ void SdlBackend::Show() {
   fullscreenPending_ = fullscreenLater_;
   // The first drawn frame follows at once: it must not wait a refresh behind this one.
   RestartPacing();
-  for (const OtherWindow& other : others_)
-    if (unsigned long id = X11WindowOf(other.window)) copies_.Start(id, scale_);
+  for (OtherWindow& other : others_) StartCopy(other);
   if (place_.locked && x11_) StartLock();
 }
 

@@ -3,6 +3,8 @@
 // showing the indexed display through its colour table in the window surface.
 // Laid out by job, as SDL lays out its own drivers: the window and its
 // presentation here, input in sdl_events.cpp, the message box in sdl_messagebox.cpp.
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -55,8 +57,11 @@ class SdlBackend : public PresentingBackend {
   SDL_Window* MakeSaverWindow();
   // A window on monitor `m`, hidden, in the screen's default visual; null with SDL's error.
   SDL_Window* MakeOtherWindow(const MonitorRect& m);
-  // Shows another monitor's window black, and starts its copy.
+  // Shows another monitor's window black.
   void ShowOtherWindow(SDL_Window* window);
+  // Every loop turn and wait slice: a copy that ended is reaped at once and
+  // said on stderr; its monitor shows black.
+  void CheckCopies();
   // Full screen and protected on X11: the windows kept as a lock keeps its own.
   void StartLock();
   // Every loop turn and wait slice while locked: the lock's repairs followed up.
@@ -77,7 +82,11 @@ class SdlBackend : public PresentingBackend {
     SDL_Window* window;
     int x, y;  // its place on the screen
     int width, height;
+    size_t monitor;   // its number among the monitors
+    pid_t copy = -1;  // the copy drawing in it; -1: none
   };
+  // Starts the copy drawing in another monitor's window.
+  void StartCopy(OtherWindow& other);
   int windowX_ = 0, windowY_ = 0;  // the saver's window's place, when on a monitor
   std::vector<OtherWindow> others_;
   MonitorCopies copies_;

@@ -32,13 +32,15 @@ bool SdlBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
   for (;;) {
     hold_.Keep();
     KeepLock();
+    CheckCopies();
     if (QuitWaiting()) return true;
     // Reads what the server sent, and sends what was asked of it.
     if (SDL_PollEvent(nullptr)) return true;
     const auto left = until - Clock::now();
     if (!forever && left <= Clock::duration::zero()) return false;
     // Held input is checked now and then, in case a loss went unnoticed.
-    const bool slices = hold_.Holding() || connection_ < 0;
+    // So are the copies, which are reaped as they end.
+    const bool slices = hold_.Holding() || connection_ < 0 || !copies_.Processes().empty();
     auto sleep = forever ? std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(100)) : left;
     if (slices) sleep = std::min<Clock::duration>(sleep, std::chrono::milliseconds(100));
     if (connection_ < 0) {
@@ -63,6 +65,7 @@ bool SdlBackend::PollEvent(InputEvent& event) {
     if (Translate(sdl, event)) return true;
   hold_.Keep();
   KeepLock();
+  CheckCopies();
   return false;
 }
 

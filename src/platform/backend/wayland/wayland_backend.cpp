@@ -20,6 +20,7 @@
 #define namespace layer_namespace
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
+#include "keyboard-shortcuts-inhibit-unstable-v1-client-protocol.h"
 
 namespace {
 
@@ -123,6 +124,7 @@ WaylandBackend::~WaylandBackend() {
   if (frame_) wl_callback_destroy(frame_);
   for (auto& output : outputs_) {
     output->buffers.clear();
+    ReleaseInhibitor(*output);
     if (output->layer) zwlr_layer_surface_v1_destroy(output->layer);
     if (output->surface) wl_surface_destroy(output->surface);
     if (output->output) wl_output_destroy(output->output);
@@ -137,6 +139,7 @@ WaylandBackend::~WaylandBackend() {
   if (xkb_) xkb_context_unref(xkb_);
   if (seat_) wl_seat_destroy(seat_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
+  if (shortcutsInhibit_) zwp_keyboard_shortcuts_inhibit_manager_v1_destroy(shortcutsInhibit_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   if (registry_) wl_registry_destroy(registry_);
@@ -236,6 +239,9 @@ void WaylandBackend::AddGlobal(wl_registry* registry, uint32_t name, const char*
     shm_ = static_cast<wl_shm*>(bind(&wl_shm_interface, 1));
   } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
     layerShell_ = static_cast<zwlr_layer_shell_v1*>(bind(&zwlr_layer_shell_v1_interface, 3));
+  } else if (std::strcmp(interface, zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) == 0 && !IsCopy()) {
+    shortcutsInhibit_ = static_cast<zwp_keyboard_shortcuts_inhibit_manager_v1*>(
+        bind(&zwp_keyboard_shortcuts_inhibit_manager_v1_interface, 1));
   } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat_ && !IsCopy()) {
     seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
     static const wl_seat_listener listener = {
@@ -265,6 +271,7 @@ void WaylandBackend::RemoveGlobal(uint32_t name) {
   }
   Output& output = **it;
   output.buffers.clear();
+  ReleaseInhibitor(output);
   if (output.layer) zwlr_layer_surface_v1_destroy(output.layer);
   if (output.surface) wl_surface_destroy(output.surface);
   wl_output_destroy(output.output);
@@ -351,6 +358,28 @@ void WaylandBackend::CreateSurface(Output& output) {
   }
   zwlr_layer_surface_v1_add_listener(output.layer, &layerListener, &output);
   wl_surface_commit(output.surface);
+  if (protected_) InhibitShortcuts(output);
+}
+
+void WaylandBackend::InhibitShortcuts(Output& output) {
+  if (!shortcutsInhibit_ || !seat_ || !output.surface || output.inhibitor || IsCopy()) return;
+  output.inhibitor = zwp_keyboard_shortcuts_inhibit_manager_v1_inhibit_shortcuts(shortcutsInhibit_, output.surface, seat_);
+}
+
+void WaylandBackend::ReleaseInhibitor(Output& output) {
+  if (output.inhibitor) zwp_keyboard_shortcuts_inhibitor_v1_destroy(output.inhibitor);
+  output.inhibitor = nullptr;
+}
+
+void WaylandBackend::GrabInput(bool grab) {
+  protected_ = grab;
+  for (auto& output : outputs_) {
+    if (grab)
+      InhibitShortcuts(*output);
+    else
+      ReleaseInhibitor(*output);
+  }
+  if (display_) wl_display_flush(display_);
 }
 
 void WaylandBackend::Configure(Output& output, uint32_t serial, int width, int height) {
@@ -408,6 +437,7 @@ void WaylandBackend::SurfaceClosed(Output& output) {
     return;
   }
   output.buffers.clear();
+  ReleaseInhibitor(output);
   if (output.layer) zwlr_layer_surface_v1_destroy(output.layer);
   if (output.surface) wl_surface_destroy(output.surface);
   if (pointerSurface_ == output.surface) pointerSurface_ = nullptr;

@@ -23,6 +23,8 @@ struct wl_compositor;
 struct wl_cursor_theme;
 struct wl_display;
 struct wl_keyboard;
+struct zwp_keyboard_shortcuts_inhibit_manager_v1;
+struct zwp_keyboard_shortcuts_inhibitor_v1;
 struct wl_output;
 struct wl_pointer;
 struct wl_registry;
@@ -50,6 +52,8 @@ class WaylandBackend : public PresentingBackend {
   void SetCursorVisible(bool visible) override;
   // Ends the other outputs' copies.
   bool EndRun(const StateDumpBuilder&) override;
+  // Protected: the compositor's own key bindings kept off while the saver's surfaces have the keyboard.
+  void GrabInput(bool grab) override;
 
   // One output the compositor announced, and the layer surface the saver put on it.
   struct Output {
@@ -70,6 +74,7 @@ class WaylandBackend : public PresentingBackend {
     bool clear = false;  // its copy's clock shows through: the saver's is transparent
     pid_t copy = -1;     // that copy's process
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
+    zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;  // while protected
   };
 
   // The handlers of the protocol's events (wayland_backend.cpp, wayland_input.cpp).
@@ -98,6 +103,9 @@ class WaylandBackend : public PresentingBackend {
 
   // A layer surface on `output`: the whole of it, or a window-sized one in its middle.
   void CreateSurface(Output& output);
+  // The shortcuts inhibitor of an output's surface, asked for while protected; let go.
+  void InhibitShortcuts(Output& output);
+  void ReleaseInhibitor(Output& output);
   // The saver's output: the one its surface is on.
   Output* Drawn() const;
   // A copy of the program drawing the clock of `output`; the saver's own
@@ -123,6 +131,8 @@ class WaylandBackend : public PresentingBackend {
   wl_compositor* compositor_ = nullptr;
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
+  zwp_keyboard_shortcuts_inhibit_manager_v1* shortcutsInhibit_ = nullptr;  // none: the compositor lacks it
+  bool protected_ = false;
   wl_seat* seat_ = nullptr;
   wl_pointer* pointer_ = nullptr;
   wl_keyboard* keyboard_ = nullptr;

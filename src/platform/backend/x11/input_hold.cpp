@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/extensions/XInput2.h>
 
 #include "platform/backend/x11/screen_lock.h"
 #include "platform/report.h"
@@ -43,9 +44,80 @@ void X11InputHold::Start() {
   SelectEvents();
   SDL_AddEventWatch(Watch, this);
   SDL_SetWindowAlwaysOnTop(window_, SDL_TRUE);
+  OpenMastersConnection();
   grabbed_ = false;
   raise_ = true;
   Keep();
+}
+
+bool X11InputHold::OpenMastersConnection() {
+  masters_ = XOpenDisplay(DisplayString(display_));
+  int event = 0, error = 0, major = 2, minor = 0;
+  if (!masters_ || !XQueryExtension(masters_, "XInputExtension", &xiOpcode_, &event, &error) ||
+      XIQueryVersion(masters_, &major, &minor) != Success) {
+    if (masters_) XCloseDisplay(masters_);
+    masters_ = nullptr;
+    return false;
+  }
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_HierarchyChanged);
+  XIEventMask mask{XIAllDevices, int(sizeof bits), bits};
+  XISelectEvents(masters_, DefaultRootWindow(masters_), &mask, 1);
+  XFlush(masters_);
+  return true;
+}
+
+void X11InputHold::GrabOtherMasters() {
+  if (!masters_) return;
+  // The core pair is the saver's connection's own, grabbed there.
+  int corePointer = -1, coreKeyboard = -1;
+  XIGetClientPointer(display_, None, &corePointer);
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(masters_, XIAllMasterDevices, &count);
+  for (int i = 0; i < count; ++i)
+    if (devices[i].deviceid == corePointer) coreKeyboard = devices[i].attachment;
+  // Each asked for again: a grab this connection holds is renewed (on the
+  // saver's window as it is now, should it have been made again).
+  heldMasters_.clear();
+  for (int i = 0; i < count; ++i) {
+    const XIDeviceInfo& d = devices[i];
+    if (d.deviceid == corePointer || d.deviceid == coreKeyboard) continue;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (d.use == XIMasterKeyboard) {
+      XISetMask(bits, XI_KeyPress);
+      XISetMask(bits, XI_KeyRelease);
+    } else {
+      XISetMask(bits, XI_ButtonPress);
+      XISetMask(bits, XI_ButtonRelease);
+      XISetMask(bits, XI_Motion);
+    }
+    XIEventMask mask{d.deviceid, int(sizeof bits), bits};
+    // Refused while another client holds it: asked again at the next check.
+    if (XIGrabDevice(masters_, d.deviceid, xwindow_, CurrentTime, None, GrabModeAsync, GrabModeAsync, False,
+                     &mask) == GrabSuccess)
+      heldMasters_.push_back(d.deviceid);
+  }
+  if (devices) XIFreeDeviceInfo(devices);
+  XFlush(masters_);
+}
+
+void X11InputHold::ReadMastersConnection() {
+  if (!masters_) return;
+  while (XPending(masters_)) {
+    XEvent e;
+    XNextEvent(masters_, &e);
+    // The held masters' own input ends here, unread.
+    if (e.type == GenericEvent && e.xcookie.extension == xiOpcode_ && e.xcookie.evtype == XI_HierarchyChanged)
+      GrabOtherMasters();
+  }
+}
+
+void X11InputHold::UngrabOtherMasters() {
+  if (!masters_) return;
+  for (int id : heldMasters_) XIUngrabDevice(masters_, id, CurrentTime);
+  heldMasters_.clear();
+  XCloseDisplay(masters_);
+  masters_ = nullptr;
 }
 
 void X11InputHold::SelectEvents() {
@@ -79,6 +151,7 @@ void X11InputHold::Stop() {
   XUngrabKeyboard(display_, CurrentTime);
   XUngrabPointer(display_, CurrentTime);
   XFlush(display_);
+  UngrabOtherMasters();
   SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
@@ -89,6 +162,7 @@ bool X11InputHold::Grab() {
   const int pointer =
       XGrabPointer(display_, xwindow_, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                    GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  GrabOtherMasters();
   const bool held = keyboard == GrabSuccess && pointer == GrabSuccess;
   // Said once a refusal: the retries of every loop turn after it say nothing more.
   if (!held && !refusalReported_)
@@ -159,6 +233,7 @@ void X11InputHold::Notice(const SDL_Event& event) {
 
 void X11InputHold::Keep() {
   if (!holding_) return;
+  ReadMastersConnection();
   if (regrab_ && !noticing_) {
     regrab_ = false;
     grabbed_ = false;

@@ -13,7 +13,13 @@
 // A windowed one stays a managed window, top-most through _NET_WM_STATE_ABOVE:
 // whatever covers it is answered by raising it again, and the grabs keep every
 // key and click, the manager's own bindings included, with the saver.
+//
+// Every other master keyboard and pointer (xinput create-master) is held too,
+// through XInput 2 on a connection of the hold's own, and a master made later
+// as soon as the server says so: what is typed or clicked with one goes to the
+// saver's window, which drops it.
 #include <chrono>
+#include <vector>
 
 struct SDL_Window;
 union SDL_Event;
@@ -44,6 +50,13 @@ class X11InputHold {
   using Clock = std::chrono::steady_clock;
   bool Grab();
   void SelectEvents();
+  // The connection for the other masters, hearing of new ones; false without XInput 2.
+  bool OpenMastersConnection();
+  // Grabs every master but the core pair (held by the saver's own connection).
+  void GrabOtherMasters();
+  // Reads what that connection heard: a master made or gone means another look.
+  void ReadMastersConnection();
+  void UngrabOtherMasters();
 
   SDL_Window* window_ = nullptr;
   _XDisplay* display_ = nullptr;  // the X connection SDL opened
@@ -58,4 +71,7 @@ class X11InputHold {
   bool map_ = false;
   X11ScreenLock* lock_ = nullptr;
   Clock::time_point nextCheck_{};
+  _XDisplay* masters_ = nullptr;  // the connection holding the other masters
+  int xiOpcode_ = 0;
+  std::vector<int> heldMasters_;  // the device ids grabbed through it at the last look
 };
