@@ -61,6 +61,14 @@ class LockRepair : public ::testing::Test {
     ASSERT_TRUE(xvfb_.Run("xrandr --setmonitor right 800/200x600/150+800+0 none >/dev/null"));
     client_ = std::make_unique<X11Client>(xvfb_.Display());
     ASSERT_TRUE(client_->Connected());
+    // The compositing manager's selection, held by the test: the saver's
+    // windows then stay among the root's children rather than in the
+    // composite overlay window, where a raise reaches them and the lock must
+    // put them back on top.
+    XDisplay* x = client_->display();
+    const XWindow owner = XCreateSimpleWindow(x, client_->Root(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(x, XInternAtom(x, "_NET_WM_CM_S0", False), owner, CurrentTime);
+    XSync(x, False);
   }
 
   void StartSaver() {
