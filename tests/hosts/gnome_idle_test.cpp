@@ -46,13 +46,8 @@ Outcome RunProgram(const std::vector<std::string>& command, const std::vector<st
     _exit(127);
   }
   Outcome run;
-  int status = 0;
-  if (!WaitUntil(20, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  } else if (WIFEXITED(status)) {
-    run.exitCode = WEXITSTATUS(status);
-  }
+  const int status = WaitForProcess(pid, 20);
+  if (status >= 0 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   run.output = ReadFile(out);
   return run;
 }

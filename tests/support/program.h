@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/deadline.h"
 #include "support/temp_files.h"
 
 inline std::string TemporaBinary() {
@@ -58,21 +59,12 @@ class Program {
       waitpid(pid_, nullptr, 0);
     }
   }
-  // The exit code, or -1 when it did not end within the time (it is then killed).
+  // The exit code, or -1 when it did not end within the time (it is then
+  // stopped: SIGTERM, then SIGKILL).
   int Wait(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        done_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    const int status = WaitForProcess(pid_, seconds);
     done_ = true;
-    return -1;
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   bool Running() {
     int status = 0;

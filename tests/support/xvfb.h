@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/headless/png.h"
+#include "support/deadline.h"
 
 // The first of `programs` this machine lacks, as a reason to give; "" when it has them all.
 inline std::string MissingProgram(const std::vector<std::string>& programs);
@@ -82,10 +83,7 @@ class XvfbServer {
   // through exit() (as a native message box may) must not take it down.
   // SIGKILL takes the display away from its clients without a word.
   void Stop(int signal = SIGTERM) {
-    if (pid_ > 0 && getpid() == owner_) {
-      kill(pid_, signal);
-      waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0 && getpid() == owner_) StopProcess(pid_, 10, signal);
     pid_ = -1;
   }
 
