@@ -62,8 +62,8 @@ TEST_F(ConfigureOnX, TheWindowShowsTheDialogAndSetsAPassword) {
                  {"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(),
                   "XDG_CONFIG_HOME=" + dir_.path()},
                  dir_ / "output.txt");
-  const std::string id =
-      xvfb_.Output("xdotool search --sync --onlyvisible --name '^Configure Screen Saver$'");
+  std::string id;
+  WaitUntil(20, [&] { return !(id = xvfb_.Output("xdotool search --onlyvisible --name '^Configure Screen Saver$'")).empty(); });
   ASSERT_FALSE(id.empty()) << ReadFile(dir_ / "output.txt");
   const std::string window = id.substr(0, id.find('\n'));
   const std::string geometry = xvfb_.Output("xdotool getwindowgeometry --shell " + window);

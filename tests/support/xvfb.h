@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -65,7 +67,9 @@ class XvfbServer {
     // Xvfb writes the display number it took once it accepts clients.
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 15000) > 0) {
+    const auto end = Deadline(15);
+    while (poll(&p, 1, int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          end - std::chrono::steady_clock::now()).count()))) > 0) {
       char c;
       if (read(fds[0], &c, 1) != 1 || c == '\n') break;
       number += c;
@@ -98,13 +102,11 @@ class XvfbServer {
   const std::string& Display() const { return display_; }
 
   // Runs a command with this display; true when it succeeded.
-  bool Run(const std::string& command) const {
-    return std::system(("DISPLAY=" + display_ + " " + command).c_str()) == 0;
-  }
+  bool Run(const std::string& command) const { return std::system(Bounded(command).c_str()) == 0; }
 
   // What a command run with this display printed, or "" when it failed.
   std::string Output(const std::string& command) const {
-    FILE* pipe = popen(("DISPLAY=" + display_ + " " + command).c_str(), "r");
+    FILE* pipe = popen(Bounded(command).c_str(), "r");
     if (!pipe) return "";
     std::string out;
     char buffer[256];
@@ -120,6 +122,15 @@ class XvfbServer {
   }
 
  private:
+  // The command with this display, ended (all of its pipeline) should it hang:
+  // a tool waiting for a window that never comes fails instead.
+  std::string Bounded(const std::string& command) const {
+    std::string quoted = "'";
+    for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "DISPLAY=" + display_ + " timeout -k 5 " + std::to_string(int(60 * TimeScale())) + " sh -c " +
+           quoted + "'";
+  }
+
   pid_t pid_ = -1;
   pid_t owner_ = -1;
   std::string display_;
