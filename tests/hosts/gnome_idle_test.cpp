@@ -119,7 +119,8 @@ class Mutter : public ::testing::Test {
     // Mutter ended by a signal it answers takes XWayland's lock files in /tmp
     // with it, which the throwaway user's removal would leave to nobody.
     for (pid_t pid : ProcessesOf(user_.Uid(), "mutter")) kill(pid, SIGTERM);
-    WaitUntil(10, [&] { return ProcessesOf(user_.Uid(), "mutter").empty(); });
+    if (!WaitUntil(10, [&] { return ProcessesOf(user_.Uid(), "mutter").empty(); }))
+      for (pid_t pid : ProcessesOf(user_.Uid(), "mutter")) kill(pid, SIGKILL);
     // Only ours: another server may have taken the number since.
     for (const std::string& display : displays_)
       for (const std::string& path : {"/tmp/.X" + display + "-lock", "/tmp/.X11-unix/X" + display}) {
