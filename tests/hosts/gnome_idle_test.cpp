@@ -195,6 +195,16 @@ class Mutter : public ::testing::Test {
     for (size_t at = text.find("':"); at != std::string::npos; at = text.find("':", at + 1)) ++n;
     return n;
   }
+  // Whether a client listens for the idle monitor's WatchFired: the watcher
+  // past its start, where a monitor that goes is one to wait for.
+  bool WatcherListens() const {
+    const std::string rules = user_.Home() + "/rules.txt";
+    std::filesystem::remove(rules);
+    Run({"sh", "-c",
+         "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+         "--method org.freedesktop.DBus.Debug.Stats.GetAllMatchRules > " + rules});
+    return ReadFile(rules).find("member='WatchFired'") != std::string::npos;
+  }
   std::string WatcherLog() const { return user_.Home() + "/watcher.log"; }
 
   // The exit code of a process started as the user, -1 when it has not ended within `seconds`.
@@ -284,6 +294,7 @@ TEST_F(Mutter, TheWatcherFollowsARestartedMonitorAndEndsWithTheBus) {
   const int clients = BusClients();
   const pid_t watcher = StartWatcher({"--seconds=5"}, {"--backend=headless", "--frames=1", "--png=" + picture});
   ASSERT_TRUE(WaitUntil(20, [&] { return BusClients() > clients; })) << ReadFile(WatcherLog());
+  ASSERT_TRUE(WaitUntil(20, [&] { return WatcherListens(); })) << ReadFile(WatcherLog());
   // Mutter goes before the session has been idle that long, as the shell
   // does when it restarts, and another comes.
   for (pid_t pid : ProcessesOf(user_.Uid(), "mutter")) kill(pid, SIGTERM);
