@@ -3,7 +3,6 @@
 // set a password that lands in the settings file.
 #include <gtest/gtest.h>
 
-
 #include "settings/scramble.h"
 #include "support/program.h"
 #include "support/reference_picture.h"

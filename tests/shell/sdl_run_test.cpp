@@ -75,8 +75,8 @@ TEST_F(SdlRun, CoversTheScreenWithTheClockAndEndsOnAMouseMove) {
   // Left of the clock area only the panel is drawn: the top-left corner is black.
   EXPECT_EQ(pixels[0], (RGBColour{0, 0, 0}));
 
-  // Pacing keeps the process well below a whole core.
-  // The ten seconds are what is measured, not a wait for anything.
+  // Pacing keeps the process well below a whole core (the ten seconds are
+  // what is measured, not a wait for anything).
   const double before = CpuSeconds(saver->pid());
   std::this_thread::sleep_for(std::chrono::seconds(10));
   const double used = CpuSeconds(saver->pid()) - before;

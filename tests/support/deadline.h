@@ -28,6 +28,12 @@ inline std::chrono::steady_clock::time_point Deadline(double seconds) {
                                                 std::chrono::duration<double>(seconds * TimeScale()));
 }
 
+// What is left until `end` in whole milliseconds (0 once it has passed), for poll().
+inline int MillisecondsLeft(std::chrono::steady_clock::time_point end) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+  return left.count() > 0 ? int(left.count()) : 0;
+}
+
 // Polls `done` every `step` until it holds or the deadline `seconds` away has
 // passed; its last answer.
 template <typename Done>

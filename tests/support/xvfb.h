@@ -8,8 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -68,8 +66,7 @@ class XvfbServer {
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
     const auto end = Deadline(15);
-    while (poll(&p, 1, int(std::max<long long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                          end - std::chrono::steady_clock::now()).count()))) > 0) {
+    while (poll(&p, 1, MillisecondsLeft(end)) > 0) {
       char c;
       if (read(fds[0], &c, 1) != 1 || c == '\n') break;
       number += c;
