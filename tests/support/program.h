@@ -62,20 +62,26 @@ class Program {
   // The exit code, or -1 when it did not end within the time (it is then
   // stopped: SIGTERM, then SIGKILL).
   int Wait(double seconds) {
-    const int status = WaitForProcess(pid_, seconds);
+    if (!done_) status_ = WaitForProcess(pid_, seconds);
     done_ = true;
-    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_ >= 0 && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
+  // Found ended, it is reaped here: Wait then answers how it ended.
   bool Running() {
-    int status = 0;
-    return !done_ && waitpid(pid_, &status, WNOHANG) == 0;
+    if (done_) return false;
+    done_ = Reaped(pid_, status_);
+    return !done_;
   }
-  void Signal(int sig) { kill(pid_, sig); }
+  // Never to a process reaped already: its number may be another's by now.
+  void Signal(int sig) {
+    if (!done_) kill(pid_, sig);
+  }
   pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
   bool done_ = false;
+  int status_ = -1;  // as waitpid gives it, once done
 };
 
 // Runs to the end (at most `seconds`) in its own runtime directory, so
