@@ -54,8 +54,12 @@ class CompositorSession : public ::testing::Test {
     env.insert(env.begin(), "XDG_RUNTIME_DIR=" + runtime_);
     compositor_ = user_.Start("", command, CompositorLog(), env);
     if (!WaitUntil(20, [&] { return std::filesystem::exists(runtime_ + "/" + socket_); })) return false;
-    client_ = std::make_unique<WaylandTestClient>(runtime_ + "/" + socket_);
-    return client_->Ready();
+    // The socket is there a moment before the compositor listens on it and
+    // offers everything the client needs.
+    return WaitUntil(20, [&] {
+      client_ = std::make_unique<WaylandTestClient>(runtime_ + "/" + socket_);
+      return client_->Ready();
+    });
   }
   std::string CompositorLog() const { return user_.Home() + "/compositor.log"; }
 

@@ -54,7 +54,8 @@ TEST_F(DaemonTest, OneMonitorOneProcessUntilTheDaemonEndsIt) {
   const pid_t pid = Temporas().front();
   EXPECT_TRUE(WaitUntil(10, [&] { return FacePixelsOnScreen(0, 800) >= ClockPixels; }))
       << ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // Watched for three seconds, the daemon never starts it again.
+  EXPECT_FALSE(WaitUntil(3, [&] { return Temporas() != std::vector<pid_t>{pid} || Launches() != 1; }));
   EXPECT_EQ(Temporas(), std::vector<pid_t>{pid}) << "relaunched: " << ReadFile(log_);
   EXPECT_EQ(Launches(), 1) << ReadFile(log_);
   EXPECT_EQ(user_->Run(server_.Display(), {"xscreensaver-command", "-deactivate"}, log_), 0);
@@ -71,7 +72,7 @@ TEST_F(DaemonTest, TwoMonitorsTwoProcessesEachItsOwnClock) {
   EXPECT_TRUE(WaitUntil(10, [&] {
     return FacePixelsOnScreen(0, 400) >= ClockPixels && FacePixelsOnScreen(400, 800) >= ClockPixels;
   })) << ReadFile(log_);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_FALSE(WaitUntil(3, [&] { return Temporas() != pids || Launches() != 2; }));
   EXPECT_EQ(Temporas(), pids) << "relaunched: " << ReadFile(log_);
   EXPECT_EQ(Launches(), 2) << ReadFile(log_);
   EXPECT_EQ(user_->Run(server_.Display(), {"xscreensaver-command", "-deactivate"}, log_), 0);
@@ -98,6 +99,8 @@ TEST_F(DaemonTest, XsecurelockShowsTheClockUnderTheLockAndThePasswordUnlocks) {
   int status = 0;
   auto tryPassword = [&](const std::string& password) {
     server_.Run("xdotool key space");
+    // Paces the keys for the prompt the first one starts; a password typed
+    // too soon is tried again.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     server_.Run("xdotool type --delay 20 " + password);
     server_.Run("xdotool key Return");

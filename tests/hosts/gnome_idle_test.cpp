@@ -46,13 +46,8 @@ Outcome RunProgram(const std::vector<std::string>& command, const std::vector<st
     _exit(127);
   }
   Outcome run;
-  int status = 0;
-  if (!WaitUntil(20, [&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  } else if (WIFEXITED(status)) {
-    run.exitCode = WEXITSTATUS(status);
-  }
+  const int status = WaitForProcess(pid, 20);
+  if (status >= 0 && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
   run.output = ReadFile(out);
   return run;
 }
@@ -124,7 +119,8 @@ class Mutter : public ::testing::Test {
     // Mutter ended by a signal it answers takes XWayland's lock files in /tmp
     // with it, which the throwaway user's removal would leave to nobody.
     for (pid_t pid : ProcessesOf(user_.Uid(), "mutter")) kill(pid, SIGTERM);
-    WaitUntil(10, [&] { return ProcessesOf(user_.Uid(), "mutter").empty(); });
+    if (!WaitUntil(10, [&] { return ProcessesOf(user_.Uid(), "mutter").empty(); }))
+      for (pid_t pid : ProcessesOf(user_.Uid(), "mutter")) kill(pid, SIGKILL);
     // Only ours: another server may have taken the number since.
     for (const std::string& display : displays_)
       for (const std::string& path : {"/tmp/.X" + display + "-lock", "/tmp/.X11-unix/X" + display}) {
@@ -198,6 +194,16 @@ class Mutter : public ::testing::Test {
     int n = 0;
     for (size_t at = text.find("':"); at != std::string::npos; at = text.find("':", at + 1)) ++n;
     return n;
+  }
+  // Whether a client listens for the idle monitor's WatchFired: the watcher
+  // past its start, where a monitor that goes is one to wait for.
+  bool WatcherListens() const {
+    const std::string rules = user_.Home() + "/rules.txt";
+    std::filesystem::remove(rules);
+    Run({"sh", "-c",
+         "gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus "
+         "--method org.freedesktop.DBus.Debug.Stats.GetAllMatchRules > " + rules});
+    return ReadFile(rules).find("member='WatchFired'") != std::string::npos;
   }
   std::string WatcherLog() const { return user_.Home() + "/watcher.log"; }
 
@@ -288,6 +294,7 @@ TEST_F(Mutter, TheWatcherFollowsARestartedMonitorAndEndsWithTheBus) {
   const int clients = BusClients();
   const pid_t watcher = StartWatcher({"--seconds=5"}, {"--backend=headless", "--frames=1", "--png=" + picture});
   ASSERT_TRUE(WaitUntil(20, [&] { return BusClients() > clients; })) << ReadFile(WatcherLog());
+  ASSERT_TRUE(WaitUntil(20, [&] { return WatcherListens(); })) << ReadFile(WatcherLog());
   // Mutter goes before the session has been idle that long, as the shell
   // does when it restarts, and another comes.
   for (pid_t pid : ProcessesOf(user_.Uid(), "mutter")) kill(pid, SIGTERM);

@@ -9,6 +9,16 @@
 
 namespace {
 
+// Whether `signal` waits, sent but not yet taken, for the process.
+bool SignalPending(pid_t pid, int signal) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  unsigned long long pending = 0;
+  while (std::getline(status, line))
+    if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) pending |= std::stoull(line.substr(7), nullptr, 16);
+  return pending & (1ULL << (signal - 1));
+}
+
 class HostModeTest : public ::testing::Test {
  protected:
   void StartServer(int width = 640, int height = 480, int depth = 24) {
@@ -60,8 +70,7 @@ TEST_F(HostModeTest, PreviewPaneShowsTheClockAndNothingOfItsOwn) {
   // Still drawing a second later: the second hand has moved.
   int w, h;
   const std::vector<uint32_t> first = client_->Pixels(pane, w, h);
-  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  EXPECT_NE(client_->Pixels(pane, w, h), first);
+  EXPECT_TRUE(WaitUntil(10, [&] { return client_->Pixels(pane, w, h) != first; }));
   tempora->Signal(SIGTERM);
   EXPECT_EQ(tempora->Wait(2), 0) << Output(0);
 }
@@ -92,7 +101,13 @@ TEST_F(HostModeTest, EverySpellingAndSignalEndsAtOnceWithZero) {
     ASSERT_TRUE(ClockShownIn(w, FacePixel24, 0, 0, INT_MAX, INT_MAX, 50)) << spelling << ": " << Output(run);
     // xsecurelock's SIGUSR1 leaves it running.
     tempora->Signal(SIGUSR1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Taken, and two pictures drawn since: a run it ended would not draw them.
+    WaitUntil(10, [&] { return !SignalPending(tempora->pid(), SIGUSR1); });
+    for (int drawn = 0; drawn < 2; ++drawn) {
+      int width = 0, height = 0;
+      const std::vector<uint32_t> shown = client_->Pixels(w, width, height);
+      WaitUntil(10, [&] { return client_->Pixels(w, width, height) != shown || !tempora->Running(); });
+    }
     EXPECT_TRUE(tempora->Running()) << spelling << " ended on SIGUSR1";
     tempora->Signal(c.signal);
     EXPECT_EQ(tempora->Wait(1), 0) << spelling << " on signal " << c.signal << ": " << Output(run);
@@ -121,6 +136,7 @@ TEST_F(HostModeTest, ResizedWindowGetsANewClockOfItsSize) {
   // the face, whose radius follows the height, then reaches below y = 200.
   EXPECT_TRUE(ClockShownIn(w, FacePixel24, 0, 200, 600, 450)) << Output(0);
   client_->Resize(w, 1, 1);
+  // Only paces the two sizes apart; what is checked is the clock drawn after.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   client_->Resize(w, 200, 120);
   EXPECT_TRUE(ClockShownIn(w, FacePixel24, 0, 0, INT_MAX, INT_MAX, 100)) << Output(0);

@@ -1,5 +1,5 @@
 #pragma once
-// What the host tests share: deadline polling, the processes of a user, a
+// What the host tests share: the processes of a user, a
 // throwaway user for the hosts that never run a hack as root, programs run
 // as that user, and how a clock is recognised on screen.
 #include <gtest/gtest.h>
@@ -21,19 +21,9 @@
 #include <vector>
 
 #include "hosts/test_client.h"
+#include "support/deadline.h"
 #include "support/program.h"
 #include "support/xvfb.h"
-
-// Polls until `done` answers true or `seconds` have passed; true when done.
-template <typename Done>
-bool WaitUntil(double seconds, Done done) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-}
 
 // The face, its ticks and the panel's digits are palette entry 1, RGB (239, 207, 63):
 // as a pixel of a 24-bit TrueColor visual 0xEFCF3F; of a 16-bit one (5-6-5 bits)
@@ -110,12 +100,11 @@ class ThrowawayUser {
   ~ThrowawayUser() {
     if (!made_) return;
     // Whatever it still runs goes first, one process at a time.
-    for (int round = 0; round < 20; ++round) {
+    WaitUntil(5, [&] {
       const std::vector<pid_t> left = ProcessesOf(uid_, "");
-      if (left.empty()) break;
       for (pid_t pid : left) kill(pid, SIGKILL);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+      return left.empty();
+    });
     const std::string remove = "userdel --remove " + name_ + " >/dev/null 2>&1";
     WaitUntil(10, [&] { return std::system(remove.c_str()) == 0 || !getpwnam(name_.c_str()); });
     std::error_code ignored;
@@ -163,15 +152,8 @@ class ThrowawayUser {
   // Runs a command as the user to its end: its exit code (-1 after `seconds`).
   int Run(const std::string& display, const std::vector<std::string>& command,
           const std::string& log, double seconds = 10) const {
-    const pid_t pid = Start(display, command, log);
-    int status = 0;
-    const bool ended = WaitUntil(seconds, [&] { return waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = WaitForProcess(Start(display, command, log), seconds);
+    return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:

@@ -3,9 +3,6 @@
 // set a password that lands in the settings file.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "settings/scramble.h"
 #include "support/program.h"
 #include "support/reference_picture.h"
@@ -26,12 +23,22 @@ class ConfigureOnX : public ::testing::Test {
     if (!why.empty() && std::getenv("CI")) FAIL() << why;
     if (!why.empty()) GTEST_SKIP() << why;
   }
-  static void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
-  // Moves the pointer to a point of the window's client area and clicks there.
-  void ClickAt(int x, int y) {
+  Picture Screen() {
+    Picture screen;
+    xvfb_.Screenshot(dir_ / "screen.png", screen.width, screen.height, screen.pixels);
+    return screen;
+  }
+  // Moves the pointer to a point of the window's client area and clicks there;
+  // true once the screen shows the click's answer (the screen before it was `shown`).
+  bool ClickAt(int x, int y, Picture& shown) {
     xvfb_.Run("xdotool mousemove " + std::to_string(left_ + x) + " " + std::to_string(top_ + y) +
               " click 1");
-    Sleep(0.5);
+    return WaitUntil(10, [&] {
+      Picture now = Screen();
+      const bool changed = now.width > 0 && now.pixels != shown.pixels;
+      if (changed) shown = std::move(now);
+      return changed;
+    });
   }
 
   XvfbServer xvfb_;
@@ -54,8 +61,8 @@ TEST_F(ConfigureOnX, TheWindowShowsTheDialogAndSetsAPassword) {
                  {"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(),
                   "XDG_CONFIG_HOME=" + dir_.path()},
                  dir_ / "output.txt");
-  const std::string id =
-      xvfb_.Output("xdotool search --sync --onlyvisible --name '^Configure Screen Saver$'");
+  std::string id;
+  WaitUntil(20, [&] { return !(id = xvfb_.Output("xdotool search --onlyvisible --name '^Configure Screen Saver$'")).empty(); });
   ASSERT_FALSE(id.empty()) << ReadFile(dir_ / "output.txt");
   const std::string window = id.substr(0, id.find('\n'));
   const std::string geometry = xvfb_.Output("xdotool getwindowgeometry --shell " + window);
@@ -63,10 +70,14 @@ TEST_F(ConfigureOnX, TheWindowShowsTheDialogAndSetsAPassword) {
   top_ = Field(geometry, "Y");
   EXPECT_EQ(Field(geometry, "WIDTH"), 479) << geometry;
   EXPECT_EQ(Field(geometry, "HEIGHT"), 178) << geometry;
-  Sleep(1);
 
+  // Mapped, the window may not be drawn yet.
   Picture screen;
-  ASSERT_TRUE(xvfb_.Screenshot(dir_ / "screen.png", screen.width, screen.height, screen.pixels));
+  WaitUntil(10, [&] {
+    screen = Screen();
+    return SamePicture(expected, Crop(screen, left_, top_, expected.width, expected.height));
+  });
+  ASSERT_GT(screen.width, 0) << "no screenshot";
   // The window's pixels against the headless drawing; on a difference they are
   // kept as configure-window-ACTUAL.png in the build directory.
   EXPECT_TRUE(MatchesPicture(expected, Crop(screen, left_, top_, expected.width, expected.height),
@@ -74,14 +85,17 @@ TEST_F(ConfigureOnX, TheWindowShowsTheDialogAndSetsAPassword) {
       << "window at (" << left_ << ", " << top_ << ") of the screen " << dir_ / "screen.png";
 
   // "Set Password..." at (103, 54) dialog units, 73 x 14: its middle.
-  ClickAt((103 + 73 / 2) * 9 / 4, (54 + 7) * 2);
+  ASSERT_TRUE(ClickAt((103 + 73 / 2) * 9 / 4, (54 + 7) * 2, screen)) << "no password dialog";
   xvfb_.Run("xdotool type --delay 50 Hawk");
   xvfb_.Run("xdotool key Return");
-  Sleep(1);
-  EXPECT_EQ(ReadFile(ini), "[Screensaver]\nPassword=" + Scramble("HAWK") + "\n");
+  const std::string password = "[Screensaver]\nPassword=" + Scramble("HAWK") + "\n";
+  WaitUntil(10, [&] { return ReadFile(ini) == password; });
+  EXPECT_EQ(ReadFile(ini), password);
   // The check box, then OK.
-  ClickAt((18 + 5) * 9 / 4, (56 + 5) * 2);
-  ClickAt((157 + 25) * 9 / 4, (6 + 7) * 2);
+  screen = Screen();
+  ASSERT_TRUE(ClickAt((18 + 5) * 9 / 4, (56 + 5) * 2, screen)) << "the check box shows no change";
+  xvfb_.Run("xdotool mousemove " + std::to_string(left_ + (157 + 25) * 9 / 4) + " " +
+            std::to_string(top_ + (6 + 7) * 2) + " click 1");
   EXPECT_EQ(config.Wait(10), 0) << ReadFile(dir_ / "output.txt");
   EXPECT_EQ(ReadFile(ini), "[Screensaver]\nPassword=" + Scramble("HAWK") +
                                "\n\n[Tempora, the Screen Saver]\nPWProtected=1\n");

@@ -167,8 +167,9 @@ TEST(HeadlessRun, AResultPathThatIsNoRegularFileIsWrittenAsItIs) {
 
   // Standard output on a pipe, named through /proc as /dev/stdout names it (a
   // regression must not replace the system's /dev/stdout): the picture comes down the pipe.
-  FILE* out = popen(("XDG_RUNTIME_DIR=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() + " " +
-                     TemporaBinary() +
+  // Ten frames take a moment; a run that hangs is ended.
+  FILE* out = popen(("XDG_RUNTIME_DIR=" + dir.path() + " XDG_CONFIG_HOME=" + dir.path() + " timeout -k 5 " +
+                     std::to_string(int(60 * TimeScale())) + " " + TemporaBinary() +
                      " --backend=headless --frames=10 --png=/proc/self/fd/1 2>/dev/null")
                         .c_str(),
                     "r");

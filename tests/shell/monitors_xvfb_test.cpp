@@ -3,12 +3,12 @@
 // desktop's scale, for real: screenshots, processes and input.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <thread>
+#include <utility>
 
 #include "settings/scramble.h"
 #include "support/program.h"
@@ -74,18 +74,6 @@ bool Alive(pid_t pid) {
   return false;
 }
 
-void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
-
-// Polls `done` every 20 ms until it holds or `seconds` have passed; the last answer.
-bool WaitUntilTrue(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    Sleep(0.02);
-  }
-}
-
 class MonitorsXvfb : public ::testing::Test {
  protected:
   void Begin(int width, int height) {
@@ -114,10 +102,20 @@ class MonitorsXvfb : public ::testing::Test {
     EXPECT_TRUE(xvfb_.Screenshot(dir_ / "screen.png", s.width, s.height, s.pixels));
     return s;
   }
+  // Screenshots until one `shows` what is expected, for at most `seconds`; the last one.
+  template <typename Shows>
+  Shot ShotShowing(Shows shows, double seconds = 20) {
+    Shot s;
+    WaitUntil(seconds, [&] {
+      s = Shot{};
+      return xvfb_.Screenshot(dir_ / "screen.png", s.width, s.height, s.pixels) && shows(s);
+    });
+    return s;
+  }
   // The saver's one copy on the other monitor: its process and the window it draws in.
   std::pair<pid_t, std::string> TheCopy(pid_t saver) {
     std::vector<std::pair<pid_t, std::string>> copies;
-    for (int i = 0; i < 50 && copies.empty(); ++i, Sleep(0.1)) copies = ChildrenOf(saver);
+    WaitUntil(10, [&] { return !(copies = ChildrenOf(saver)).empty(); });
     EXPECT_EQ(copies.size(), 1u);
     if (copies.empty()) return {-1, ""};
     const size_t at = copies[0].second.find("--window-id=");
@@ -138,12 +136,15 @@ TEST_F(MonitorsXvfb, EveryMonitorShowsAClockAndAKeyOnEitherEndsTheRun) {
     // The pointer resting on either monitor as the saver starts is no move.
     xvfb_.Run(std::string("xdotool mousemove ") + (which == "left" ? "400" : "1200") + " 300");
     auto saver = Start({"/s"});
-    Sleep(3);
+    // Drawn on both monitors, the saver is past its start.
+    Shot shot = ShotShowing([](const Shot& s) {
+      return s.width == 1600 && s.Count(Desktop, 0, 1600) == 0 && s.Count(Face, 0, 200) > 100 &&
+             s.Count(Face, 800, 1000) > 100 && s.Count(Face, 0, 800) > 1500 && s.Count(Face, 800, 1600) > 1500;
+    });
     ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
     const auto [copy, window] = TheCopy(saver->pid());
     ASSERT_GT(copy, 0);
     EXPECT_NE(ChildrenOf(saver->pid())[0].second.find("--scale=1"), std::string::npos);
-    Shot shot = Screenshot();
     ASSERT_EQ(shot.width, 1600);
     // Nothing of the desktop shows; a face on each monitor (a ring of radius
     // about 250 alone is 2 * pi * 250 = 1570 pixels).
@@ -157,8 +158,7 @@ TEST_F(MonitorsXvfb, EveryMonitorShowsAClockAndAKeyOnEitherEndsTheRun) {
     if (which == "move") {
       xvfb_.Run("xdotool mousemove 1300 400");
       EXPECT_EQ(saver->Wait(5), 0) << ReadFile(dir_ / "output.txt");
-      for (int i = 0; i < 40 && Alive(copy); ++i) Sleep(0.05);
-      EXPECT_FALSE(Alive(copy));
+      EXPECT_TRUE(WaitUntil(5, [&] { return !Alive(copy); }));
       continue;
     }
     // A key typed into the window on that monitor, the pointer left alone.
@@ -174,8 +174,7 @@ TEST_F(MonitorsXvfb, EveryMonitorShowsAClockAndAKeyOnEitherEndsTheRun) {
     ASSERT_TRUE(xvfb_.Run("xdotool key a"));
     EXPECT_EQ(saver->Wait(5), 0) << which << ": " << ReadFile(dir_ / "output.txt");
     // Its copy ended with it.
-    for (int i = 0; i < 40 && Alive(copy); ++i) Sleep(0.05);
-    EXPECT_FALSE(Alive(copy)) << which;
+    EXPECT_TRUE(WaitUntil(5, [&] { return !Alive(copy); })) << which;
   }
 }
 
@@ -185,17 +184,22 @@ TEST_F(MonitorsXvfb, AMoveOnTheOtherMonitorAsksOnceOnThePrimary) {
   WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("kestrel") +
                                       "\n[Tempora, the Screen Saver]\nPWProtected=1\n");
   auto saver = Start({"--ini=" + dir_ / "CONTROL.INI", "/s"});
-  Sleep(3);
+  const Shot before = ShotShowing([](const Shot& s) {
+    return s.width == 1600 && s.Count(Face, 0, 800) > 1500 && s.Count(Face, 800, 1600) > 1500;
+  });
   ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
   const auto [copy, window] = TheCopy(saver->pid());
-  const Shot before = Screenshot();
+  const RGBColour white{255, 255, 255};
+  const int whiteBefore = before.Count(white, 0, 800);
+  auto dialogShown = [&](const Shot& s) {
+    return s.width == 1600 && s.Count(white, 0, 800) - whiteBefore > 5000 && s.pixels[size_t(50) * 1600 + 100] == white;
+  };
   xvfb_.Run("xdotool mousemove 1200 300");
-  Sleep(1.5);
-  ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
   // The dialog is white, drawn once, where a saver of the primary monitor alone
   // puts it: at its top left (a dialog of about 500 x 100).
-  const Shot asking = Screenshot();
-  const RGBColour white{255, 255, 255};
+  const Shot asking = ShotShowing(dialogShown);
+  ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
+  ASSERT_EQ(asking.width, 1600);
   EXPECT_GT(asking.Count(white, 0, 800) - before.Count(white, 0, 800), 5000);
   EXPECT_EQ(asking.Count(white, 800, 1600) - before.Count(white, 800, 1600), 0);
   EXPECT_EQ(asking.pixels[size_t(50) * 1600 + 100], white);
@@ -203,40 +207,60 @@ TEST_F(MonitorsXvfb, AMoveOnTheOtherMonitorAsksOnceOnThePrimary) {
   // A wrong password: "Invalid password." stands on the primary monitor too.
   xvfb_.Run("xdotool type falcon");
   xvfb_.Run("xdotool key Return");
-  Sleep(1);
-  const Shot alert = Screenshot();
+  // The alert is smaller than the dialog: up once two shots show as much white of it.
+  int lastWhite = -1;
+  const Shot alert = ShotShowing([&](const Shot& s) {
+    const int n = s.Count(white, 0, 800), last = std::exchange(lastWhite, n);
+    return n == last && n - whiteBefore > 1000 && n < asking.Count(white, 0, 800);
+  });
   EXPECT_EQ(alert.Count(white, 800, 1600) - before.Count(white, 800, 1600), 0);
   EXPECT_NE(alert.pixels, asking.pixels);
   xvfb_.Run("xdotool key Return");
-  Sleep(0.5);
+  // Gone with the alert, the dialog asks again at the next move: a saver ended
+  // meanwhile would never show it.
+  ShotShowing([&](const Shot& s) { return s.width == 1600 && s.Count(white, 0, 800) - whiteBefore < 1000; });
   ASSERT_TRUE(saver->Running());
   // The protected saver holds the pointer in its window: a move along the edge
   // it is held at asks again.
   xvfb_.Run("xdotool mousemove 1210 320");
-  Sleep(1);
+  ASSERT_TRUE(dialogShown(ShotShowing(dialogShown))) << ReadFile(dir_ / "output.txt");
+  // After the wrong guess the dialog first says how long to wait and takes no
+  // keys: typed once it looks as it did the first time.
+  int left = 800, top = 600, right = 0, bottom = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (const size_t i = size_t(y) * 1600 + x; asking.pixels[i] == white && before.pixels[i] != white) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  auto asFirstAsked = [&](const Shot& s) {
+    if (s.width != 1600) return false;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x)
+        if (s.pixels[size_t(y) * 1600 + x] != asking.pixels[size_t(y) * 1600 + x]) return false;
+    return true;
+  };
+  ASSERT_TRUE(asFirstAsked(ShotShowing(asFirstAsked))) << ReadFile(dir_ / "output.txt");
   xvfb_.Run("xdotool type kestrel");
   xvfb_.Run("xdotool key Return");
   EXPECT_EQ(saver->Wait(5), 0) << ReadFile(dir_ / "output.txt");
-  for (int i = 0; i < 40 && Alive(copy); ++i) Sleep(0.05);
-  EXPECT_FALSE(Alive(copy));
+  EXPECT_TRUE(WaitUntil(5, [&] { return !Alive(copy); }));
 }
 
 TEST_F(MonitorsXvfb, TheCopiesNeverOutliveACrashedSaver) {
   SplitInTwo();
   if (IsSkipped() || HasFatalFailure()) return;
   auto saver = Start({"--scale=2", "/s"});
-  Sleep(3);
   const auto [copy, window] = TheCopy(saver->pid());
   ASSERT_GT(copy, 0);
   // The copy draws at the saver's scale: both monitors in blocks of two.
   EXPECT_NE(ChildrenOf(saver->pid())[0].second.find("--scale=2"), std::string::npos);
-  const Shot shot = Screenshot();
+  const Shot shot = ShotShowing([](const Shot& s) { return s.width == 1600 && s.Count(Face, 800, 1600) > 1000; });
   EXPECT_TRUE(shot.InBlocksOfTwo());
   EXPECT_GT(shot.Count(Face, 800, 1600), 1000);
   saver->Signal(SIGKILL);
   saver->Wait(5);
-  for (int i = 0; i < 40 && Alive(copy); ++i) Sleep(0.05);
-  EXPECT_FALSE(Alive(copy));
+  EXPECT_TRUE(WaitUntil(5, [&] { return !Alive(copy); }));
 }
 
 TEST_F(MonitorsXvfb, AKilledCopyIsReapedAtOnceAndSaidAndItsMonitorIsBlack) {
@@ -247,17 +271,18 @@ TEST_F(MonitorsXvfb, AKilledCopyIsReapedAtOnceAndSaidAndItsMonitorIsBlack) {
   auto saver = Start({"--ini=" + dir_ / "CONTROL.INI", "/s"});
   const auto [copy, window] = TheCopy(saver->pid());
   ASSERT_GT(copy, 0) << ReadFile(dir_ / "output.txt");
-  ASSERT_TRUE(WaitUntilTrue([&] { return Screenshot().Count(Face, 800, 1600) > 1000; }, 10)) << "the copy never drew";
+  ASSERT_TRUE(WaitUntil(10, [&] { return Screenshot().Count(Face, 800, 1600) > 1000; })) << "the copy never drew";
   kill(copy, SIGKILL);
   // Reaped: not even a zombie is left of it.
   const std::string proc = "/proc/" + std::to_string(copy);
-  EXPECT_TRUE(WaitUntilTrue([&] { return !std::filesystem::exists(proc); }, 1)) << "a zombie stays";
+  EXPECT_TRUE(WaitUntil(1, [&] { return !std::filesystem::exists(proc); })) << "a zombie stays";
   const std::string said = "tempora: the clock of monitor 1 ended by signal 9 (Killed); the monitor is black\n";
-  EXPECT_TRUE(WaitUntilTrue([&] { return ReadFile(dir_ / "output.txt").find(said) != std::string::npos; }, 1))
+  EXPECT_TRUE(WaitUntil(1, [&] { return ReadFile(dir_ / "output.txt").find(said) != std::string::npos; }))
       << ReadFile(dir_ / "output.txt");
   // Black, and so it stays; the saver and its clock on the primary go on.
-  EXPECT_TRUE(WaitUntilTrue([&] { return Screenshot().Count(RGBColour{0, 0, 0}, 800, 1600) == 800 * 600; }, 5));
-  Sleep(0.5);
+  EXPECT_TRUE(WaitUntil(5, [&] { return Screenshot().Count(RGBColour{0, 0, 0}, 800, 1600) == 800 * 600; }));
+  // A moment later it still is: nothing paints the dead copy's picture again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const Shot after = Screenshot();
   EXPECT_EQ(after.Count(RGBColour{0, 0, 0}, 800, 1600), 800 * 600);
   EXPECT_GT(after.Count(Face, 0, 800), 1000);
@@ -268,19 +293,24 @@ TEST_F(MonitorsXvfb, OneWindowGoesToTheMonitorAsked) {
   SplitInTwo();
   if (IsSkipped() || HasFatalFailure()) return;
   auto windowed = Start({"--windowed", "--size=320x240", "--monitor=1", "/s"});
-  Sleep(2);
+  // Centred on the right monitor: (800 + (800 - 320) / 2, (600 - 240) / 2) = (1040, 180).
+  std::string where;
+  WaitUntil(20, [&] {
+    where = xvfb_.Output("xdotool search --name '^Tempora, the Screen Saver$' getwindowgeometry --shell");
+    return where.find("X=1040\nY=180\n") != std::string::npos;
+  });
+  // Its window up, a saver that starts copies has started them.
   ASSERT_TRUE(windowed->Running()) << ReadFile(dir_ / "output.txt");
   EXPECT_TRUE(ChildrenOf(windowed->pid()).empty());
-  // Centred on the right monitor: (800 + (800 - 320) / 2, (600 - 240) / 2) = (1040, 180).
-  const std::string where = xvfb_.Output("xdotool search --name '^Tempora, the Screen Saver$' getwindowgeometry --shell");
   EXPECT_NE(where.find("X=1040\nY=180\n"), std::string::npos) << where;
   windowed->Signal(SIGTERM);
   EXPECT_EQ(windowed->Wait(5), 0);
 
   // The saver on one monitor only: the other shows the desktop.
   auto one = Start({"--monitor=1", "/s"});
-  Sleep(3);
-  const Shot shot = Screenshot();
+  const Shot shot = ShotShowing([](const Shot& s) {
+    return s.width == 1600 && s.Count(Desktop, 0, 800) == 800 * 600 && s.Count(Face, 800, 1600) > 1500;
+  });
   EXPECT_EQ(shot.Count(Desktop, 0, 800), 800 * 600);
   EXPECT_GT(shot.Count(Face, 800, 1600), 1500);
   one->Signal(SIGTERM);
@@ -296,9 +326,9 @@ TEST_F(MonitorsXvfb, AutoScaleFollowsTheDesktop) {
   if (IsSkipped() || HasFatalFailure()) return;
   auto shotOf = [&](std::vector<std::string> env, std::vector<std::string> args = {"/s"}) {
     auto saver = Start(args, env);
-    Sleep(3);
+    // A whole face drawn (at any scale the clock's ring is some 1500 pixels).
+    Shot shot = ShotShowing([](const Shot& s) { return s.width == 800 && s.Count(Face, 0, 800) > 1500; });
     EXPECT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
-    Shot shot = Screenshot();
     saver->Signal(SIGTERM);
     EXPECT_EQ(saver->Wait(5), 0);
     return shot;

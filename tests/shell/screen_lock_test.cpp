@@ -89,8 +89,7 @@ class ScreenLock : public ::testing::Test {
 
   void EndManager() {
     if (wm_ <= 0) return;
-    kill(wm_, SIGTERM);
-    waitpid(wm_, nullptr, 0);
+    StopProcess(wm_);
     wm_ = -1;
   }
 

@@ -28,7 +28,20 @@ class SdlRun : public ::testing::Test {
                                  "XDG_CONFIG_HOME=" + dir_.path()},
         dir_ / "output.txt");
   }
-  static void Sleep(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+  // Clock pixels (the face's rings in the text and hand colours) in a screenshot.
+  static int Rings(const std::vector<RGBColour>& pixels) {
+    int ring = 0;
+    for (const RGBColour& p : pixels) ring += p == RGBColour{239, 207, 63} || p == RGBColour{191, 159, 63};
+    return ring;
+  }
+  // Waits until the screen shows at least `pixels` of a clock: the saver is up.
+  bool ShowsAClock(int pixels = 1000) {
+    return WaitUntil(20, [&] {
+      int w = 0, h = 0;
+      std::vector<RGBColour> shot;
+      return xvfb_.Screenshot(dir_ / "screen.png", w, h, shot) && Rings(shot) > pixels;
+    });
+  }
   // Processor seconds the process has used.
   static double CpuSeconds(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -45,27 +58,27 @@ class SdlRun : public ::testing::Test {
 
 TEST_F(SdlRun, CoversTheScreenWithTheClockAndEndsOnAMouseMove) {
   auto saver = Start({"/s"});
-  Sleep(3);
-  ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
-  int w = 0, h = 0;
+  // The face's rings in the text and hand colours, the rest mostly black.
+  int w = 0, h = 0, black = 0;
   std::vector<RGBColour> pixels;
-  ASSERT_TRUE(xvfb_.Screenshot(dir_ / "screen.png", w, h, pixels));
+  WaitUntil(20, [&] {
+    black = 0;
+    if (!xvfb_.Screenshot(dir_ / "screen.png", w, h, pixels)) return false;
+    for (const RGBColour& p : pixels) black += p == RGBColour{0, 0, 0};
+    return Rings(pixels) > 2000 && black > int(pixels.size()) / 3 && pixels[0] == RGBColour{0, 0, 0};
+  });
+  ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
   ASSERT_EQ(w, 800);
   ASSERT_EQ(h, 600);
-  // The face's rings in the text and hand colours, the rest mostly black.
-  int ring = 0, black = 0;
-  for (const RGBColour& p : pixels) {
-    ring += p == RGBColour{239, 207, 63} || p == RGBColour{191, 159, 63};
-    black += p == RGBColour{0, 0, 0};
-  }
-  EXPECT_GT(ring, 2000);
+  EXPECT_GT(Rings(pixels), 2000);
   EXPECT_GT(black, int(pixels.size()) / 3);
   // Left of the clock area only the panel is drawn: the top-left corner is black.
   EXPECT_EQ(pixels[0], (RGBColour{0, 0, 0}));
 
-  // Pacing keeps the process well below a whole core.
+  // Pacing keeps the process well below a whole core (the ten seconds are
+  // what is measured, not a wait for anything).
   const double before = CpuSeconds(saver->pid());
-  Sleep(10);
+  std::this_thread::sleep_for(std::chrono::seconds(10));
   const double used = CpuSeconds(saver->pid()) - before;
   EXPECT_LT(used, 6.0) << "processor seconds in ten seconds of running";
   RecordProperty("cpu_seconds_in_10s", std::to_string(used));
@@ -80,10 +93,21 @@ TEST_F(SdlRun, StartsNoSessionBus) {
   if (!XvfbServer::ProgramExists("strace")) GTEST_SKIP() << "needs strace";
   const std::string trace = dir_ / "trace.txt";
   const std::string command =
-      "env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=" + xvfb_.Display() + " XDG_RUNTIME_DIR=" +
-      dir_.path() + " XDG_CONFIG_HOME=" + dir_.path() + " timeout -s INT 3 strace -f -qq -o " +
-      trace + " -e trace=execve,openat " + TemporaBinary() + " /s >/dev/null 2>&1";
-  std::system(command.c_str());
+      "exec env -u DBUS_SESSION_BUS_ADDRESS DISPLAY=" + xvfb_.Display() + " XDG_RUNTIME_DIR=" +
+      dir_.path() + " XDG_CONFIG_HOME=" + dir_.path() + " strace -f -qq -o " + trace +
+      " -e trace=execve,openat " + TemporaBinary() + " /s >/dev/null 2>&1";
+  const pid_t traced = fork();
+  if (traced == 0) {
+    setpgid(0, 0);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Showing a clock, the saver is past everything that could start a bus;
+  // then it and strace are interrupted together.
+  ShowsAClock();
+  kill(-traced, SIGINT);
+  WaitForProcess(traced, 10);
+  kill(-traced, SIGKILL);
   const std::string seen = ReadFile(trace);
   if (seen.find("execve(") == std::string::npos) GTEST_SKIP() << "strace could not trace here";
   size_t execs = 0;
@@ -96,14 +120,14 @@ TEST_F(SdlRun, StartsNoSessionBus) {
 
 TEST_F(SdlRun, KeyAndSignalEndTheRunInOrder) {
   auto saver = Start({"/s"});
-  Sleep(2);
+  ShowsAClock();
   ASSERT_TRUE(saver->Running());
   xvfb_.Run("xdotool key shift");
   EXPECT_EQ(saver->Wait(5), 0);
 
   for (int sig : {SIGTERM, SIGINT}) {
     auto again = Start({"--windowed", "--size=640x480", "/s"});
-    Sleep(2);
+    ShowsAClock();
     ASSERT_TRUE(again->Running());
     again->Signal(sig);
     EXPECT_EQ(again->Wait(5), 0) << "signal " << sig;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "support/program.h"
 #include "support/x11_client.h"
@@ -29,6 +30,19 @@ class SingleInstance : public ::testing::Test {
   std::unique_ptr<Program> Start(std::vector<std::string> args, const std::string& output) {
     args.insert(args.begin(), "--ini=" + dir_ / "CONTROL.INI");
     return std::make_unique<Program>(args, Env(), dir_ / output);
+  }
+  // Processor seconds a process and its children have used.
+  static double ProcessorSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    for (int i = 1; i <= 13 && stat >> field; ++i) {
+    }
+    long utime = 0, stime = 0;
+    stat >> utime >> stime;
+    double seconds = double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+    for (pid_t child; children >> child;) seconds += ProcessorSeconds(child);
+    return seconds;
   }
   bool Shows(const std::string& title) {
     X11Client client(xvfb_.Display());
@@ -114,7 +128,8 @@ TEST_F(SingleInstance, AHeadlessRunHoldsNothing) {
   EXPECT_EQ(ReadFile(dir_ / ("tempora-x11-" + xvfb_.Display() + ".lock")), std::to_string(saver->pid()) + " saver\n");
   // A headless run started while the saver holds the lock runs all the same.
   auto third = Start({"--backend=headless", "--frames=100000000", "/s"}, "third.txt");
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // A fifth of a second of drawing is well past where a lock would have ended it.
+  WaitUntil(20, [&] { return ProcessorSeconds(third->pid()) >= 0.2 || !third->Running(); });
   EXPECT_TRUE(third->Running()) << ReadFile(dir_ / "third.txt");
   for (Program* p : {headless.get(), second.get(), third.get(), saver.get()}) {
     p->Signal(SIGTERM);

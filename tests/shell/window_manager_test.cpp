@@ -47,10 +47,7 @@ class ProtectedSaver : public ::testing::Test {
   void TearDown() override {
     saver_.reset();
     client_.reset();
-    if (wm_ > 0) {
-      kill(wm_, SIGTERM);
-      waitpid(wm_, nullptr, 0);
-    }
+    if (wm_ > 0) StopProcess(wm_);
   }
 
   // Starts the saver with a password to ask for and waits until it holds input

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/deadline.h"
 #include "support/temp_files.h"
 
 inline std::string TemporaBinary() {
@@ -58,32 +59,29 @@ class Program {
       waitpid(pid_, nullptr, 0);
     }
   }
-  // The exit code, or -1 when it did not end within the time (it is then killed).
+  // The exit code, or -1 when it did not end within the time (it is then
+  // stopped: SIGTERM, then SIGKILL).
   int Wait(double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        done_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    if (!done_) status_ = WaitForProcess(pid_, seconds);
     done_ = true;
-    return -1;
+    return status_ >= 0 && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
   }
+  // Found ended, it is reaped here: Wait then answers how it ended.
   bool Running() {
-    int status = 0;
-    return !done_ && waitpid(pid_, &status, WNOHANG) == 0;
+    if (done_) return false;
+    done_ = Reaped(pid_, status_);
+    return !done_;
   }
-  void Signal(int sig) { kill(pid_, sig); }
+  // Never to a process reaped already: its number may be another's by now.
+  void Signal(int sig) {
+    if (!done_) kill(pid_, sig);
+  }
   pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
   bool done_ = false;
+  int status_ = -1;  // as waitpid gives it, once done
 };
 
 // Runs to the end (at most `seconds`) in its own runtime directory, so

@@ -19,15 +19,7 @@
 #include <thread>
 #include <vector>
 
-// Polls `done` until it holds or `seconds` have passed; the last answer.
-inline bool WaitUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  for (;;) {
-    if (done()) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
+#include "support/deadline.h"
 
 class X11Client {
  public:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/backend/headless/png.h"
+#include "support/deadline.h"
 
 // The first of `programs` this machine lacks, as a reason to give; "" when it has them all.
 inline std::string MissingProgram(const std::vector<std::string>& programs);
@@ -64,7 +65,8 @@ class XvfbServer {
     // Xvfb writes the display number it took once it accepts clients.
     std::string number;
     pollfd p{fds[0], POLLIN, 0};
-    while (poll(&p, 1, 15000) > 0) {
+    const auto end = Deadline(15);
+    while (poll(&p, 1, MillisecondsLeft(end)) > 0) {
       char c;
       if (read(fds[0], &c, 1) != 1 || c == '\n') break;
       number += c;
@@ -82,10 +84,7 @@ class XvfbServer {
   // through exit() (as a native message box may) must not take it down.
   // SIGKILL takes the display away from its clients without a word.
   void Stop(int signal = SIGTERM) {
-    if (pid_ > 0 && getpid() == owner_) {
-      kill(pid_, signal);
-      waitpid(pid_, nullptr, 0);
-    }
+    if (pid_ > 0 && getpid() == owner_) StopProcess(pid_, 10, signal);
     pid_ = -1;
   }
 
@@ -100,13 +99,11 @@ class XvfbServer {
   const std::string& Display() const { return display_; }
 
   // Runs a command with this display; true when it succeeded.
-  bool Run(const std::string& command) const {
-    return std::system(("DISPLAY=" + display_ + " " + command).c_str()) == 0;
-  }
+  bool Run(const std::string& command) const { return std::system(Bounded(command).c_str()) == 0; }
 
   // What a command run with this display printed, or "" when it failed.
   std::string Output(const std::string& command) const {
-    FILE* pipe = popen(("DISPLAY=" + display_ + " " + command).c_str(), "r");
+    FILE* pipe = popen(Bounded(command).c_str(), "r");
     if (!pipe) return "";
     std::string out;
     char buffer[256];
@@ -122,6 +119,15 @@ class XvfbServer {
   }
 
  private:
+  // The command with this display, ended (all of its pipeline) should it hang:
+  // a tool waiting for a window that never comes fails instead.
+  std::string Bounded(const std::string& command) const {
+    std::string quoted = "'";
+    for (char c : command) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "DISPLAY=" + display_ + " timeout -k 5 " + std::to_string(int(60 * TimeScale())) + " sh -c " +
+           quoted + "'";
+  }
+
   pid_t pid_ = -1;
   pid_t owner_ = -1;
   std::string display_;

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "platform/gdi/display.h"
 #include "platform/user/message_box_buttons.h"
 #include "platform/winuser_codes.h"
+#include "support/deadline.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -58,7 +60,7 @@ class SdlBackendTest : public ::testing::Test {
                                       const std::function<bool(const InputEvent&)>& want,
                                       int limitMs = 3000) {
     std::vector<InputEvent> seen;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    const auto end = Deadline(limitMs / 1000.0);
     while (std::chrono::steady_clock::now() < end) {
       InputEvent e;
       while (backend.PollEvent(e)) {
@@ -78,20 +80,35 @@ class SdlBackendTest : public ::testing::Test {
 
   // The screen must show the display through its colour table, pixel for
   // pixel, in the rectangle where the window lies.
-  static void ExpectScreenShowsDisplay(const std::string& name, int left, int top) {
-    ExpectScreenShowsSurface(name, left, top, [](int index) { return TheDisplay().table[index]; });
+  // A busy machine maps and exposes the window in its own time: with `pump`,
+  // the window's events are taken between screenshots until one matches.
+  static void ExpectScreenShowsDisplay(const std::string& name, int left, int top, SdlBackend* pump = nullptr) {
+    ExpectScreenShowsSurface(name, left, top, [](int index) { return TheDisplay().table[index]; }, pump);
   }
   // The same, with each index shown as `colour` says.
   static void ExpectScreenShowsSurface(const std::string& name, int left, int top,
-                                       const std::function<RGBColour(int)>& colour) {
+                                       const std::function<RGBColour(int)>& colour, SdlBackend* pump = nullptr) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("tempora_sdl_" + name + ".png")).string();
     int width = 0, height = 0;
     std::vector<RGBColour> shot;
-    ASSERT_TRUE(server_->Screenshot(path, width, height, shot)) << "screenshot " << path;
+    const Display& d = TheDisplay();
+    auto matches = [&] {
+      for (int y = 0; y < d.screen.Height(); ++y)
+        for (int x = 0; x < d.screen.Width(); ++x)
+          if (shot[size_t(y + top) * width + (x + left)] != colour(d.screen.At(x, y))) return false;
+      return true;
+    };
+    bool taken = false;
+    WaitUntil(10, [&] {
+      taken = server_->Screenshot(path, width, height, shot);
+      if (taken && width == 640 && height == 480 && matches()) return true;
+      if (pump) Pump(*pump, {}, 50);
+      return false;
+    });
+    ASSERT_TRUE(taken) << "screenshot " << path;
     ASSERT_EQ(width, 640);
     ASSERT_EQ(height, 480);
-    const Display& d = TheDisplay();
     for (int y = 0; y < d.screen.Height(); ++y)
       for (int x = 0; x < d.screen.Width(); ++x) {
         const RGBColour want = colour(d.screen.At(x, y));
@@ -127,6 +144,14 @@ class SdlBackendTest : public ::testing::Test {
   static inline std::string skipReason_;
 };
 
+// Whether a thread of ours is asleep (in a wait of the kernel's).
+bool ThreadSleeps(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const size_t end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'S';
+}
+
 bool IsKey(const InputEvent& e, InputEvent::Kind kind, uint16_t key) {
   return e.kind == kind && e.virtualKey == key;
 }
@@ -143,14 +168,14 @@ TEST_F(SdlBackendTest, FullScreenShowsTheColourTableAndAnimatesWithoutRedrawing)
   DrawShapes();
   backend->Show();
   Settle(*backend);
-  ExpectScreenShowsDisplay("fullscreen", 0, 0);
+  ExpectScreenShowsDisplay("fullscreen", 0, 0, backend.get());
 
   // Palette animation: one entry changes, nothing is drawn again.
   TheDisplay().table.SetPaletteEntry(3, {0, 0, 255});
   backend->Present();
   backend->WaitUntilPresentDue();
   Settle(*backend);
-  ExpectScreenShowsDisplay("fullscreen_animated", 0, 0);
+  ExpectScreenShowsDisplay("fullscreen_animated", 0, 0, backend.get());
   EXPECT_EQ(TheDisplay().table[3], (RGBColour{0, 0, 255}));
 }
 
@@ -250,7 +275,7 @@ TEST_F(SdlBackendTest, AWindowOfTheGivenSize) {
   const POINT origin = backend->CursorPos();
   EXPECT_LE(origin.x, 0);
   EXPECT_LE(origin.y, 0);
-  ExpectScreenShowsDisplay("windowed", -origin.x, -origin.y);
+  ExpectScreenShowsDisplay("windowed", -origin.x, -origin.y, backend.get());
 }
 
 TEST_F(SdlBackendTest, AKeptFrameIsShownByTheWait) {
@@ -276,7 +301,9 @@ TEST_F(SdlBackendTest, PointerButtonsAndKeysBecomeInput) {
   // The window appearing under a resting pointer reports it where it rests,
   // which the saver ignores because it equals the start position.
   int moves = 0;
-  for (const InputEvent& e : Settle(*backend))
+  std::vector<InputEvent> settled = Pump(*backend, [](const InputEvent& e) { return e.kind == InputEvent::MouseMove; });
+  for (const InputEvent& e : Settle(*backend)) settled.push_back(e);
+  for (const InputEvent& e : settled)
     if (e.kind == InputEvent::MouseMove) {
       ++moves;
       EXPECT_EQ(e.x, 123);
@@ -340,15 +367,17 @@ TEST_F(SdlBackendTest, SignalsEndTheRunThroughAQuitEvent) {
   Settle(*backend);
   // The signal comes while the loop sleeps with no time limit; should it fail
   // to wake the wait, a later event does, and the test fails instead of hanging.
-  std::atomic<bool> woken{false};
-  std::thread sender([&woken] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::atomic<bool> waiting{false}, woken{false};
+  std::thread sender([&waiting, &woken] {
+    // Sent once the loop's thread sleeps inside the wait.
+    WaitUntil([&] { return waiting && ThreadSleeps(getpid()); }, 5);
     kill(getpid(), SIGTERM);
-    for (int i = 0; i < 300 && !woken; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    WaitUntil([&] { return woken.load(); }, 3);
     SDL_Event wake{};
     wake.type = SDL_USEREVENT;
     SDL_PushEvent(&wake);
   });
+  waiting = true;
   backend->WaitEvent(-1);
   woken = true;
   InputEvent e;
@@ -387,13 +416,15 @@ TEST_F(SdlBackendTest, NativeMessageBoxesAnswerTheButtonPressed) {
       // xdotool cannot match the box's UTF-8 name; xwininfo can.
       const std::string find = "xwininfo -root -tree | grep -m1 '\"" + caption + "\"' | awk '{print $1}'";
       std::string id;
-      for (int i = 0; i < 200 && id.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        id = server_->Output(find);
-        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-        if (!id.empty() && !server_->Run("xwininfo -id " + id + " | grep -q IsViewable")) id.clear();
-      }
-      if (id.empty()) return;
+      const bool mapped = WaitUntil(
+          [&] {
+            id = server_->Output(find);
+            while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+            if (!id.empty() && !server_->Run("xwininfo -id " + id + " | grep -q IsViewable")) id.clear();
+            return !id.empty();
+          },
+          10);
+      if (!mapped) return;
       if (n == 1) {
         int w, h;
         std::vector<RGBColour> shot;
@@ -402,7 +433,7 @@ TEST_F(SdlBackendTest, NativeMessageBoxesAnswerTheButtonPressed) {
       }
       for (int attempt = 0; attempt < 10 && !answered; ++attempt) {
         server_->Run("timeout 3 xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool key " + c.key);
-        for (int i = 0; i < 100 && !answered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        WaitUntil([&] { return answered.load(); }, 1);
       }
       if (!answered) server_->Run("xdotool windowkill " + id);
     });

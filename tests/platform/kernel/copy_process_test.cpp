@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/deadline.h"
 #include "support/temp_files.h"
 
 extern char** environ;
@@ -42,12 +43,11 @@ const bool ActsAsCopy = [] {
   _exit(3);
 }();
 
-// The exit code of a process, or -1 when a signal ended it.
-int ExitCode(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The exit code of a process, or -1 when a signal ended it or it had not
+// ended within `seconds`.
+int ExitCode(pid_t pid, double seconds = 30) {
+  const int status = WaitForProcess(pid, seconds);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(ProgramCopy, GetsItsArgumentsAndEnvironment) {
@@ -88,13 +88,12 @@ int SignalEndingOrphanedCopy(bool endWithParent) {
       _exit(write(told[1], &pid, sizeof pid) == ssize_t(sizeof pid) && pid > 0 ? 0 : 102);
     }
     pid_t pid = -1;
-    if (read(told[0], &pid, sizeof pid) != ssize_t(sizeof pid) || ExitCode(parent) != 0) _exit(103);
+    if (read(told[0], &pid, sizeof pid) != ssize_t(sizeof pid) || ExitCode(parent, 10) != 0) _exit(103);
     // Left running, it is ended here.
     if (!endWithParent) kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    _exit(WIFSIGNALED(status) ? WTERMSIG(status) : 104);
+    // A copy still there at the deadline was not ended by either: the test's own SIGTERM must not count.
+    const int status = WaitForProcess(pid, 10);
+    _exit(status >= 0 && WIFSIGNALED(status) ? WTERMSIG(status) : 104);
   }
   return ExitCode(keeper);
 }

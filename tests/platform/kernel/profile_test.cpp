@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/kernel/profile.h"
+#include "support/deadline.h"
 #include "support/file_modes.h"
 
 using namespace std::string_literals;
@@ -42,9 +43,8 @@ int AsOrdinaryUser(const std::function<int()>& action) {
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(99);
     _exit(action());
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const int status = WaitForProcess(child, 30);
+  return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(PrivateProfile, ReadsValuesAsWindowsDoes) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/kernel/profile.h"
+#include "support/deadline.h"
 #include "support/file_modes.h"
 
 namespace {
@@ -72,9 +73,8 @@ TEST(ProfileReadFailure, AnUnreadableFileIsReportedWithItsCause) {
                                               ": Permission denied.";
     _exit(value == 7 && reported ? 0 : 1);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
+  const int status = WaitForProcess(child, 30);
+  ASSERT_TRUE(status >= 0 && WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "default answered and the cause named";
 }
 
@@ -98,9 +98,8 @@ TEST(ProfileWriters, TwoProcessesWritingAtOnceLoseNothing) {
   };
   pid_t a = writer('A'), b = writer('B');
   for (pid_t pid : {a, b}) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+    const int status = WaitForProcess(pid, 60);
+    ASSERT_TRUE(status >= 0 && WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "a write answered FALSE";
   }
   int lost = 0;
