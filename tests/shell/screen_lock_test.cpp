@@ -351,22 +351,14 @@ TEST_F(WithoutManager, NothingRaisedOverTheSaverShowsForAnInstant) {
        }},
       {"a compositing manager started",
        [&] {
-         picom = fork();
-         if (picom == 0) {
-           setenv("DISPLAY", xvfb_.Display().c_str(), 1);
-           const std::string log = dir_ / "manager.txt";
-           if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
-           execlp("picom", "picom", "--backend", "xrender", "--config", "/dev/null", static_cast<char*>(nullptr));
-           _exit(127);
-         }
+         picom = xvfb_.StartClient({"picom", "--backend", "xrender", "--config", "/dev/null"}, dir_ / "manager.txt");
          const Atom selection = XInternAtom(x, "_NET_WM_CM_S0", False);
          EXPECT_TRUE(WaitUntil([&] { return XGetSelectionOwner(x, selection) != None; }, 10))
              << "picom never started\n" << Output();
        }},
       {"the compositing manager ended",
        [&] {
-         kill(picom, SIGTERM);
-         waitpid(picom, nullptr, 0);
+         StopProcess(picom);
        }},
   };
   for (const auto& action : actions) {

@@ -26,14 +26,7 @@ class ProtectedSaver : public ::testing::Test {
     if (!why.empty() && std::getenv("CI")) FAIL() << why;
     if (!why.empty()) GTEST_SKIP() << why;
     if (windowManager) {
-      wm_ = fork();
-      if (wm_ == 0) {
-        setenv("DISPLAY", xvfb_.Display().c_str(), 1);
-        const std::string log = dir_ / "openbox.txt";
-        if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-        _exit(127);
-      }
+      wm_ = xvfb_.StartClient({"openbox", "--sm-disable"}, dir_ / "openbox.txt");
     }
     // Every saver here is protected: its windows live in the composite overlay window.
     client_ = std::make_unique<X11Client>(xvfb_.Display(), true);

@@ -18,10 +18,7 @@ class WindowedUnderThePointer : public ::testing::TestWithParam<bool> {
  protected:
   void TearDown() override {
     client_.reset();
-    if (wm_ > 0) {
-      kill(wm_, SIGTERM);
-      waitpid(wm_, nullptr, 0);
-    }
+    if (wm_ > 0) StopProcess(wm_);
   }
   // How many pixels of the window's area differ between two screenshots.
   static int Differing(const std::vector<RGBColour>& a, const std::vector<RGBColour>& b) {
@@ -43,14 +40,7 @@ TEST_P(WindowedUnderThePointer, StaysUntilThePointerMoves) {
   client_ = std::make_unique<X11Client>(xvfb_.Display());
   ASSERT_TRUE(client_->Connected());
   if (windowManager) {
-    wm_ = fork();
-    if (wm_ == 0) {
-      setenv("DISPLAY", xvfb_.Display().c_str(), 1);
-      const std::string log = dir_ / "openbox.txt";
-      if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    wm_ = xvfb_.StartClient({"openbox", "--sm-disable"}, dir_ / "openbox.txt");
     ASSERT_TRUE(WaitUntil([&] { return client_->WindowManagerRuns(); }, 20)) << ReadFile(dir_ / "openbox.txt");
   }
   // Where the window, centred, comes up.

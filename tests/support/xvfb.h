@@ -98,6 +98,22 @@ class XvfbServer {
 
   const std::string& Display() const { return display_; }
 
+  // Starts a client of this display (a window manager, a compositor), its
+  // output in `log`: its process, for StopProcess.
+  pid_t StartClient(const std::vector<std::string>& command, const std::string& log) const {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("DISPLAY", display_.c_str(), 1);
+      if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
+      std::vector<char*> argv;
+      for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+      argv.push_back(nullptr);
+      execvp(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+
   // Runs a command with this display; true when it succeeded.
   bool Run(const std::string& command) const { return std::system(Bounded(command).c_str()) == 0; }
 
