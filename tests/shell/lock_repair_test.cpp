@@ -159,20 +159,23 @@ TEST_F(LockRepair, AGrabAnotherClientHoldsIsReportedAndTakenAsSoonAsItIsFree) {
     SCOPED_TRACE(std::string(c.held) + " held, round " + std::to_string(i));
     SomeMomentLater();
     // Unmapped, the saver's window loses its grabs: this client takes them
-    // in the same stream of requests, mostly before the saver hears of it. When
-    // the saver was first after all, its window is back and it is tried again.
+    // with the server held, so that no request of the saver's comes between
+    // (it would take one of the two and find the other held). When the saver
+    // was first after all, its window is back and it is tried again.
     const std::string report = std::string("tempora: the ") + c.held + " is held by another client";
     size_t before = 0, said = 0;
     bool taken = false;
     for (int attempt = 0; attempt < 20 && !taken; ++attempt) {
       before = Said("the keyboard");
       said = Said(report);
+      XGrabServer(x);
       XUnmapWindow(x, windows_[0]);
       int keyboard = GrabSuccess, pointer = GrabSuccess;
       if (c.keyboard) keyboard = XGrabKeyboard(x, client_->Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
       if (c.pointer)
         pointer = XGrabPointer(x, client_->Root(), False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
                                CurrentTime);
+      XUngrabServer(x);
       XSync(x, False);
       taken = keyboard == GrabSuccess && pointer == GrabSuccess;
       if (taken) break;
