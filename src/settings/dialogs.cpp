@@ -153,7 +153,7 @@ PasswordCheckDialog::PasswordCheckDialog(WindowObject* parent, const std::string
 void PasswordCheckDialog::AfterCreate() {
   PasswordDialog::AfterCreate();
   if (GetTickCount() >= waitUntil_) return;
-  CoverField("");
+  CoverField("Checking...");
   ShowWait();
 }
 
@@ -175,7 +175,12 @@ void PasswordCheckDialog::StartLoginCheck() {
   std::string typed = PlainTypedPassword(hwnd_);
   SetWindowText(GetDlgItem(hwnd_, IdPassword), "");
   check_ = std::make_unique<LoginCheck>(typed);
+  // The field was drawn: its place is painted again without it.
+  HWND field = GetDlgItem(hwnd_, IdPassword);
+  RECT r{};
+  GetWindowRect(field, r);
   CoverField("Checking...");
+  InvalidateScreenRect(hwnd_, r);
   SetTimer(hwnd_, CheckTimer, CheckPollMs);
 }
 

@@ -106,16 +106,16 @@ TEST_F(LoginPassword, OnlyTheUsersLoginPasswordEndsTheSaver) {
   } cases[] = {
       // Return at 8; PAM's answer is taken at the dialog's next look, 50 ms on.
       {"the login password", "5 move 100 100\n7 text Tick-Tock-42\n8 key Return\n", 100, true,
-       "[\"PASSCHECK_DLG\"]", "\"message_boxes\": []", "\"frames\": 14"},
+       "[\"PASSCHECK_DLG\"]", "\"message_boxes\": []", "\"frames\": 14,"},
       // Wrong (refused at 13), the alert dismissed; the right one typed during
       // the second's wait after it is dropped, the one after the wait (at 113) ends it.
       {"wrong, then right during and after the wait",
        "5 move 100 100\n7 text Tick-Tock-41\n8 key Return\n20 key Return\n30 move 101 100\n"
        "40 text Tick-Tock-42\n41 key Return\n120 text Tick-Tock-42\n121 key Return\n",
-       200, true, "[\"PASSCHECK_DLG\", \"PASSCHECK_DLG\"]", alert, "\"frames\": 127"},
+       200, true, "[\"PASSCHECK_DLG\", \"PASSCHECK_DLG\"]", alert, "\"frames\": 127,"},
       // The stored password opens nothing while the login source is set.
       {"the classic stored password", "5 move 100 100\n7 text Kestrel\n8 key Return\n20 key Return\n", 60,
-       false, "[\"PASSCHECK_DLG\"]", alert, "\"frames\": 60"},
+       false, "[\"PASSCHECK_DLG\"]", alert, "\"frames\": 60,"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
