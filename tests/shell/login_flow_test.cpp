@@ -57,12 +57,16 @@ class LoginFlow : public ::testing::Test {
                                      "--input=" + dir_ / "input.txt", "--dump-state=" + dir_ / "dump.json"};
     args.insert(args.end(), more.begin(), more.end());
     args.push_back("/s");
-    // A sanitizer's runtime would otherwise insist on coming first.
-    ProgramRun run = RunTempora(dir_, args, 60,
-                                {std::string("LD_PRELOAD=") + WrapperLibrary, "PAM_WRAPPER=1",
-                                 "PAM_WRAPPER_SERVICE_DIR=" + dir_ / "services", "PAM_WRAPPER_DISABLE_DEEPBIND=1",
-                                 "ASAN_OPTIONS=verify_asan_link_order=0"});
+    ProgramRun run = Wrapped(args);
     return {run.exitCode, run.output, ReadFile(dir_ / "dump.json")};
+  }
+  // The program run with pam_wrapper reading the test's services.
+  ProgramRun Wrapped(const std::vector<std::string>& args) {
+    // A sanitizer's runtime would otherwise insist on coming first.
+    return RunTempora(dir_, args, 60,
+                      {std::string("LD_PRELOAD=") + WrapperLibrary, "PAM_WRAPPER=1",
+                       "PAM_WRAPPER_SERVICE_DIR=" + dir_ / "services", "PAM_WRAPPER_DISABLE_DEEPBIND=1",
+                       "ASAN_OPTIONS=verify_asan_link_order=0"});
   }
 
   TempDir dir_;
@@ -78,6 +82,11 @@ TEST_F(LoginFlow, PamsAnswerAndMessagesReachTheDialog) {
   EXPECT_EQ(right.exitCode, 0) << right.output;
   EXPECT_TRUE(Has(right.dump, "\"ended\": \"closed\"")) << right.dump;
   EXPECT_TRUE(Has(right.dump, "\"frames\": 14,")) << right.dump;
+  // Keys while PAM checks, Escape too, are dropped: the answer still ends it.
+  FlowRun pressed = Run("", std::string(TypeLogin) + "9 key Escape\n10 text x\n11 key Return\n", 100);
+  EXPECT_TRUE(Has(pressed.dump, "\"ended\": \"closed\"")) << pressed.dump;
+  EXPECT_TRUE(Has(pressed.dump, "\"frames\": 14,")) << pressed.dump;
+  EXPECT_TRUE(Has(pressed.dump, "\"dialogs\": [\"PASSCHECK_DLG\"]")) << pressed.dump;
 
   // A module's messages come with the refusal.
   Service(std::string("auth optional ") + Modules + "pam_chatty.so num_lines=1 info\n" + Matrix(dir_ / "passdb"));
@@ -126,6 +135,47 @@ TEST_F(LoginFlow, APamThatCannotCheckNeverUnlocks) {
     EXPECT_TRUE(Has(fallback.dump, "\"ended\": \"closed\"")) << fallback.dump;
     EXPECT_TRUE(Has(fallback.dump, box + instead)) << fallback.dump;
   }
+}
+
+TEST_F(LoginFlow, PasswordSourceIsWrittenAndSetPasswordSaysWhichIsUsed) {
+  const std::string ini = dir_ / "CONTROL.INI";
+  const std::string section = "[Tempora, the Screen Saver]\n";
+  WriteFile(ini, section + "PWProtected=1\n");
+  // Without the service file it says so, and writes the setting all the same.
+  ProgramRun login = Wrapped({"--password-source=login", "--ini=" + ini});
+  EXPECT_EQ(login.exitCode, 0) << login.output;
+  EXPECT_EQ(ReadFile(ini), section + "PWProtected=1\nPasswordSource=login\n");
+  EXPECT_EQ(login.output, "tempora: the protected saver asks for your login password (PasswordSource=login in " +
+                              ini + ")\ntempora: there is no PAM service file " + dir_ / "services/tempora" +
+                              " yet: install Tempora's, which holds \"@include common-auth\"\n");
+  Service(Matrix(dir_ / "passdb"));
+  EXPECT_EQ(Wrapped({"--password-source=login", "--ini=" + ini}).output,
+            "tempora: the protected saver asks for your login password (PasswordSource=login in " + ini + ")\n");
+
+  // Configure mode: Set Password stores nothing and says which password is asked.
+  WriteFile(dir_ / "input.txt", "1 keydown Left Alt\n1 key S\n1 keyup Left Alt\n3 key Return\n5 key Escape\n");
+  ProgramRun configure = Wrapped({"--backend=headless", "--frames=20", "--ini=" + ini, "--input=" + dir_ / "input.txt",
+                                  "--dump-state=" + dir_ / "dump.json", "/c"});
+  EXPECT_EQ(configure.exitCode, 0) << configure.output;
+  const std::string dump = ReadFile(dir_ / "dump.json");
+  EXPECT_TRUE(Has(dump, "\"dialogs\": [\"CONFIG_DLG\"]")) << dump;
+  EXPECT_TRUE(Has(dump, "{\"caption\": \"Configure Screen Saver\", \"text\": \"The saver asks for your login "
+                        "password (PasswordSource=login in " + ini + ")."))
+      << dump;
+  EXPECT_EQ(ReadFile(ini), section + "PWProtected=1\nPasswordSource=login\n");
+
+  // Back to the classic password, with a word on what is missing.
+  ProgramRun classic = Wrapped({"--password-source=classic", "--ini=" + ini});
+  EXPECT_EQ(classic.exitCode, 0);
+  EXPECT_EQ(ReadFile(ini), section + "PWProtected=1\nPasswordSource=classic\n");
+  EXPECT_EQ(classic.output, "tempora: the protected saver asks for its own password (PasswordSource=classic in " +
+                                ini + ")\ntempora: no password is stored: set one with tempora /c\n");
+
+  // A file that cannot be written: named, code 1.
+  WriteFile(dir_ / "blocker", "not a directory");
+  ProgramRun failed = Wrapped({"--password-source=login", "--ini=" + dir_ / "blocker/CONTROL.INI"});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_TRUE(Has(failed.output, dir_ / "blocker/CONTROL.INI")) << failed.output;
 }
 
 TEST_F(LoginFlow, TheDialogSaysItIsCheckingUntilPamAnswers) {
