@@ -1,55 +1,11 @@
 // The login password through the system's real PAM stack: a throwaway user
 // with a known password runs the protected headless saver, with the PAM
 // service file that cmake installs put where PAM reads it.
-#include <sys/file.h>
-
-#include <optional>
-
 #include "hosts/host_fixture.h"
+#include "hosts/pam_service.h"
 #include "settings/scramble.h"
 
 namespace {
-
-std::string BuildDir() { return std::filesystem::absolute(TemporaBinary()).parent_path().string(); }
-
-// /etc/pam.d/tempora as `cmake --install` makes it, for the test's length.
-// Only root may write there (CI runs these tests as root); whatever was there
-// before is put back after, and a lock keeps the tests of other processes from
-// swapping it meanwhile.
-class InstalledPamService {
- public:
-  InstalledPamService() {
-    lock_ = open("/tmp/tempora-pam-service.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lock_ < 0 || flock(lock_, LOCK_EX) != 0) return;
-    // The install step takes its turn with the install tests' (the build tree's lock).
-    const std::string install = "flock " + BuildDir() + "/install-tests.lock cmake --install " + BuildDir() +
-                                " --prefix " + prefix_.path() + " >/dev/null";
-    if (std::system(install.c_str()) != 0) return;
-    if (std::filesystem::exists(Path)) before_ = ReadFile(Path);
-    std::error_code error;
-    std::filesystem::copy_file(prefix_ / "etc/pam.d/tempora", Path,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    installed_ = !error;
-  }
-  ~InstalledPamService() {
-    if (installed_) {
-      if (before_)
-        WriteFile(Path, *before_);
-      else
-        std::filesystem::remove(Path);
-    }
-    if (lock_ >= 0) close(lock_);
-  }
-  bool Installed() const { return installed_; }
-
-  static constexpr const char* Path = "/etc/pam.d/tempora";
-
- private:
-  int lock_ = -1;
-  TempDir prefix_;
-  std::optional<std::string> before_;
-  bool installed_ = false;
-};
 
 struct SaverRun {
   int exitCode = -1;
