@@ -7,14 +7,13 @@
 #include <unistd.h>
 
 #include "settings/scramble.h"
+#include "support/pam_wrapper.h"
 #include "support/program.h"
 #include "support/reference_picture.h"
 #include "support/xvfb.h"
 
 namespace {
 
-constexpr const char* WrapperLibrary = "/usr/lib/x86_64-linux-gnu/libpam_wrapper.so";
-constexpr const char* Modules = "/usr/lib/x86_64-linux-gnu/pam_wrapper/";
 constexpr const char* LoginText = "Tick-Tock-42";
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -27,7 +26,7 @@ struct FlowRun {
 class LoginFlow : public ::testing::Test {
  protected:
   void SetUp() override {
-    SKIP_OR_FAIL(std::filesystem::exists(WrapperLibrary) ? "" : "libpam-wrapper is not installed");
+    SKIP_OR_FAIL(std::filesystem::exists(PamWrapperLibrary) ? "" : "libpam-wrapper is not installed");
     std::filesystem::create_directories(dir_ / "services");
     const passwd* me = getpwuid(getuid());
     ASSERT_NE(me, nullptr);
@@ -40,7 +39,7 @@ class LoginFlow : public ::testing::Test {
     if (!lines.empty()) WriteFile(dir_ / "services/tempora", lines);
   }
   std::string Matrix(const std::string& passdb) const {
-    return std::string("auth required ") + Modules + "pam_matrix.so passdb=" + passdb + "\n";
+    return std::string("auth required ") + PamWrapperModules + "pam_matrix.so passdb=" + passdb + "\n";
   }
 
   // The protected saver with the login source set (and this stored password,
@@ -62,11 +61,10 @@ class LoginFlow : public ::testing::Test {
   }
   // The program run with pam_wrapper reading the test's services.
   ProgramRun Wrapped(const std::vector<std::string>& args) {
-    // A sanitizer's runtime would otherwise insist on coming first.
-    return RunTempora(dir_, args, 60,
-                      {std::string("LD_PRELOAD=") + WrapperLibrary, "PAM_WRAPPER=1",
-                       "PAM_WRAPPER_SERVICE_DIR=" + dir_ / "services", "PAM_WRAPPER_DISABLE_DEEPBIND=1",
-                       "ASAN_OPTIONS=verify_asan_link_order=0"});
+    std::vector<std::string> env = {std::string("LD_PRELOAD=") + PamWrapperLibrary, "PAM_WRAPPER=1",
+                                    "PAM_WRAPPER_SERVICE_DIR=" + dir_ / "services"};
+    env.insert(env.end(), SanitizerFriendly.begin(), SanitizerFriendly.end());
+    return RunTempora(dir_, args, 60, env);
   }
 
   TempDir dir_;
@@ -89,7 +87,7 @@ TEST_F(LoginFlow, PamsAnswerAndMessagesReachTheDialog) {
   EXPECT_TRUE(Has(pressed.dump, "\"dialogs\": [\"PASSCHECK_DLG\"]")) << pressed.dump;
 
   // A module's messages come with the refusal.
-  Service(std::string("auth optional ") + Modules + "pam_chatty.so num_lines=1 info\n" + Matrix(dir_ / "passdb"));
+  Service(std::string("auth optional ") + PamWrapperModules + "pam_chatty.so num_lines=1 info\n" + Matrix(dir_ / "passdb"));
   FlowRun chatty = Run("", "5 move 100 100\n7 text Tick-Tock-41\n8 key Return\n", 100);
   EXPECT_TRUE(Has(chatty.dump, "\"ended\": \"frames\"")) << chatty.dump;
   EXPECT_TRUE(Has(chatty.dump, "{\"caption\": \"Alert\", \"text\": \"Invalid password.\\u000a\\u000aAuthentication "

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "settings/scramble.h"
+#include "support/pam_wrapper.h"
 #include "support/program.h"
 #include "support/root_sampler.h"
 
@@ -536,17 +537,17 @@ TEST_F(WithoutManager, SettingsThatCannotBeReadAtTheKeyKeepThoseOfTheStart) {
 
 TEST_F(WithoutManager, TheLoginPasswordEndsTheLockThatHeldMeanwhile) {
   // pam_wrapper's pam_matrix knows the user running the tests with the password Wren-7.
-  const std::string wrapper = "/usr/lib/x86_64-linux-gnu/libpam_wrapper.so";
+  const std::string wrapper = PamWrapperLibrary;
   SKIP_OR_FAIL(std::filesystem::exists(wrapper) ? "" : "libpam-wrapper is not installed");
   StartServer(Manager{"", nullptr}, 800, 1);
   if (HasFatalFailure() || IsSkipped()) return;
   std::filesystem::create_directories(dir_ / "services");
   WriteFile(dir_ / "passdb", std::string(getpwuid(getuid())->pw_name) + ":Wren-7:tempora\n");
   WriteFile(dir_ / "services/tempora",
-            "auth required /usr/lib/x86_64-linux-gnu/pam_wrapper/pam_matrix.so passdb=" + dir_ / "passdb" + "\n");
+            std::string("auth required ") + PamWrapperModules + "pam_matrix.so passdb=" + dir_ / "passdb" + "\n");
   moreSettings_ = "PasswordSource=login\n";
-  moreEnv_ = {"LD_PRELOAD=" + wrapper, "PAM_WRAPPER=1", "PAM_WRAPPER_SERVICE_DIR=" + dir_ / "services",
-              "PAM_WRAPPER_DISABLE_DEEPBIND=1", "ASAN_OPTIONS=verify_asan_link_order=0"};
+  moreEnv_ = {"LD_PRELOAD=" + wrapper, "PAM_WRAPPER=1", "PAM_WRAPPER_SERVICE_DIR=" + dir_ / "services"};
+  moreEnv_.insert(moreEnv_.end(), SanitizerFriendly.begin(), SanitizerFriendly.end());
   StartSaver(true);
   // Held as with the saver's own password: keys and clicks reach nothing else.
   ASSERT_EQ(HoldsAfter(1), "") << Output();
