@@ -86,6 +86,16 @@ TEST_F(LoginFlow, PamsAnswerAndMessagesReachTheDialog) {
   EXPECT_TRUE(Has(pressed.dump, "\"frames\": 14,")) << pressed.dump;
   EXPECT_TRUE(Has(pressed.dump, "\"dialogs\": [\"PASSCHECK_DLG\"]")) << pressed.dump;
 
+  // A wrong one waits as the stored password's do: refused at 13, the right
+  // one typed during the second after it is dropped, the one after (113) ends it.
+  FlowRun waited = Run("", "5 move 100 100\n7 text Tick-Tock-41\n8 key Return\n20 key Return\n30 move 101 100\n"
+                           "40 text Tick-Tock-42\n41 key Return\n120 text Tick-Tock-42\n121 key Return\n",
+                       200);
+  EXPECT_TRUE(Has(waited.dump, "\"ended\": \"closed\"")) << waited.dump;
+  EXPECT_TRUE(Has(waited.dump, "\"frames\": 127,")) << waited.dump;
+  EXPECT_TRUE(Has(waited.dump, "\"message_boxes\": [{\"caption\": \"Alert\", \"text\": \"Invalid password.\"}]"))
+      << waited.dump;
+
   // A module's messages come with the refusal.
   Service(std::string("auth optional ") + PamWrapperModules + "pam_chatty.so num_lines=1 info\n" + Matrix(dir_ / "passdb"));
   FlowRun chatty = Run("", "5 move 100 100\n7 text Tick-Tock-41\n8 key Return\n", 100);
