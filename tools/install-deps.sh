@@ -22,6 +22,8 @@ packages=(
   debootstrap git  # tools/test-clean-root.sh: a fresh root, the committed tree
   clang libclang-rt-14-dev  # tools/fuzz.sh: libFuzzer and clang's sanitizers
   strace       # what the saver starts and opens at start-up
+  libpam0g-dev  # the login password, checked by PAM (service tempora)
+  libpam-wrapper  # the tests' PAM: pam_matrix's users and failing modules, without /etc/pam.d
   man-db       # man 6 tempora
   # The Wayland backend: the client library, keymaps, the protocols' XML for
   # wayland-scanner; its tests under headless sway with screenshots, keys, idle.

@@ -1,8 +1,11 @@
 #include "settings/password_prompt.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "platform/kernel/systime.h"
+#include "platform/report.h"
 #include "platform/user/messagebox.h"
 #include "settings/dialogs.h"
 
@@ -23,7 +26,47 @@ bool PasswordPrompt::Check(WindowObject* owner, const std::string& stored) {
     return true;
   }
   // A new wrong guess makes the next one wait; Cancel, which only repeats the last, does not.
-  if (guessed) waitUntil_ = GetTickCount() + WaitAfter(++wrong_);
+  if (guessed) CountWrong();
   if (!lastAttempt_.empty()) MessageBox(owner->Handle(), "Invalid password.", "Alert", MB_OK);
+  return false;
+}
+
+void PasswordPrompt::CountWrong() { waitUntil_ = GetTickCount() + WaitAfter(++wrong_); }
+
+bool PasswordPrompt::CheckLogin(WindowObject* owner, const std::string& stored) {
+  if (loginUnavailable_ && !stored.empty()) return Check(owner, stored);
+  const LoginAnswer answer = AskForLoginPassword(owner, waitUntil_);
+  switch (answer.Verdict) {
+    case LoginVerdict::Accepted:
+      wrong_ = 0;
+      waitUntil_ = 0;
+      loginRefused_ = false;
+      return true;
+    case LoginVerdict::Refused: {
+      CountWrong();
+      loginRefused_ = true;
+      const std::string text =
+          "Invalid password." + (answer.Messages.empty() ? "" : "\n\n" + answer.Messages);
+      MessageBox(owner->Handle(), text.c_str(), "Alert", MB_OK);
+      return false;
+    }
+    case LoginVerdict::Checking:
+      // Cancel: as with the stored password, it fails as the last attempt did.
+      if (loginRefused_) MessageBox(owner->Handle(), "Invalid password.", "Alert", MB_OK);
+      return false;
+    case LoginVerdict::Unavailable:
+      break;
+  }
+  ReportFailure(nullptr, "the login password cannot be checked: %s", answer.Messages.c_str());
+  std::string text = "The login password cannot be checked: " + answer.Messages + "\n\n";
+  if (!stored.empty()) {
+    loginUnavailable_ = true;
+    text += "Type the saver's own password instead.";
+  } else {
+    text += "The screen stays locked. Install " + LoginServicePath() +
+            " (auth from common-auth) and try again, or end this saver from another console: kill " +
+            std::to_string(getpid()) + ".";
+  }
+  MessageBox(owner->Handle(), text.c_str(), "Alert", MB_OK | MB_ICONEXCLAMATION);
   return false;
 }

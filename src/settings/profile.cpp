@@ -1,6 +1,7 @@
 #include "settings/profile.h"
 
 #include <pwd.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -53,6 +54,9 @@ PasswordSettings ReadPasswordSettings(const std::string& section) {
   const int length = GetPrivateProfileString(PasswordReadSection, PasswordKey, "", buffer,
                                              sizeof buffer, file.Text);
   settings.StoredPassword.assign(buffer, size_t(length));
+  char source[16];
+  GetPrivateProfileString(section.c_str(), PasswordSourceKey, "", source, sizeof source, file.Text);
+  settings.LoginPassword = strcasecmp(source, "login") == 0;
   settings.ReadFailure = file.Failure;
   return settings;
 }
@@ -65,6 +69,13 @@ void ReportReadFailureOnStderr(const std::string& failure) {
 
 bool WritePasswordProtected(const std::string& section, bool on) {
   if (!WritePrivateProfileString(section.c_str(), PasswordProtectedKey, on ? "1" : "0",
+                                 SettingsFile()))
+    return false;
+  return Flush();
+}
+
+bool WritePasswordSource(const std::string& section, bool login) {
+  if (!WritePrivateProfileString(section.c_str(), PasswordSourceKey, login ? "login" : "classic",
                                  SettingsFile()))
     return false;
   return Flush();

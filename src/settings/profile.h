@@ -1,6 +1,6 @@
 #pragma once
-// The saver's two settings in CONTROL.INI: whether password protection is on,
-// and the scrambled password.
+// The saver's settings in CONTROL.INI: whether password protection is on, the
+// scrambled password, and which password the protected saver asks for.
 #include <string>
 
 // Where CONTROL.INI lives; set once at start-up. Until then it is
@@ -18,6 +18,9 @@ inline constexpr const char* PasswordProtectedKey = "PWProtected";
 inline constexpr const char* PasswordKey = "Password";
 inline constexpr const char* PasswordReadSection = "ScreenSaver";
 inline constexpr const char* PasswordWriteSection = "Screensaver";
+// "PasswordSource", in the same section as "PWProtected": "login" asks for
+// the login password (through PAM); anything else, or nothing, the stored one.
+inline constexpr const char* PasswordSourceKey = "PasswordSource";
 // The stored password is read into this many bytes: at most 40 characters.
 inline constexpr int StoredPasswordSize = 41;
 
@@ -27,12 +30,15 @@ struct PasswordSettings {
   bool Protected = false;
   // The stored (scrambled) password; empty when there is none.
   std::string StoredPassword;
+  // "PasswordSource=login": the login password is asked for instead.
+  bool LoginPassword = false;
   // Why the file is there but could not be read, naming the file and the
   // cause; empty when it read well or is absent. Unread, both settings are off.
   std::string ReadFailure;
 
-  // Protection is on and a password is stored: the saver will ask for it.
-  bool PasswordAsked() const { return Protected && !StoredPassword.empty(); }
+  // Protection is on and there is a password to ask for: the login one, or
+  // one stored.
+  bool PasswordAsked() const { return Protected && (LoginPassword || !StoredPassword.empty()); }
 };
 PasswordSettings ReadPasswordSettings(const std::string& section);
 
@@ -44,6 +50,8 @@ void ReportReadFailureOnStderr(const std::string& failure);
 // Writes "1" or "0", then flushes. False when the file could not be written:
 // LastProfileError() (platform/kernel/profile.h) names the file and the cause.
 bool WritePasswordProtected(const std::string& section, bool on);
+// Writes "login" or "classic" as the password source, then flushes; false as above.
+bool WritePasswordSource(const std::string& section, bool login);
 // Writes the scrambled password, then flushes; false as above. The caller
 // never passes an empty text: the program does not remove a password.
 bool WriteStoredPassword(const std::string& scrambled);

@@ -86,7 +86,8 @@ bool TakesValue(const std::string& name) {
   static const char* const valued[] = {"--backend", "--size",      "--depth",      "--ini",    "--pattern",
                                        "--scale",   "--fps",       "--monitor",    "--monitors",
                                        "--start",   "--frame-step", "--frames",    "--duration",
-                                       "--input",   "--png",       "--dump-state", "--wayland-output"};
+                                       "--input",   "--png",       "--dump-state", "--wayland-output",
+                                       "--password-source"};
   return std::find(std::begin(valued), std::end(valued), name) != std::end(valued);
 }
 
@@ -109,6 +110,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
   std::vector<std::string> rest;
   BackendSetup& b = o.backend;
   bool root = false, backendGiven = false, startGiven = false;
+  bool others = false;  // an option but --password-source and --ini
   std::optional<uint32_t> windowId;
   std::string waylandOutput;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -117,6 +119,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
     // --window-id ID (or -window-id ID).
     if (arg == "-root" || arg == "--root") {
       root = true;
+      others = true;
       continue;
     }
     if (arg == "-window-id" || arg == "--window-id" || arg.rfind("--window-id=", 0) == 0) {
@@ -131,11 +134,13 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       if (!ParseWindowId(value, id))
         return "option " + given + ": expected a window id, hex (0x400008) or decimal (4194305)";
       windowId = id;
+      others = true;
       continue;
     }
     // No host passes these: they ask for the help, never for the saver.
     if (arg == "-h" || arg == "-help" || arg == "--h") {
       o.help = true;
+      others = true;
       continue;
     }
     if (arg.rfind("--", 0) != 0) {
@@ -153,6 +158,7 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       hasValue = true;
       given += " " + value;
     }
+    if (name != "--password-source" && name != "--ini") others = true;
     auto bad = [&](const char* why) { return "option " + given + ": " + why; };
     auto needValue = [&]() { return hasValue && !value.empty(); };
     int64_t n;
@@ -164,6 +170,9 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
       o.setupXscreensaver = true;
     } else if (name == "--select" && !hasValue) {
       o.selectXscreensaver = true;
+    } else if (name == "--password-source") {
+      if (value != "login" && value != "classic") return bad("expected login or classic");
+      o.passwordSource = value;
     } else if (name == "--windowed" && !hasValue) {
       o.windowed = true;
     } else if (name == "--backend") {
@@ -247,6 +256,8 @@ std::string ParseOptions(const std::vector<std::string>& args, Options& o,
   if (o.selectXscreensaver && !o.setupXscreensaver) return "--select goes with --setup-xscreensaver";
   if (o.setupXscreensaver && args.size() > (o.selectXscreensaver ? 2u : 1u))
     return "--setup-xscreensaver takes no other options or words but --select";
+  if (!o.passwordSource.empty() && (others || !rest.empty()))
+    return "--password-source takes no other options or words but --ini";
   const bool headless = b.name == "headless";
   if (!headless && (startGiven || b.frames || b.duration || !b.input.empty() || !b.png.empty() ||
                     !b.stateDump.empty() || b.frameStep != 1 || !b.monitors.empty()))
@@ -393,6 +404,12 @@ Options (a value as --name=value or --name value alike):
                           opens there; without it the saver covers every
                           monitor, a clock on each
   --help (also -h, -help, --h), --version
+  --password-source=login|classic
+                          which password the protected saver asks for: login,
+                          your login password, checked by PAM (service
+                          tempora, /etc/pam.d/tempora); classic, the saver's
+                          own (set in /c). Written as PasswordSource in the
+                          settings file (with --ini, that file), and nothing else
   --setup-xscreensaver    add Tempora (tempora --root) to the programs list in
                           ~/.xscreensaver, the X screen-saver daemon's file, once;
                           without that file, make it from the daemon's defaults

@@ -27,6 +27,7 @@ struct Options {
   bool help = false, version = false;
   bool setupXscreensaver = false;  // add Tempora to ~/.xscreensaver, and nothing else
   bool selectXscreensaver = false;  // --select with it: and make it the daemon's one saver
+  std::string passwordSource;  // --password-source: "login" or "classic" written, and nothing else
   // What is left once the options are taken out, joined by spaces.
   std::string rest;
 };

@@ -19,6 +19,7 @@
 #include "shell/clock_window.h"
 #include "shell/command_line.h"
 #include "shell/config_size.h"
+#include "shell/password_source.h"
 #include "shell/run_hooks.h"
 #include "shell/xscreensaver_setup.h"
 
@@ -55,6 +56,10 @@ int TemporaMain(int argc, char** argv) {
     return 0;
   }
   if (options.setupXscreensaver) return RunXscreensaverSetup(options.selectXscreensaver);
+  if (!options.passwordSource.empty()) {
+    SetSettingsFile(options.ini.empty() ? DefaultSettingsFile() : options.ini);
+    return RunPasswordSourceSetting(options.passwordSource);
+  }
 
   std::string error;
   std::unique_ptr<Backend> backend = MakeBackend(options.backend, error);

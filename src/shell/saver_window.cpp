@@ -96,5 +96,6 @@ bool ScreenSaverWindow::CheckPassword() {
   // Read again at every input, both settings at once: the file may have changed meanwhile.
   const PasswordSettings settings = CurrentPasswordSettings();
   if (!settings.PasswordAsked()) return true;
+  if (settings.LoginPassword) return prompt_.CheckLogin(this, settings.StoredPassword);
   return prompt_.Check(this, settings.StoredPassword);
 }

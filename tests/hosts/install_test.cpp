@@ -53,6 +53,10 @@ const std::set<std::string> Layout = {
 #endif
 };
 
+// The PAM service of the login password, where PAM reads it: /etc/pam.d, also
+// from a package; under any other prefix, below it.
+const std::string PamService = "etc/pam.d/tempora";
+
 // Every option a program's help names is in its man page (in roff, "-" is "\-"); the options named.
 std::set<std::string> ExpectTheManPageNamesEveryOption(const std::string& help, const std::string& man) {
   const std::regex option("--[a-z][a-z-]*");
@@ -71,7 +75,13 @@ TEST(InstallTest, TreeHasEveryFileWhereTheHostsLook) {
   TempDir dir;
   const std::string prefix = dir / "P";
   ASSERT_EQ(std::system(InTurn("cmake --install " + BuildDir() + " --prefix " + prefix + " >/dev/null").c_str()), 0);
-  EXPECT_EQ(FilesUnder(prefix), Layout);
+  std::set<std::string> tree = Layout;
+  tree.insert(PamService);
+  EXPECT_EQ(FilesUnder(prefix), tree);
+  // The system's usual authentication, nothing of its own.
+  EXPECT_NE(ReadFile(prefix + "/" + PamService).find("\n@include common-auth\n"), std::string::npos);
+  EXPECT_EQ(std::filesystem::status(prefix + "/" + PamService).permissions(),
+            std::filesystem::perms(0644));
   // The daemon's hack is the program itself; xsecurelock's module runs it in host mode.
   EXPECT_EQ(std::filesystem::read_symlink(prefix + "/libexec/xscreensaver/tempora"), "../../bin/tempora");
   EXPECT_EQ(CommandOutput(prefix + "/libexec/xscreensaver/tempora --version"), "tempora " TEMPORA_VERSION "\n");
@@ -145,20 +155,25 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
   TempDir dir;
   const std::string deb = BuildPackage(dir);
   ASSERT_FALSE(deb.empty()) << "cpack made no package in " << dir.path();
+  // Paths from the root: the tree under usr/, and the PAM service under etc/.
+  std::set<std::string> expected = {PamService};
+  for (const std::string& f : Layout) expected.insert("usr/" + f);
   std::set<std::string> files;
   std::istringstream listing(CommandOutput("dpkg-deb -c " + deb));
   std::string line;
   while (std::getline(listing, line)) {
     if (line.empty() || line[0] == 'd') continue;  // directories
-    std::string path = line.substr(line.find("./usr/") + 6);
+    std::string path = line.substr(line.find(" ./") + 3);
     path = path.substr(0, path.find(" -> "));
     files.insert(path);
   }
-  EXPECT_EQ(files, Layout);
+  EXPECT_EQ(files, expected);
+  // The administrator's to change: an upgrade keeps their PAM file.
+  EXPECT_EQ(CommandOutput("dpkg-deb --ctrl-tarfile " + deb + " | tar -xOf - ./conffiles"), "/" + PamService + "\n");
   // Library dependencies come from dpkg-shlibdeps, the font by name.
   const std::string depends = CommandOutput("dpkg-deb -f " + deb + " Depends");
   for (const char* package : {"libsdl2-2.0-0", "libx11-6", "libxext6", "libfreetype6", "libfontconfig1",
-                              "libpng16-16", "fonts-liberation2"})
+                              "libpng16-16", "libpam0g", "fonts-liberation2"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " not in " << depends;
 #ifdef TEMPORA_GNOME_IDLE
   EXPECT_NE(depends.find("libglib2.0-0"), std::string::npos) << "the watcher's GIO not in " << depends;
@@ -173,7 +188,8 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
         << plan;
   }
   // Installed and removed again in a root of its own: the files land under
-  // usr/ and nothing of them is left after removal.
+  // usr/ and etc/; removal leaves only the PAM file, as Debian keeps a
+  // conffile, and a purge takes that too.
   const std::string root = dir / "root";
   std::filesystem::create_directories(root + "/var/lib/dpkg/info");
   std::filesystem::create_directories(root + "/var/lib/dpkg/updates");
@@ -183,11 +199,12 @@ TEST(InstallTest, DebianPackageCarriesTheTreeUnderUsr) {
   std::set<std::string> installed;
   for (const std::string& f : FilesUnder(root))
     if (f.rfind("var/", 0) != 0) installed.insert(f);
-  std::set<std::string> underUsr;
-  for (const std::string& f : Layout) underUsr.insert("usr/" + f);
-  EXPECT_EQ(installed, underUsr);
+  EXPECT_EQ(installed, expected);
   ASSERT_EQ(std::system((dpkg + "-r tempora >/dev/null 2>&1").c_str()), 0);
   EXPECT_FALSE(std::filesystem::exists(root + "/usr")) << "left behind after removal";
+  EXPECT_TRUE(std::filesystem::exists(root + "/" + PamService)) << "a removal keeps the conffile";
+  ASSERT_EQ(std::system((dpkg + "-P tempora >/dev/null 2>&1").c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(root + "/" + PamService)) << "left behind after purge";
 }
 
 // Debian's checker finds nothing wrong: no error, no warning.

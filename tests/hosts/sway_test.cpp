@@ -10,6 +10,7 @@
 
 #ifdef TEMPORA_WAYLAND
 #include "hosts/compositor_session.h"
+#include "hosts/pam_service.h"
 
 namespace {
 
@@ -128,6 +129,23 @@ TEST_F(Sway, ThePointerEnteringStaysAMoveEnds) {
 
 // The first keyboard types as soon as it appears: its keys may be lost, never the saver.
 TEST_F(Sway, AProtectedSaverAsksAndOnlyTheRightPasswordEndsIt) { ExpectOnlyTheRightPasswordEnds(true); }
+
+TEST_F(Sway, WithTheLoginSourceTheUsersLoginPasswordEndsIt) {
+  // The real PAM stack, with the service file installed for the test.
+  InstalledPamService service;
+  ASSERT_TRUE(service.Installed()) << "could not install " << InstalledPamService::Path;
+  user_.WriteHomeFile("CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") +
+                                         "\n\n[Tempora, the Screen Saver]\nPWProtected=1\nPasswordSource=login\n");
+  const pid_t saver = StartSaver({"/s"});
+  ASSERT_TRUE(WaitUntil(20, [&] { return Drawn(); })) << ReadFile(SaverLog());
+  ASSERT_EQ(Run({"wtype", "-s", "300", "a"}), 0);
+  ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(White) > 10000; })) << ReadFile(SaverLog());
+  // The user's login password (the fixture's user has "unused").
+  ASSERT_EQ(Run({"wtype", "-s", "300", "unused"}), 0);
+  ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Return"}), 0);
+  EXPECT_EQ(Ended(saver, 20), 0) << ReadFile(SaverLog());
+  ExpectACleanLog();
+}
 
 TEST_F(Sway, TheCompositorsBindingsDoNotRunUnderTheProtectedSaver) {
   const std::string bound = user_.Home() + "/bound";

@@ -53,6 +53,33 @@ TEST_F(StoredSettings, WritesPasswordProtectedAsOneOrZero) {
   EXPECT_EQ(ModeOf(dir_ / "tempora"), 0700u);
 }
 
+TEST_F(StoredSettings, PasswordSourceLoginAsksForTheLoginPassword) {
+  EXPECT_FALSE(ReadPasswordSettings(AppTitle).LoginPassword) << "absent means the stored password";
+  const struct {
+    const char* lines;
+    bool login, asked;
+  } cases[] = {
+      {"PWProtected=1\nPasswordSource=login\n", true, true},
+      {"PWProtected=1\npasswordsource=LOGIN\n", true, true},
+      {"PWProtected=0\nPasswordSource=login\n", true, false},
+      {"PWProtected=1\nPasswordSource=classic\n", false, false},
+      {"PWProtected=1\nPasswordSource=logins\n", false, false},
+      {"PWProtected=1\n", false, false},
+  };
+  std::filesystem::create_directories(dir_ / "tempora");
+  for (const auto& c : cases) {
+    WriteFile(file_, "[Tempora, the Screen Saver]\n" + std::string(c.lines));
+    const PasswordSettings read = ReadPasswordSettings(AppTitle);
+    EXPECT_EQ(read.LoginPassword, c.login) << c.lines;
+    // Without a stored password only the login source gives a password to ask.
+    EXPECT_EQ(read.PasswordAsked(), c.asked) << c.lines;
+  }
+  ASSERT_TRUE(WritePasswordSource(AppTitle, true)) << LastProfileError();
+  EXPECT_EQ(ReadFile(file_), "[Tempora, the Screen Saver]\nPWProtected=1\nPasswordSource=login\n");
+  ASSERT_TRUE(WritePasswordSource(AppTitle, false));
+  EXPECT_EQ(ReadFile(file_), "[Tempora, the Screen Saver]\nPWProtected=1\nPasswordSource=classic\n");
+}
+
 TEST_F(StoredSettings, PasswordIsWrittenToTheSectionItIsReadFrom) {
   EXPECT_EQ(ReadPasswordSettings(AppTitle).StoredPassword, "") << "absent means no password";
   std::filesystem::create_directories(dir_ / "tempora");

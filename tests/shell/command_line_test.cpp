@@ -397,6 +397,31 @@ TEST(Options, SetupXscreensaverStandsAlone) {
   EXPECT_EQ(ParseOptions({"--setup-xscreensaver=yes"}, valued), "unknown option --setup-xscreensaver=yes (see --help)");
 }
 
+TEST(Options, PasswordSourceStandsAloneButForTheSettingsFile) {
+  const struct {
+    std::vector<std::string> args;
+    std::string error, source, ini;
+  } cases[] = {
+      {{"--password-source=login"}, "", "login", ""},
+      {{"--password-source", "classic"}, "", "classic", ""},
+      {{"--ini=/tmp/x.ini", "--password-source=login"}, "", "login", "/tmp/x.ini"},
+      {{"--password-source=pam"}, "option --password-source=pam: expected login or classic", "", ""},
+      {{"--password-source=Login"}, "option --password-source=Login: expected login or classic", "", ""},
+      {{"--password-source"}, "option --password-source: expected login or classic", "", ""},
+      {{"--password-source=login", "/s"}, "--password-source takes no other options or words but --ini", "", ""},
+      {{"--password-source=login", "--root"}, "--password-source takes no other options or words but --ini", "", ""},
+      {{"--backend=headless", "--password-source=classic"},
+       "--password-source takes no other options or words but --ini", "", ""},
+  };
+  for (const auto& c : cases) {
+    Options o;
+    EXPECT_EQ(ParseOptions(c.args, o), c.error) << c.args[0];
+    if (!c.error.empty()) continue;
+    EXPECT_EQ(o.passwordSource, c.source);
+    EXPECT_EQ(o.ini, c.ini);
+  }
+}
+
 }  // namespace
 
 

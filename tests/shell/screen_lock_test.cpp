@@ -5,11 +5,14 @@
 // a colour no clock draws, so one pixel of it in a screenshot is a failure.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <pwd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "settings/scramble.h"
+#include "support/pam_wrapper.h"
 #include "support/program.h"
 #include "support/root_sampler.h"
 
@@ -102,12 +105,13 @@ class ScreenLock : public ::testing::Test {
   void StartSaver(bool protect) {
     client_->LookInOverlay(protect);
     WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") + "\n\n[" +
-                                        AppTitle + "]\nPWProtected=" + (protect ? "1" : "0") + "\n");
-    saver_ = std::make_unique<Program>(
-        std::vector<std::string>{"--ini=" + dir_ / "CONTROL.INI", "/s"},
-        std::vector<std::string>{"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(),
-                                 "XDG_CONFIG_HOME=" + dir_.path()},
-        dir_ / "output.txt");
+                                        AppTitle + "]\nPWProtected=" + (protect ? "1" : "0") + "\n" +
+                                        moreSettings_);
+    std::vector<std::string> env = {"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(),
+                                    "XDG_CONFIG_HOME=" + dir_.path()};
+    env.insert(env.end(), moreEnv_.begin(), moreEnv_.end());
+    saver_ = std::make_unique<Program>(std::vector<std::string>{"--ini=" + dir_ / "CONTROL.INI", "/s"}, env,
+                                       dir_ / "output.txt");
   }
 
   // The saver's windows, the one on the left monitor first.
@@ -180,10 +184,10 @@ class ScreenLock : public ::testing::Test {
 
   // The right password, whether or not a password dialog is open: Escape
   // cancels an open one or opens one, and a key opens one if it was cancelled.
-  int EndWithThePassword() {
+  int EndWithThePassword(const std::string& password = "OWL") {
     xvfb_.Run("xdotool key Escape");
     xvfb_.Run("xdotool key shift");
-    xvfb_.Run("xdotool type OWL");
+    xvfb_.Run("xdotool type " + password);
     xvfb_.Run("xdotool key Return");
     return saver_->Wait(30);
   }
@@ -197,6 +201,8 @@ class ScreenLock : public ::testing::Test {
   std::unique_ptr<X11Client> client_;
   std::unique_ptr<Program> saver_;
   XWindow desktop_ = 0, beneath_ = 0;
+  std::string moreSettings_;          // lines of the saver's section after PWProtected
+  std::vector<std::string> moreEnv_;  // the saver's environment besides the display's
 };
 
 class UnderEachManager : public ScreenLock, public ::testing::WithParamInterface<Manager> {};
@@ -519,6 +525,26 @@ TEST_F(WithoutManager, SettingsThatCannotBeReadAtTheKeyKeepThoseOfTheStart) {
         << out;
     EXPECT_EQ(out.find(kept), out.rfind(kept)) << "said once\n" << out;
   }
+}
+
+TEST_F(WithoutManager, TheLoginPasswordEndsTheLockThatHeldMeanwhile) {
+  // pam_wrapper's pam_matrix knows the user running the tests with the password Wren-7.
+  const std::string wrapper = PamWrapperLibrary;
+  SKIP_OR_FAIL(std::filesystem::exists(wrapper) ? "" : "libpam-wrapper is not installed");
+  StartServer(Manager{"", nullptr}, 800, 1);
+  if (HasFatalFailure() || IsSkipped()) return;
+  std::filesystem::create_directories(dir_ / "services");
+  WriteFile(dir_ / "passdb", std::string(getpwuid(getuid())->pw_name) + ":Wren-7:tempora\n");
+  WriteFile(dir_ / "services/tempora",
+            std::string("auth required ") + PamWrapperModules + "pam_matrix.so passdb=" + dir_ / "passdb" + "\n");
+  moreSettings_ = "PasswordSource=login\n";
+  moreEnv_ = {"LD_PRELOAD=" + wrapper, "PAM_WRAPPER=1", "PAM_WRAPPER_SERVICE_DIR=" + dir_ / "services"};
+  moreEnv_.insert(moreEnv_.end(), SanitizerFriendly.begin(), SanitizerFriendly.end());
+  StartSaver(true);
+  // Held as with the saver's own password: keys and clicks reach nothing else.
+  ASSERT_EQ(HoldsAfter(1), "") << Output();
+  EXPECT_EQ(EndWithThePassword("Wren-7"), 0) << Output();
+  EXPECT_EQ(Output().find("cannot be checked"), std::string::npos) << Output();
 }
 
 }  // namespace

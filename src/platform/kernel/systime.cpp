@@ -60,6 +60,8 @@ void GetTime(TimeOfDay& time) {
 
 void SetTimeSource(std::shared_ptr<TimeSource> s) { source = std::move(s); }
 
+bool TimeIsScripted() { return source != nullptr; }
+
 int64_t TimeSource::Milliseconds() {
   DateOfDay date;
   TimeOfDay time;

@@ -45,3 +45,5 @@ class ScriptedClock : public TimeSource {
 
 // nullptr puts the system clock back.
 void SetTimeSource(std::shared_ptr<TimeSource> source);
+// A time source is set: time moves only as the run's script says.
+bool TimeIsScripted();
