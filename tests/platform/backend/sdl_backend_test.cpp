@@ -415,27 +415,38 @@ TEST_F(SdlBackendTest, NativeMessageBoxesAnswerTheButtonPressed) {
     std::thread presser([&] {
       // xdotool cannot match the box's UTF-8 name; xwininfo can.
       const std::string find = "xwininfo -root -tree | grep -m1 '\"" + caption + "\"' | awk '{print $1}'";
+      // Through a file, not a pipe: the box's process is forked meanwhile and
+      // would hold a pipe's end open, so that its reader never saw the end.
+      const std::string found = (std::filesystem::temp_directory_path() /
+                                 ("tempora_box_" + std::to_string(getpid()))).string();
+      auto viewableBox = [&] {
+        std::string id;
+        if (server_->Run(find + " > " + found)) std::getline(std::ifstream(found), id);
+        while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+        if (!id.empty() && !server_->Run("xwininfo -id " + id + " | grep -q IsViewable")) id.clear();
+        return id;
+      };
+      // Looked for and pressed until the box answers: a box that comes late
+      // on a busy machine is still answered, never left waiting for a key.
+      const auto end = Deadline(60);
       std::string id;
-      const bool mapped = WaitUntil(
-          [&] {
-            id = server_->Output(find);
-            while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
-            if (!id.empty() && !server_->Run("xwininfo -id " + id + " | grep -q IsViewable")) id.clear();
-            return !id.empty();
-          },
-          10);
-      if (!mapped) return;
-      if (n == 1) {
-        int w, h;
-        std::vector<RGBColour> shot;
-        server_->Screenshot((std::filesystem::temp_directory_path() / "tempora_sdl_box.png").string(),
-                            w, h, shot);
-      }
-      for (int attempt = 0; attempt < 10 && !answered; ++attempt) {
+      bool shot = false;
+      while (!answered && std::chrono::steady_clock::now() < end) {
+        if ((id = viewableBox()).empty()) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          continue;
+        }
+        if (n == 1 && !shot) {
+          int w, h;
+          std::vector<RGBColour> picture;
+          shot = server_->Screenshot((std::filesystem::temp_directory_path() / "tempora_sdl_box.png").string(),
+                                     w, h, picture);
+        }
         server_->Run("timeout 3 xdotool windowfocus --sync " + id + " 2>/dev/null; xdotool key " + c.key);
         WaitUntil([&] { return answered.load(); }, 1);
       }
-      if (!answered) server_->Run("xdotool windowkill " + id);
+      if (!answered && !id.empty()) server_->Run("xdotool windowkill " + id);
+      std::filesystem::remove(found);
     });
     const int answer =
         backend->MessageBoxNative(MessageBoxRequestFor("Sorry.\r Try again.", caption, c.flags));
