@@ -183,12 +183,18 @@ in_root "$user_root" bash -c '
   [ "$(tempora-gnome-idle --version)" = "$(tempora --version | sed "s/^tempora/tempora-gnome-idle/")" ] ||
     fail "tempora-gnome-idle --version did not answer"
   man -w 6 tempora-gnome-idle >/dev/null || fail "man -w 6 tempora-gnome-idle found no page"
+  [ -f /etc/pam.d/tempora ] || fail "the package brought no /etc/pam.d/tempora"
   dpkg -L tempora >/tmp/files
+  # Removed, only the configuration file stays (the PAM service, as Debian
+  # keeps an edited one); purged, nothing.
   apt-get remove -y -q tempora >/dev/null
   left=0
   while read -r f; do
+    [ "$f" = /etc/pam.d/tempora ] && continue
     if [ -e "$f" ] && [ ! -d "$f" ] || [ -L "$f" ]; then echo "left behind: $f" >&2; left=1; fi
   done </tmp/files
   [ "$left" = 0 ] || fail "apt remove tempora left files of the package"
-  echo "installed, ran, found its man page, removed: $(grep -c . /tmp/files) paths"'
+  apt-get purge -y -q tempora >/dev/null
+  [ ! -e /etc/pam.d/tempora ] || fail "apt purge tempora left /etc/pam.d/tempora"
+  echo "installed, ran, found its man page, removed and purged: $(grep -c . /tmp/files) paths"'
 step "done"
