@@ -115,7 +115,12 @@ class MonitorsXvfb : public ::testing::Test {
   // The saver's one copy on the other monitor: its process and the window it draws in.
   std::pair<pid_t, std::string> TheCopy(pid_t saver) {
     std::vector<std::pair<pid_t, std::string>> copies;
-    WaitUntil(10, [&] { return !(copies = ChildrenOf(saver)).empty(); });
+    // A child just forked still has the saver's own command line: the copy
+    // is the child once it runs the program with its window.
+    WaitUntil(10, [&] {
+      copies = ChildrenOf(saver);
+      return !copies.empty() && copies[0].second.find("--window-id=") != std::string::npos;
+    });
     EXPECT_EQ(copies.size(), 1u);
     if (copies.empty()) return {-1, ""};
     const size_t at = copies[0].second.find("--window-id=");
