@@ -7,7 +7,6 @@
 
 #ifdef TEMPORA_WAYLAND
 #include "hosts/compositor_session.h"
-#include "support/timeout_scale.h"
 
 namespace {
 
@@ -63,7 +62,7 @@ class SwayPresentation : public CompositorSession {
                                 "wayland-1"))
         << ReadFile(CompositorLog());
     outputs_ = {"HEADLESS-1"};
-    ASSERT_TRUE(WaitUntil(Within(20), [&] { return Screenshot("HEADLESS-1").Count(Background) > 0; }));
+    ASSERT_TRUE(WaitUntil(20, [&] { return Screenshot("HEADLESS-1").Count(Background) > 0; }));
   }
 
   // The saver as the desktop starts it, with `env` besides, its output in `log`.
@@ -102,7 +101,7 @@ TEST_F(SwayPresentation, EachFpsIsThePresentationsASecond) {
     const pid_t saver = StartWith({"--fps=" + std::to_string(fps), "/s"}, {"WAYLAND_DEBUG=1"}, log);
     // From a second after the first buffer, for Seconds more, on the saver's own clock.
     double from = 0, to = 0;
-    ASSERT_TRUE(WaitUntil(Within(30), [&] {
+    ASSERT_TRUE(WaitUntil(30, [&] {
       const std::vector<double> times = Attaches(log);
       if (times.empty()) return false;
       from = times.front() + 1000;
@@ -115,7 +114,7 @@ TEST_F(SwayPresentation, EachFpsIsThePresentationsASecond) {
     EXPECT_LE(counted, fps * Seconds * 1.1 + 2);
     EXPECT_GE(counted, fps * Seconds * 0.7);
     kill(saver, SIGTERM);
-    Ended(saver, Within(20));
+    Ended(saver, 20);
   }
 }
 
@@ -135,7 +134,7 @@ TEST_F(SwayPresentation, AChangeAtABoxsLastColumnAndRowShowsAsTheHeadlessPicture
       std::vector<std::string> args = {"--backend=headless", "--ini=" + dir / "CONTROL.INI", "--frames=10",
                                        scaleOption, "--png=" + dir / "dialog.png", "/c"};
       if (*input) args.insert(args.begin(), std::string("--input=") + (dir / "keys.txt"));
-      const ProgramRun run = RunTempora(dir, args, Within(60));
+      const ProgramRun run = RunTempora(dir, args, 60);
       ASSERT_EQ(run.exitCode, 0) << run.output;
       ASSERT_TRUE(ReadPng(dir / "dialog.png", picture->width, picture->height, picture->pixels));
     }
@@ -144,17 +143,17 @@ TEST_F(SwayPresentation, AChangeAtABoxsLastColumnAndRowShowsAsTheHeadlessPicture
     const std::string log = user_.Home() + "/dialog-" + std::to_string(scale) + ".log";
     const pid_t dialog = StartWith({scaleOption, "/c"}, {}, log);
     std::pair<int, int> at{-1, -1};
-    ASSERT_TRUE(WaitUntil(Within(30), [&] { return (at = Find(Screenshot("HEADLESS-1"), before)).first >= 0; }))
+    ASSERT_TRUE(WaitUntil(30, [&] { return (at = Find(Screenshot("HEADLESS-1"), before)).first >= 0; }))
         << "sway never showed the dialog as the headless run drew it\n" << ReadFile(log);
     ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Tab"}), 0);
     ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Tab"}), 0);
     ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "space"}), 0);
     std::string difference;
-    EXPECT_TRUE(WaitUntil(Within(20), [&] {
+    EXPECT_TRUE(WaitUntil(20, [&] {
       return (difference = FirstDifference(Screenshot("HEADLESS-1"), after, at.first, at.second)).empty();
     })) << difference;
     ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Escape"}), 0);
-    EXPECT_EQ(Ended(dialog, Within(20)), 0) << ReadFile(log);
+    EXPECT_EQ(Ended(dialog, 20), 0) << ReadFile(log);
   }
 }
 

@@ -12,7 +12,7 @@
 
 #include "settings/scramble.h"
 #include "support/program.h"
-#include "support/timeout_scale.h"
+#include "support/deadline.h"
 #include "support/x11_client.h"
 #include "support/xvfb.h"
 
@@ -25,10 +25,11 @@ constexpr int Repeats = 9;
 
 using Clock = std::chrono::steady_clock;
 
-// Polls `done` every millisecond: the seconds until it held, or -1 at the deadline.
+// Polls `done` every millisecond: the seconds until it held, or -1 at the
+// deadline (stretched by TEMPORA_TIMEOUT_SCALE, as every wait is).
 double SecondsUntil(const std::function<bool()>& done, double deadline) {
   const auto start = Clock::now();
-  const auto end = start + std::chrono::duration<double>(deadline);
+  const auto end = Deadline(deadline);
   for (;;) {
     if (done()) return std::chrono::duration<double>(Clock::now() - start).count();
     if (Clock::now() >= end) return -1;
@@ -127,27 +128,27 @@ class LockRepair : public ::testing::Test {
 
 TEST_F(LockRepair, AWindowRaisedOverTheSaverIsPutBeneathItAtOnce) {
   StartSaver();
-  ASSERT_GE(SecondsUntil([&] { return Holds(); }, Within(30)), 0) << Output();
+  ASSERT_GE(SecondsUntil([&] { return Holds(); }, 30), 0) << Output();
   XDisplay* x = client_->display();
   // Over the right monitor's window only.
   const XWindow mine = client_->MapColoured(900, 100, 300, 200, 0xFE01FD, true);
-  ASSERT_GE(SecondsUntil([&] { return OnTop(); }, Within(10)), 0) << Output();
+  ASSERT_GE(SecondsUntil([&] { return OnTop(); }, 10), 0) << Output();
   std::vector<double> repairs;
   for (int i = 0; i < Repeats; ++i) {
     SomeMomentLater();
     XRaiseWindow(x, mine);
     XSync(x, False);
-    repairs.push_back(SecondsUntil([&] { return OnTop(); }, Within(10)));
+    repairs.push_back(SecondsUntil([&] { return OnTop(); }, 10));
     ASSERT_GE(repairs.back(), 0) << "raise " << i << ": the saver never came back on top\n" << Output();
   }
   EXPECT_TRUE(WithinTheBound(repairs)) << Output();
   // SDL lets go of the grabs as the pointer crosses its windows: taken back on the next turn.
-  EXPECT_GE(SecondsUntil([&] { return Holds(); }, Within(10)), 0) << Output();
+  EXPECT_GE(SecondsUntil([&] { return Holds(); }, 10), 0) << Output();
 }
 
 TEST_F(LockRepair, AGrabAnotherClientHoldsIsReportedAndTakenAsSoonAsItIsFree) {
   StartSaver();
-  ASSERT_GE(SecondsUntil([&] { return Holds(); }, Within(30)), 0) << Output();
+  ASSERT_GE(SecondsUntil([&] { return Holds(); }, 30), 0) << Output();
   XDisplay* x = client_->display();
   const struct {
     const char* held;  // as the saver says it
@@ -182,11 +183,11 @@ TEST_F(LockRepair, AGrabAnotherClientHoldsIsReportedAndTakenAsSoonAsItIsFree) {
       XUngrabKeyboard(x, CurrentTime);
       XUngrabPointer(x, CurrentTime);
       XSync(x, False);
-      ASSERT_GE(SecondsUntil([&] { return Holds(); }, Within(10)), 0) << Output();
+      ASSERT_GE(SecondsUntil([&] { return Holds(); }, 10), 0) << Output();
     }
     ASSERT_TRUE(taken) << "the saver took its grabs back first every time";
     // Back on top, refused, and saying so once.
-    ASSERT_GE(SecondsUntil([&] { return client_->Viewable(windows_[0]) && OnTop() && Said(report) > said; }, Within(10)),
+    ASSERT_GE(SecondsUntil([&] { return client_->Viewable(windows_[0]) && OnTop() && Said(report) > said; }, 10),
               0)
         << Output();
     EXPECT_EQ(Said(report), said + 1) << Output();
@@ -197,11 +198,11 @@ TEST_F(LockRepair, AGrabAnotherClientHoldsIsReportedAndTakenAsSoonAsItIsFree) {
     if (c.pointer) XUngrabPointer(x, CurrentTime);
     XSync(x, False);
     repairs.push_back(SecondsUntil(
-        [&] { return client_->KeyboardHeldElsewhere() && client_->PointerHeldElsewhere(); }, Within(10)));
+        [&] { return client_->KeyboardHeldElsewhere() && client_->PointerHeldElsewhere(); }, 10));
     ASSERT_GE(repairs.back(), 0) << "the saver never took the grabs\n" << Output();
   }
   EXPECT_TRUE(WithinTheBound(repairs)) << Output();
-  EXPECT_GE(SecondsUntil([&] { return Holds(); }, Within(10)), 0) << Output();
+  EXPECT_GE(SecondsUntil([&] { return Holds(); }, 10), 0) << Output();
   EXPECT_EQ(Output().find("X Error"), std::string::npos) << Output();
 }
 

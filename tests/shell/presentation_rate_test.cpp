@@ -9,7 +9,6 @@
 #include <memory>
 
 #include "support/program.h"
-#include "support/timeout_scale.h"
 #include "support/x11_client.h"
 #include "support/x11_presentations.h"
 #include "support/xvfb.h"
@@ -60,7 +59,7 @@ TEST_F(PresentationRate, EachFpsIsThePresentationsASecondOfTheSaversWindow) {
     const auto saver = Start(dir, {"--fps=" + std::to_string(fps), "/s"});
     XWindow window = 0;
     ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); },
-                          Within(30)))
+                          30))
         << ReadFile(dir / "output.txt");
     ExpectTheRate(CountIn(xvfb_.Display(), window), fps);
     EXPECT_TRUE(saver->Running()) << ReadFile(dir / "output.txt");
@@ -80,11 +79,11 @@ TEST_F(PresentationRate, EachFpsIsThePresentationsASecondOfAHostsWindow) {
     // Started once it draws: the first presentation is the whole window.
     PresentationCounter started(xvfb_.Display(), window);
     ASSERT_TRUE(started.Ready());
-    ASSERT_TRUE(WaitUntil([&] { return started.Count(0.05) > 0; }, Within(30))) << ReadFile(dir / "output.txt");
+    ASSERT_TRUE(WaitUntil([&] { return started.Count(0.05) > 0; }, 30)) << ReadFile(dir / "output.txt");
     ExpectTheRate(CountIn(xvfb_.Display(), window), fps);
     EXPECT_TRUE(saver->Running()) << ReadFile(dir / "output.txt");
     saver->Signal(SIGTERM);
-    EXPECT_EQ(saver->Wait(Within(20)), 0) << ReadFile(dir / "output.txt");
+    EXPECT_EQ(saver->Wait(20), 0) << ReadFile(dir / "output.txt");
   }
 }
 
