@@ -67,6 +67,7 @@ class LoginFlow : public ::testing::Test {
     return RunTempora(dir_, args, 60, env);
   }
 
+  PamWrapperTurn turn_;
   TempDir dir_;
 };
 

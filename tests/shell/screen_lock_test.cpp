@@ -531,6 +531,7 @@ TEST_F(WithoutManager, TheLoginPasswordEndsTheLockThatHeldMeanwhile) {
   // pam_wrapper's pam_matrix knows the user running the tests with the password Wren-7.
   const std::string wrapper = PamWrapperLibrary;
   SKIP_OR_FAIL(std::filesystem::exists(wrapper) ? "" : "libpam-wrapper is not installed");
+  PamWrapperTurn turn;
   StartServer(Manager{"", nullptr}, 800, 1);
   if (HasFatalFailure() || IsSkipped()) return;
   std::filesystem::create_directories(dir_ / "services");
