@@ -13,6 +13,7 @@ packages=(
   metacity twm  # the protected saver under an EWMH window manager that hides on workspace switch, and an old one
   xfonts-base  # the core font of SDL's native message box
   libx11-dev libxext-dev libxrandr-dev  # the host backend: Xlib and MIT-SHM; the monitor list
+  libxrender-dev  # the saver's window at scale 2 and above, magnified by the X server
   libxcomposite-dev libxfixes-dev libxi-dev  # the lock: its windows in the composite overlay window, every master device grabbed
   xinput libxtst-dev  # the lock tests make a second master keyboard and type through its XTEST device
   picom icewm herbstluftwm  # the lock tests: a compositing manager starting and ending, window managers raising windows of their own

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "platform/backend/quit_signal.h"
 #include "platform/backend/sdl/x11_window_id.h"
@@ -152,8 +153,8 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
   const WindowPlacement place = PlaceWindow(options, screen, scale_);
   const int depth = options.depth > 0 ? options.depth : int(SDL_BITSPERPIXEL(mode.format));
   InitDisplay(place.logicalWidth, place.logicalHeight, depth);
-  SetScale(scale_);
   if (!OpenWindows(place, displayIndex, options.title, desktop.defaultVisual, error)) return false;
+  OpenMagnifier();
   SDL_StartTextInput();
   return true;
 }
@@ -237,12 +238,14 @@ bool SdlBackend::OpenOtherMonitors(std::string& error) {
 }
 
 void SdlBackend::ShowOtherWindow(SDL_Window* window) {
+  // Black until its clock draws, or if its copy cannot start or ends: the
+  // server paints it (a window surface would be a shared segment of the
+  // monitor's size for a single fill).
+  _XDisplay* display = X11DisplayOf(window);
+  const unsigned long id = X11WindowOf(window);
+  if (display && id) SetBlackBackground(display, id);
   SDL_ShowWindow(window);
-  // Black until its clock draws, or if its copy cannot start.
-  if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    SDL_UpdateWindowSurface(window);
-  }
+  if (display && id) ClearX11Window(display, id);
 }
 
 void SdlBackend::StartCopy(OtherWindow& other) {
@@ -297,6 +300,7 @@ void SdlBackend::RemakeWindow(unsigned long gone) {
     // Until it can be made, the lock's backdrop covers the screen.
     if (!window_) return;
     hold_.Reattach(window_);
+    OpenMagnifier();
     SDL_ShowWindow(window_);
     lock_.Replace(gone, X11WindowOf(window_));
     InvalidateTarget();
@@ -338,8 +342,31 @@ bool SdlBackend::EndRun(const StateDumpBuilder&) {
   return true;
 }
 
+void SdlBackend::OpenMagnifier() {
+  magnifier_.Close();
+  const Surface& screen = TheDisplay().screen;
+  if (x11_ && scale_ >= 2 && window_)
+    magnifier_.Open(X11DisplayOf(window_), X11WindowOf(window_), screen.Width(), screen.Height(), scale_);
+  magnifiedWidth_ = magnifiedHeight_ = 0;
+  SetScale(magnifier_.IsOpen() ? 1 : scale_);
+}
+
 bool SdlBackend::OpenTarget(PresentTarget& target) {
   if (!window_) return false;
+  if (magnifier_.IsOpen()) {
+    // Another size of the window: the black beyond the picture is painted again.
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (width != magnifiedWidth_ || height != magnifiedHeight_) InvalidateTarget();
+    magnifiedWidth_ = width;
+    magnifiedHeight_ = height;
+    const HostPixelFormat& format = magnifier_.Format();
+    target.pixels = magnifier_.Pixels();
+    target.format = SDL_MasksToPixelFormatEnum(8 * format.bytesPerPixel, format.redMask, format.greenMask,
+                                               format.blueMask, 0);
+    target.toPixel = [format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); };
+    return target.pixels.pixels != nullptr;
+  }
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (!surface) {
     ReportFailure("Present", "no window surface to present on: %s", SDL_GetError());
@@ -362,9 +389,22 @@ bool SdlBackend::OpenTarget(PresentTarget& target) {
 }
 
 void SdlBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
-  SDL_Surface* target = locked_;
-  locked_ = nullptr;
-  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  SDL_Surface* target = std::exchange(locked_, nullptr);
+  if (!target) {
+    magnifier_.Push(rects, whole, magnifiedWidth_, magnifiedHeight_);
+  } else {
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    PushWindowSurface(target, rects, whole);
+  }
+  // Once the first drawn frame is shown: SDL may wait for the window manager's answer.
+  if (fullscreenPending_ && FramesBegun() > 0) {
+    fullscreenPending_ = false;
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_RaiseWindow(window_);
+  }
+}
+
+void SdlBackend::PushWindowSurface(SDL_Surface* target, const std::vector<PushRect>& rects, bool whole) {
   if (whole) {
     // A window larger than the display (a window manager's doing) shows black beyond it.
     const Surface& screen = TheDisplay().screen;
@@ -384,12 +424,6 @@ void SdlBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
     static_assert(sizeof(PushRect) == sizeof(SDL_Rect));
     SDL_UpdateWindowSurfaceRects(window_, reinterpret_cast<const SDL_Rect*>(rects.data()),
                                  int(rects.size()));
-  }
-  // Once the first drawn frame is shown: SDL may wait for the window manager's answer.
-  if (fullscreenPending_ && FramesBegun() > 0) {
-    fullscreenPending_ = false;
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    SDL_RaiseWindow(window_);
   }
 }
 

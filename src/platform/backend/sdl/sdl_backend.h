@@ -13,6 +13,7 @@
 #include "platform/backend/presenting_backend.h"
 #include "platform/backend/window_placement.h"
 #include "platform/backend/x11/input_hold.h"
+#include "platform/backend/x11/render_target.h"
 #include "platform/backend/x11/screen_lock.h"
 
 struct SDL_Surface;
@@ -39,10 +40,16 @@ class SdlBackend : public PresentingBackend {
   bool EndRun(const StateDumpBuilder&) override;
 
  private:
-  // The window surface, locked; false when there is none to present on.
+  // The window surface, locked, or at scale 2 and above on X11 the 1x
+  // picture the server magnifies; false when there is none to present on.
   bool OpenTarget(PresentTarget& target) override;
   // Unlocks it and pushes what changed; the first drawn frame asks for full screen.
   void PushTarget(const std::vector<PushRect>& rects, bool whole) override;
+  // The saver's window magnified by the X server where it can (scale 2 and
+  // above, XRender): the presenter then converts at 1x. Again for a window made again.
+  void OpenMagnifier();
+  // The window surface's part of a push.
+  void PushWindowSurface(SDL_Surface* target, const std::vector<PushRect>& rects, bool whole);
   // Sleeps until an SDL event waits, a signal comes or `until`.
   bool WaitForInput(PresentPacing::TimePoint until, bool forever) override;
   // SDL's video with the hints the saver needs; false with the cause in `error`.
@@ -57,7 +64,8 @@ class SdlBackend : public PresentingBackend {
   SDL_Window* MakeSaverWindow();
   // A window on monitor `m`, hidden, in the screen's default visual; null with SDL's error.
   SDL_Window* MakeOtherWindow(const MonitorRect& m);
-  // Shows another monitor's window black.
+  // Shows another monitor's window black, painted by the server: no buffer of
+  // ours for a window the copy draws in.
   void ShowOtherWindow(SDL_Window* window);
   // Every loop turn and wait slice: a copy that ended is reaped at once and
   // said on stderr; its monitor shows black.
@@ -97,6 +105,8 @@ class SdlBackend : public PresentingBackend {
   bool windowManager_ = false;      // an X window manager runs
   bool fullscreenPending_ = false;  // shown, full screen still to be asked for
   SDL_Surface* locked_ = nullptr;   // the target of the presentation under way
+  X11RenderTarget magnifier_;       // open while the server magnifies the picture
+  int magnifiedWidth_ = 0, magnifiedHeight_ = 0;  // the window's size at the last presentation there
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   X11InputHold hold_;  // while protected on X11
   X11ScreenLock lock_;  // while protected and full screen on X11

@@ -11,3 +11,8 @@ void SetBlackBackground(_XDisplay* display, unsigned long window) {
   const unsigned long black = a.visual == DefaultVisual(display, screen) ? BlackPixel(display, screen) : 0;
   XSetWindowBackground(display, window, black);
 }
+
+void ClearX11Window(_XDisplay* display, unsigned long window) {
+  XClearWindow(display, window);
+  XFlush(display);
+}

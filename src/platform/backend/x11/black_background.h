@@ -5,3 +5,6 @@
 struct _XDisplay;
 
 void SetBlackBackground(_XDisplay* display, unsigned long window);
+// Paints all of the window with its background now (over whatever another
+// client drew in it).
+void ClearX11Window(_XDisplay* display, unsigned long window);
