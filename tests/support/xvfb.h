@@ -41,7 +41,8 @@ class XvfbServer {
   }
 
   // Starts the server with one screen of the given size; "" or why it could not.
-  std::string Start(int width = 640, int height = 480, int depth = 24) {
+  // `options`: more of Xvfb's (-extension NAME leaves one out).
+  std::string Start(int width = 640, int height = 480, int depth = 24, const std::vector<std::string>& options = {}) {
     int fds[2];
     if (pipe(fds) != 0) return "no pipe for Xvfb";
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x" +
@@ -57,8 +58,11 @@ class XvfbServer {
       dup2(null, 2);
       const std::string fd = std::to_string(fds[1]);
       // -noreset: the pointer and screen stay as a test left them when a client goes.
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-noreset",
-             "-nolisten", "tcp", static_cast<char*>(nullptr));
+      std::vector<const char*> argv{"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+                                    "-noreset", "-nolisten", "tcp"};
+      for (const std::string& o : options) argv.push_back(o.c_str());
+      argv.push_back(nullptr);
+      execvp("Xvfb", const_cast<char* const*>(argv.data()));
       _exit(127);
     }
     close(fds[1]);
