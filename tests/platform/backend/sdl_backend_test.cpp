@@ -42,12 +42,13 @@ class SdlBackendTest : public ::testing::Test {
     Pointer(0, 0);
   }
 
-  std::unique_ptr<SdlBackend> Open(bool fullscreen, int width = 0, int height = 0) {
+  std::unique_ptr<SdlBackend> Open(bool fullscreen, int width = 0, int height = 0, int scale = 1) {
     auto backend = std::make_unique<SdlBackend>();
     BackendOptions options;
     options.fullscreen = fullscreen;
     options.width = width;
     options.height = height;
+    options.scale = scale;
     options.title = "Tempora test";
     std::string error;
     EXPECT_TRUE(backend->Open(options, error)) << error;
@@ -119,6 +120,42 @@ class SdlBackendTest : public ::testing::Test {
                              << int(got.r) << "," << int(got.g) << "," << int(got.b)
                              << " (screenshot " << path << ")";
       }
+  }
+
+  // The whole screen shows the display through its table, each pixel a
+  // `scale` x `scale` block: exactly what the CPU's magnification would give.
+  static void ExpectScreenShowsMagnified(const std::string& name, int scale, SdlBackend& pump) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("tempora_sdl_" + name + ".png")).string();
+    int width = 0, height = 0;
+    std::vector<RGBColour> shot;
+    const Display& d = TheDisplay();
+    std::string difference;
+    auto matches = [&] {
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+          const int index = d.screen.At(x / scale, y / scale);
+          const RGBColour want = d.table[index], got = shot[size_t(y) * width + x];
+          if (got == want) continue;
+          difference = "screen pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") of display pixel index " +
+                       std::to_string(index) + ": expected " + std::to_string(want.r) + "," +
+                       std::to_string(want.g) + "," + std::to_string(want.b) + ", shows " +
+                       std::to_string(got.r) + "," + std::to_string(got.g) + "," + std::to_string(got.b);
+          return false;
+        }
+      return true;
+    };
+    ASSERT_EQ(d.screen.Width() * scale, 640);
+    WaitUntil(10, [&] {
+      difference = "no screenshot of 640 x 480";
+      if (server_->Screenshot(path, width, height, shot) && width == 640 && height == 480 && matches()) {
+        difference = "";
+        return true;
+      }
+      Pump(pump, {}, 50);
+      return false;
+    });
+    EXPECT_EQ(difference, "") << name << " (screenshot " << path << ")";
   }
 
   // Shapes in palette entries 3, 7 and 12 on black, touching every edge.
@@ -194,6 +231,46 @@ TEST_F(SdlBackendTest, TheFirstDrawnFrameIsShownThroughTheCurrentTable) {
   ASSERT_TRUE(backend->WaitForFrame()) << "the first frame is due at once";
   backend->Present();
   ExpectScreenShowsDisplay("first_frame", 0, 0);
+}
+
+// The sizes of the System V shared segments this process has attached.
+std::vector<size_t> SharedSegments() {
+  std::vector<size_t> sizes;
+  std::ifstream maps("/proc/self/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/SYSV") == std::string::npos) continue;
+    const size_t dash = line.find('-'), space = line.find(' ');
+    sizes.push_back(std::stoul(line.substr(dash + 1, space - dash - 1), nullptr, 16) -
+                    std::stoul(line.substr(0, dash), nullptr, 16));
+  }
+  return sizes;
+}
+
+TEST_F(SdlBackendTest, AtScalesTwoAndFourTheServerMagnifiesThePictureExactly) {
+  for (int scale : {2, 4}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    auto backend = Open(true, 0, 0, scale);
+    ASSERT_EQ(TheDisplay().screen.Width(), 640 / scale);
+    ASSERT_EQ(TheDisplay().screen.Height(), 480 / scale);
+    DrawShapes();
+    backend->Show();
+    Settle(*backend);
+    ExpectScreenShowsMagnified("magnified", scale, *backend);
+    // The one buffer of ours is the 1x picture (a page-rounded 32-bit image of
+    // the display), not one of the window's size.
+    const size_t picture = size_t(640 / scale) * (480 / scale) * 4;
+    EXPECT_EQ(SharedSegments(), std::vector<size_t>{(picture + 4095) / 4096 * 4096});
+
+    // Drawing and palette animation, shown through the same blocks.
+    Display& d = TheDisplay();
+    for (int x = 3; x < d.screen.Width() - 3; ++x) d.screen.Set(x, d.screen.Height() / 3, 7);
+    d.screen.Set(1, 1, 3);
+    d.table.SetPaletteEntry(12, {0, 0, 255});
+    backend->RepaintAll();
+    for (int x = 5; x < 40; ++x) d.screen.Set(x, 7, 12);
+    backend->PresentNow();
+    ExpectScreenShowsMagnified("magnified_drawn", scale, *backend);
+  }
 }
 
 TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown) {
