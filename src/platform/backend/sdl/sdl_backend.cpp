@@ -70,6 +70,8 @@ bool ReadPointerDisplay(int& index, MonitorRect& display, SDL_DisplayMode& mode,
 
 SdlBackend::~SdlBackend() {
   copies_.EndAll();
+  // Its pictures go with the window, and on the connection SDL closes.
+  magnifier_.Close();
   for (const OtherWindow& other : others_) SDL_DestroyWindow(other.window);
   if (window_) SDL_DestroyWindow(window_);
   if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -295,6 +297,7 @@ void SdlBackend::RemakeWindow(unsigned long gone) {
   // otherwise hide the window as it destroys it, and wait for an unmapping that never comes.
   SDL_PumpEvents();
   if (window_ && X11WindowOf(window_) == gone) {
+    magnifier_.Close(true);
     SDL_DestroyWindow(window_);
     window_ = MakeSaverWindow();
     // Until it can be made, the lock's backdrop covers the screen.

@@ -215,7 +215,10 @@ bool X11RenderTarget::Open(_XDisplay* display, unsigned long window, int width, 
   return true;
 }
 
-void X11RenderTarget::Close() { state_->Free(); }
+void X11RenderTarget::Close(bool windowGone) {
+  if (windowGone) state_->destination = 0;
+  state_->Free();
+}
 bool X11RenderTarget::IsOpen() const { return state_->display != nullptr; }
 X11RenderTarget::Upload X11RenderTarget::Uploading() const { return state_->upload; }
 unsigned long X11RenderTarget::WindowId() const { return state_->window; }

@@ -34,7 +34,9 @@ class X11RenderTarget {
   // format for the window's visual, or the way asked for is refused.
   bool Open(_XDisplay* display, unsigned long window, int width, int height, int scale,
             Upload upload = Upload::Best);
-  void Close();
+  // `windowGone`: another client destroyed the window, and the server freed
+  // what was made on it.
+  void Close(bool windowGone = false);
   bool IsOpen() const;
   // The way taken, once open.
   Upload Uploading() const;
