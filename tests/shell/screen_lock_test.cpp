@@ -295,6 +295,35 @@ INSTANTIATE_TEST_SUITE_P(Managers, UnderEachManager,
 
 class WithoutManager : public ScreenLock {};
 
+TEST_F(WithoutManager, AtScaleTwoWindowsDestroyedAreMadeAgainAndMagnified) {
+  StartServer(Manager{"", nullptr}, 1600, 2);
+  if (HasFatalFailure() || IsSkipped()) return;
+  // The server magnifies the saver's picture; destroyed, its window and what
+  // was made on it are made again.
+  moreEnv_ = {"GDK_SCALE=2"};
+  StartSaver(true);
+  ASSERT_EQ(HoldsAfter(2), "") << Output();
+  XDisplay* x = client_->display();
+  for (size_t window : {0, 1, 0}) {
+    XDestroyWindow(x, SaverWindow(window));
+    XSync(x, False);
+    EXPECT_EQ(HoldsAfter(2), "") << "after window " << window << " was destroyed\n" << Output();
+  }
+  int width = 0, height = 0;
+  std::vector<RGBColour> pixels;
+  ASSERT_TRUE(xvfb_.Screenshot(dir_ / "screen.png", width, height, pixels));
+  for (int y = 0; y + 1 < height; y += 2)
+    for (int x = 0; x + 1 < width; x += 2) {
+      const RGBColour c = pixels[size_t(y) * width + x];
+      ASSERT_TRUE(pixels[size_t(y) * width + x + 1] == c && pixels[size_t(y + 1) * width + x] == c &&
+                  pixels[size_t(y + 1) * width + x + 1] == c)
+          << "the 2 x 2 block at (" << x << ", " << y << ") is not of one colour";
+    }
+  EXPECT_EQ(EndWithThePassword(), 0) << Output();
+  // Not a word of an X error: the pictures went with their windows.
+  EXPECT_EQ(Output().find("X error"), std::string::npos) << Output();
+}
+
 TEST_F(WithoutManager, AScreenThatGrowsIsCoveredAtOnce) {
   // 800 x 600 of a screen that can grow to 1600 x 600, as a mode change makes it.
   StartServer(Manager{"", nullptr}, 1600, 1);

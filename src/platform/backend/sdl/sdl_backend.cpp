@@ -293,12 +293,16 @@ void SdlBackend::KeepLock() {
 }
 
 void SdlBackend::RemakeWindow(unsigned long gone) {
-  // SDL hears of the unmapping that came before the destruction first: it would
-  // otherwise hide the window as it destroys it, and wait for an unmapping that never comes.
+  // SDL hears that the window is unmapped first: it would otherwise hide the
+  // window as it destroys it, and wait for an unmapping that never comes. (It
+  // can miss the one that came before the destruction: one is put back for it.)
+  if (window_ && X11WindowOf(window_) == gone) X11TellUnmapped(window_);
+  for (const OtherWindow& other : others_)
+    if (X11WindowOf(other.window) == gone) X11TellUnmapped(other.window);
   SDL_PumpEvents();
   if (window_ && X11WindowOf(window_) == gone) {
-    magnifier_.Close(true);
     SDL_DestroyWindow(window_);
+    magnifier_.Close(true);
     window_ = MakeSaverWindow();
     // Until it can be made, the lock's backdrop covers the screen.
     if (!window_) return;

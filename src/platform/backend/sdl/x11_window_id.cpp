@@ -34,3 +34,14 @@ bool X11PointerOnScreen(SDL_Window* window, int& x, int& y) {
   return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY,
                        &mask);
 }
+
+void X11TellUnmapped(SDL_Window* window) {
+  _XDisplay* display = X11DisplayOf(window);
+  const unsigned long id = X11WindowOf(window);
+  if (!display || !id) return;
+  XEvent unmapped{};
+  unmapped.xunmap.type = UnmapNotify;
+  unmapped.xunmap.display = display;
+  unmapped.xunmap.event = unmapped.xunmap.window = id;
+  XPutBackEvent(display, &unmapped);
+}

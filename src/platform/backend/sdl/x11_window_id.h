@@ -15,3 +15,7 @@ int X11ConnectionOf(SDL_Window* window);
 // Where the pointer is on the screen now, asked of the server (SDL's own
 // answer may be a remembered one); false when the window is not an X window.
 bool X11PointerOnScreen(SDL_Window* window, int& x, int& y);
+// For a window another client destroyed: SDL is told it is unmapped (once more
+// changes nothing), so that destroying it never waits for an unmapping that
+// SDL missed and the server will not send again.
+void X11TellUnmapped(SDL_Window* window);
