@@ -12,6 +12,7 @@
 
 #include "settings/scramble.h"
 #include "support/program.h"
+#include "support/x11_client.h"
 #include "support/xvfb.h"
 
 namespace {
@@ -64,6 +65,19 @@ std::vector<std::pair<pid_t, std::string>> ChildrenOf(pid_t parent) {
     out.push_back({pid_t(std::stol(name)), command});
   }
   return out;
+}
+
+// The sizes of the System V shared segments process `pid` has attached.
+std::vector<size_t> SharedSegments(pid_t pid) {
+  std::vector<size_t> sizes;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/SYSV") == std::string::npos) continue;
+    const size_t dash = line.find('-'), space = line.find(' ');
+    sizes.push_back(std::stoul(line.substr(dash + 1, space - dash - 1), nullptr, 16) -
+                    std::stoul(line.substr(0, dash), nullptr, 16));
+  }
+  return sizes;
 }
 
 bool Alive(pid_t pid) {
@@ -292,6 +306,36 @@ TEST_F(MonitorsXvfb, AKilledCopyIsReapedAtOnceAndSaidAndItsMonitorIsBlack) {
   EXPECT_EQ(after.Count(RGBColour{0, 0, 0}, 800, 1600), 800 * 600);
   EXPECT_GT(after.Count(Face, 0, 800), 1000);
   EXPECT_TRUE(saver->Running());
+}
+
+TEST_F(MonitorsXvfb, TheOtherMonitorsWindowHoldsNoBufferAndItsBackgroundIsBlack) {
+  SplitInTwo();
+  if (IsSkipped() || HasFatalFailure()) return;
+  for (const char* scale : {"--scale=1", "--scale=2"}) {
+    SCOPED_TRACE(scale);
+    auto saver = Start({scale, "/s"});
+    const auto [copy, window] = TheCopy(saver->pid());
+    ASSERT_GT(copy, 0) << ReadFile(dir_ / "output.txt");
+    ASSERT_TRUE(WaitUntil(10, [&] { return Screenshot().Count(Face, 800, 1600) > 1000; })) << "the copy never drew";
+    // One shared segment, the saver's own picture (800 x 600 or, magnified by
+    // the server, 400 x 300, 32-bit, page-rounded); none for the other monitor.
+    const size_t picture = std::string(scale) == "--scale=1" ? 800 * 600 * 4 : 400 * 300 * 4;
+    EXPECT_EQ(SharedSegments(saver->pid()), std::vector<size_t>{(picture + 4095) / 4096 * 4096});
+    kill(copy, SIGKILL);
+    EXPECT_TRUE(WaitUntil(5, [&] { return Screenshot().Count(RGBColour{0, 0, 0}, 800, 1600) == 800 * 600; }));
+    // The server paints it black whenever it is exposed: a window over the
+    // monitor (away from the pointer) leaves nothing of itself behind.
+    X11Client other(xvfb_.Display());
+    ASSERT_TRUE(other.Connected());
+    const XWindow cover = other.MapColoured(900, 100, 500, 300, 0xFFFFFF, true);
+    EXPECT_TRUE(WaitUntil(5, [&] { return Screenshot().Count(RGBColour{255, 255, 255}, 800, 1600) == 500 * 300; }));
+    XDestroyWindow(other.display(), cover);
+    XSync(other.display(), False);
+    EXPECT_TRUE(WaitUntil(5, [&] { return Screenshot().Count(RGBColour{0, 0, 0}, 800, 1600) == 800 * 600; }));
+    EXPECT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
+    saver->Signal(SIGTERM);
+    EXPECT_EQ(saver->Wait(5), 0) << ReadFile(dir_ / "output.txt");
+  }
 }
 
 TEST_F(MonitorsXvfb, OneWindowGoesToTheMonitorAsked) {
