@@ -211,6 +211,36 @@ void BM_GrownSlot(benchmark::State& state) {
 }
 BENCHMARK(BM_GrownSlot)->Arg(15)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+// SILK grown at 1920 x 1080 shown on a screen of 3840 x 2160 (scale 2), a
+// slot at 30 presentations a second as BM_GrownSlot: arg 0 converted into a
+// 3840 x 2160 buffer by the CPU, each pixel four times; arg 1 into a 1x
+// image, which the X server magnifies (XRender) as it shows it.
+void BM_GrownSlotAtScaleTwo(benchmark::State& state) {
+  const bool serverMagnifies = state.range(0) == 1;
+  const int rate = 30;
+  GrownPattern p(2, 1920, 1080);
+  p.presenter.SetRefresh(1.0 / rate);
+  if (!serverMagnifies) {
+    p.pixels.assign(size_t(3840) * 2160, 0);
+    p.target = {reinterpret_cast<uint8_t*>(p.pixels.data()), 3840, 2160, 4 * 3840, 4};
+    p.presenter.SetScale(2);
+    p.Present();
+  }
+  const int64_t pushedBefore = p.presenter.Totals().pixelsPushed;
+  int64_t slots = 0;
+  for (auto _ : state) {
+    for (int frame = 0; frame < PresentPacing::FramesPerSecond / rate; ++frame) p.Frame();
+    p.now += 1.0 / rate;
+    benchmark::DoNotOptimize(p.Present());
+    ++slots;
+  }
+  state.counters["pushed"] = benchmark::Counter(double(p.presenter.Totals().pixelsPushed - pushedBefore),
+                                                benchmark::Counter::kAvgIterations);
+  state.counters["core %"] =
+      benchmark::Counter(double(slots) / (rate * 100.0), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GrownSlotAtScaleTwo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Two buffers taking turns at 30 presentations a second on SILK grown at
 // 1920 x 1080, as for a compositor that holds the buffer it was handed until
 // the next: each presentation first brings its buffer up to date with what
@@ -276,7 +306,9 @@ void BM_GrownColourUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_GrownColourUpdate)->Unit(benchmark::kMicrosecond);
 
-// The whole presentation in a real window; its size is the X screen's.
+// The whole presentation in a real window; its size is the X screen's. Arg:
+// the scale (at 2 the X server magnifies the picture: the time includes its
+// work, as the next presentation waits for it).
 void BM_SdlPresentFullScreen(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no DISPLAY (run under Xvfb for this one)");
@@ -284,6 +316,7 @@ void BM_SdlPresentFullScreen(benchmark::State& state) {
   }
   SdlBackend backend;
   BackendOptions options;
+  options.scale = int(state.range(0));
   std::string error;
   if (!backend.Open(options, error)) {
     state.SkipWithError(error.c_str());
@@ -301,7 +334,7 @@ void BM_SdlPresentFullScreen(benchmark::State& state) {
   state.counters["width"] = TheDisplay().screen.Width();
   state.counters["height"] = TheDisplay().screen.Height();
 }
-BENCHMARK(BM_SdlPresentFullScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlPresentFullScreen)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same in host mode: into the root window, as into a host's full-screen window.
 void BM_HostPresentRootWindow(benchmark::State& state) {
