@@ -239,6 +239,10 @@ void X11RenderTarget::Push(const std::vector<PushRect>& rects, bool whole, int w
   State& s = *state_;
   if (!s.display) return;
   const int n = s.scale;
+  // Every rectangle magnified in one composite clipped to them all: the
+  // server's cost of a composite of its own for each is most of its work.
+  std::vector<XRectangle> clip;
+  int left = s.width, top = s.height, right = 0, bottom = 0;
   for (const PushRect& r : rects) {
     const int x = std::max(r.x, 0), y = std::max(r.y, 0);
     const int width = std::min(r.x + r.width, s.width) - x, height = std::min(r.y + r.height, s.height) - y;
@@ -247,20 +251,30 @@ void X11RenderTarget::Push(const std::vector<PushRect>& rects, bool whole, int w
       XShmPutImage(s.display, s.pixmap, s.gc, s.image, x, y, x, y, unsigned(width), unsigned(height), False);
     else if (s.upload == Upload::Plain)
       XPutImage(s.display, s.pixmap, s.gc, s.image, x, y, x, y, unsigned(width), unsigned(height));
-    XRenderComposite(s.display, PictOpSrc, s.source, None, s.destination, x * n, y * n, 0, 0, x * n, y * n,
-                     unsigned(width * n), unsigned(height * n));
+    clip.push_back({short(x * n), short(y * n), static_cast<unsigned short>(width * n),
+                    static_cast<unsigned short>(height * n)});
+    left = std::min(left, x), top = std::min(top, y);
+    right = std::max(right, x + width), bottom = std::max(bottom, y + height);
   }
-  if (whole) {
-    // A window larger than the picture (a window manager's doing) shows black beyond it.
+  // A window larger than the picture (a window manager's doing) shows black beyond it.
+  std::vector<XRectangle> beyond;
+  const int pictureRight = s.width * n, pictureBottom = s.height * n;
+  if (whole && windowWidth > pictureRight)
+    beyond.push_back({short(pictureRight), 0, static_cast<unsigned short>(windowWidth - pictureRight),
+                      static_cast<unsigned short>(std::max(windowHeight, pictureBottom))});
+  if (whole && windowHeight > pictureBottom)
+    beyond.push_back({0, short(pictureBottom), static_cast<unsigned short>(pictureRight),
+                      static_cast<unsigned short>(windowHeight - pictureBottom)});
+  if (clip.empty() && beyond.empty()) return;
+  clip.insert(clip.end(), beyond.begin(), beyond.end());
+  XRenderSetPictureClipRectangles(s.display, s.destination, 0, 0, clip.data(), int(clip.size()));
+  if (!beyond.empty()) {
     const XRenderColor black{0, 0, 0, 0xFFFF};
-    const int right = s.width * n, bottom = s.height * n;
-    if (windowWidth > right)
-      XRenderFillRectangle(s.display, PictOpSrc, s.destination, &black, right, 0, unsigned(windowWidth - right),
-                           unsigned(std::max(windowHeight, bottom)));
-    if (windowHeight > bottom)
-      XRenderFillRectangle(s.display, PictOpSrc, s.destination, &black, 0, bottom, unsigned(right),
-                           unsigned(windowHeight - bottom));
+    XRenderFillRectangles(s.display, PictOpSrc, s.destination, &black, beyond.data(), int(beyond.size()));
   }
+  if (right > left)
+    XRenderComposite(s.display, PictOpSrc, s.source, None, s.destination, left * n, top * n, 0, 0, left * n,
+                     top * n, unsigned((right - left) * n), unsigned((bottom - top) * n));
   XFlush(s.display);
-  s.serverReading = s.upload != Upload::Plain && !rects.empty();
+  s.serverReading = s.upload != Upload::Plain && right > left;
 }
