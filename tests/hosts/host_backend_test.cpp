@@ -229,6 +229,37 @@ TEST_F(HostModeTest, ScaleTwoIsTheHalfSizeRunMagnified) {
           << "window pixel (" << x << ", " << y << ")";
 }
 
+// The sizes of the System V shared segments process `pid` has attached.
+std::vector<size_t> SharedSegments(pid_t pid) {
+  std::vector<size_t> sizes;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("/SYSV") == std::string::npos) continue;
+    const size_t dash = line.find('-'), space = line.find(' ');
+    sizes.push_back(std::stoul(line.substr(dash + 1, space - dash - 1), nullptr, 16) -
+                    std::stoul(line.substr(0, dash), nullptr, 16));
+  }
+  return sizes;
+}
+
+TEST_F(HostModeTest, AtScaleTwoTheServerMagnifiesAtEverySizeAndVisual) {
+  StartServer();
+  // 24 bits: the one segment is the 1x picture, 150 x 100 32-bit pixels, then
+  // 300 x 225 once the window grew, and its clock reaches below the old size.
+  const unsigned long w = client_->MakeWindow(300, 200);
+  auto tempora = StartTempora({"--scale=2", "--window-id=" + Hex(w)});
+  ASSERT_TRUE(ClockShownIn(w, FacePixel24, 0, 0, INT_MAX, INT_MAX, 100)) << Output(0);
+  EXPECT_EQ(SharedSegments(tempora->pid()), std::vector<size_t>{(150 * 100 * 4 + 4095) / 4096 * 4096});
+  client_->Resize(w, 600, 450);
+  EXPECT_TRUE(ClockShownIn(w, FacePixel24, 0, 200, 600, 450)) << Output(0);
+  EXPECT_EQ(SharedSegments(tempora->pid()), std::vector<size_t>{(300 * 225 * 4 + 4095) / 4096 * 4096});
+  // A 32-bit visual's alpha byte is full there too: opaque.
+  if (const unsigned long argb = client_->MakeWindowOfDepth(300, 200, 32)) {
+    auto deep = StartTempora({"--scale=2", "--window-id=" + Hex(argb)});
+    EXPECT_TRUE(ClockShownIn(argb, 0xFFEFCF3F, 0, 0, INT_MAX, INT_MAX, 100)) << Output(1);
+  }
+}
+
 TEST_F(HostModeTest, SixteenBitVisual) {
   StartServer(640, 480, 16);
   const unsigned long w = client_->MakeWindow(300, 200);

@@ -321,6 +321,8 @@ TEST_F(MonitorsXvfb, TheOtherMonitorsWindowHoldsNoBufferAndItsBackgroundIsBlack)
     // the server, 400 x 300, 32-bit, page-rounded); none for the other monitor.
     const size_t picture = std::string(scale) == "--scale=1" ? 800 * 600 * 4 : 400 * 300 * 4;
     EXPECT_EQ(SharedSegments(saver->pid()), std::vector<size_t>{(picture + 4095) / 4096 * 4096});
+    // The copy's is its own picture, magnified by the server as the saver's.
+    EXPECT_EQ(SharedSegments(copy), std::vector<size_t>{(picture + 4095) / 4096 * 4096});
     kill(copy, SIGKILL);
     EXPECT_TRUE(WaitUntil(5, [&] { return Screenshot().Count(RGBColour{0, 0, 0}, 800, 1600) == 800 * 600; }));
     // The server paints it black whenever it is exposed: a window over the

@@ -8,13 +8,14 @@
 #include "platform/backend/host/host_window.h"
 #include "platform/backend/monitors.h"
 #include "platform/backend/x11/desktop.h"
+#include "platform/backend/x11/render_target.h"
 #include "platform/backend/quit_signal.h"
 #include "platform/gdi/display.h"
 #include "platform/kernel/runtime.h"
 #include "platform/report.h"
 
 HostBackend::HostBackend(unsigned long window)
-    : window_(std::make_unique<HostWindow>()), windowId_(window) {}
+    : window_(std::make_unique<HostWindow>()), magnifier_(std::make_unique<X11RenderTarget>()), windowId_(window) {}
 HostBackend::~HostBackend() = default;
 
 bool HostBackend::Open(const BackendOptions& options, std::string& error) {
@@ -26,14 +27,27 @@ bool HostBackend::Open(const BackendOptions& options, std::string& error) {
   if (!error.empty()) return false;
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
   scale_ = options.scale > 0 ? options.scale : DesktopScale();
-  SetScale(scale_);
   SetPresentationRate(options.presentationsPerSecond);
   InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_), depth_);
+  OpenMagnifier();
   return true;
+}
+
+void HostBackend::OpenMagnifier() {
+  const Surface& screen = TheDisplay().screen;
+  const bool magnified = scale_ >= 2 && magnifier_->Open(window_->Connection(), window_->Id(), screen.Width(),
+                                                         screen.Height(), scale_);
+  window_->UseImage(!magnified);
+  SetScale(magnified ? 1 : scale_);
 }
 
 bool HostBackend::OpenTarget(PresentTarget& target) {
   const HostPixelFormat& format = window_->Format();
+  if (magnifier_->IsOpen()) {
+    target.pixels = magnifier_->Pixels();
+    target.toPixel = [&format](RGBColour c) { return HostPixel(format, c.r, c.g, c.b); };
+    return target.pixels.pixels != nullptr;
+  }
   // The window's visual stays what it was: only the table makes the lookup again.
   target.pixels = {window_->Pixels(), window_->Width(), window_->Height(), window_->Pitch(),
                    format.bytesPerPixel};
@@ -42,6 +56,10 @@ bool HostBackend::OpenTarget(PresentTarget& target) {
 }
 
 void HostBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
+  if (magnifier_->IsOpen()) {
+    magnifier_->Push(rects, whole, window_->Width(), window_->Height());
+    return;
+  }
   if (whole) {
     window_->PutPart(0, 0, window_->Width(), window_->Height());
   } else {
@@ -60,6 +78,7 @@ bool HostBackend::ReadWindowChanges() {
       // Everything starts over for the new size; until then nothing is shown.
       InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_),
                   depth_);
+      OpenMagnifier();
       DropKeptFrame();
       changePending_ = true;
       break;

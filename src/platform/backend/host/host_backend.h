@@ -13,6 +13,7 @@
 #include "platform/backend/presenting_backend.h"
 
 class HostWindow;
+class X11RenderTarget;
 
 class HostBackend : public PresentingBackend {
  public:
@@ -30,8 +31,12 @@ class HostBackend : public PresentingBackend {
   bool WaitForInput(PresentPacing::TimePoint until, bool forever) override;
   // Reads the server's news; true when a display change waits for PollEvent.
   bool ReadWindowChanges();
+  // At scale 2 and above the X server magnifies the 1x picture where it can
+  // (XRender), and the window keeps no image of its size.
+  void OpenMagnifier();
 
   std::unique_ptr<HostWindow> window_;
+  std::unique_ptr<X11RenderTarget> magnifier_;
   unsigned long windowId_ = 0;
   int depth_ = 0;  // bits per pixel the saver measures
   int scale_ = 1;  // window pixels each way a display pixel takes

@@ -42,6 +42,7 @@ struct HostWindow::State {
   XImage* image = nullptr;
   bool shmAvailable = false;
   bool shmAttached = false;
+  bool imageUsed = true;
   XShmSegmentInfo shm{};
   HostPixelFormat format;
 
@@ -158,6 +159,21 @@ int HostWindow::Depth() const { return state_->depth; }
 unsigned long HostWindow::Id() const { return state_->window; }
 bool HostWindow::SharedMemory() const { return state_->shmAttached; }
 const HostPixelFormat& HostWindow::Format() const { return state_->format; }
+_XDisplay* HostWindow::Connection() const { return state_->display; }
+
+void HostWindow::UseImage(bool use) {
+  State& s = *state_;
+  if (use == s.imageUsed) return;
+  s.imageUsed = use;
+  if (!use) {
+    s.FreeImage();
+  } else if (!s.MakeImage()) {
+    ReportFailure(nullptr, "cannot make an image of %dx%d for the window %s", s.width, s.height,
+                  Hex(s.window).c_str());
+    std::exit(1);
+  }
+}
+
 uint8_t* HostWindow::Pixels() { return reinterpret_cast<uint8_t*>(state_->image->data); }
 int HostWindow::Pitch() const { return state_->image->bytes_per_line; }
 
@@ -189,6 +205,7 @@ HostWindow::Change HostWindow::Poll() {
   if (width == s.width && height == s.height) return exposed ? Change::Exposed : Change::Same;
   s.width = width;
   s.height = height;
+  if (!s.imageUsed) return Change::Resized;
   if (!s.MakeImage()) {
     ReportFailure(nullptr, "cannot make an image of %dx%d for the window %s", width, height,
                   Hex(s.window).c_str());

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+struct _XDisplay;
+
 struct HostPixelFormat {
   int bytesPerPixel = 4;  // 2, 3 or 4
   uint32_t redMask = 0, greenMask = 0, blueMask = 0;
@@ -33,6 +35,12 @@ class HostWindow {
   unsigned long Id() const;     // the window drawn into
   bool SharedMemory() const;    // the image goes through MIT-SHM
   const HostPixelFormat& Format() const;
+
+  // The connection, for another's requests on the window.
+  _XDisplay* Connection() const;
+  // Whether the window keeps an image of its size (false: the picture reaches
+  // it another way, and there is none to draw into).
+  void UseImage(bool use);
 
   // The image of the window's size, in its format: Pitch() bytes a row.
   uint8_t* Pixels();
