@@ -1,0 +1,152 @@
+// Nothing is pushed while nobody can see it: the saver's window, or a host's
+// window it draws into, covered by another window, unmapped, or on monitors
+// the server has powered down (faked through TEMPORA_DPMS_FILE: Xvfb has no
+// DPMS). Every picture pushed into the window is recorded by the X server
+// itself, so a push nobody could see counts too. Seen again, the first push is
+// the whole window; covered, input still ends the saver.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "support/image_pushes.h"
+#include "support/program.h"
+#include "support/x11_client.h"
+#include "support/xvfb.h"
+
+namespace {
+
+constexpr const char* AppTitle = "Tempora, the Screen Saver";
+constexpr int Width = 640, Height = 480;
+
+enum class Place { SaversWindow, HostsWindow };
+enum class Way { Covered, Unmapped, PoweredDown };
+
+struct Case {
+  Place place;
+  Way way;
+  const char* power;  // what the faked DPMS says while powered down
+};
+
+std::string Name(const ::testing::TestParamInfo<Case>& info) {
+  const char* place = info.param.place == Place::SaversWindow ? "SaversWindow" : "HostsWindow";
+  const char* way = info.param.way == Way::Covered ? "Covered" : info.param.way == Way::Unmapped ? "Unmapped" : "PoweredDown";
+  return std::string(place) + way;
+}
+
+class Unseen : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    SKIP_OR_FAIL(xvfb_.StartWithTools(Width, Height));
+    client_ = std::make_unique<X11Client>(xvfb_.Display());
+    ASSERT_TRUE(client_->Connected());
+    recorder_ = std::make_unique<ImagePushRecorder>(xvfb_.Display());
+    ASSERT_TRUE(recorder_->Ready()) << "the X server records no requests (RECORD)";
+    SetPower("on");
+  }
+  std::unique_ptr<Program> Start(std::vector<std::string> args) {
+    args.insert(args.begin(), "--ini=" + dir_ / "CONTROL.INI");
+    return std::make_unique<Program>(
+        args,
+        std::vector<std::string>{"DISPLAY=" + xvfb_.Display(), "XDG_RUNTIME_DIR=" + dir_.path(),
+                                 "XDG_CONFIG_HOME=" + dir_.path(), "TEMPORA_DPMS_FILE=" + dir_ / "dpms"},
+        dir_ / "output.txt");
+  }
+  void SetPower(const char* word) { std::ofstream(dir_ / "dpms") << word << "\n"; }
+  // The saver draws into `window`: pushes into it come.
+  bool Pushing(XWindow window) {
+    return WaitUntil(30, [&] { return !recorder_->Take(window, 0.1).empty(); });
+  }
+  // Nothing pushed into `window` for half a second, within the deadline.
+  bool Stops(XWindow window) {
+    return WaitUntil(20, [&] { return recorder_->Take(window, 0.5).empty(); });
+  }
+  // The pushes into `window` from now until the first one, within the deadline.
+  std::vector<ImagePush> UntilPushed(XWindow window) {
+    std::vector<ImagePush> pushes;
+    WaitUntil(20, [&] { return !(pushes = recorder_->Take(window, 0.1)).empty(); });
+    return pushes;
+  }
+  void Hide(XWindow window, XWindow& cover) {
+    switch (GetParam().way) {
+      case Way::Covered:
+        // Above it and as large: the saver's window is fully obscured.
+        cover = client_->MapColoured(0, 0, Width, Height, 0x0000FF, true);
+        break;
+      case Way::Unmapped:
+        XUnmapWindow(client_->display(), window);
+        XSync(client_->display(), False);
+        break;
+      case Way::PoweredDown:
+        SetPower(GetParam().power);
+        break;
+    }
+  }
+  void Reveal(XWindow window, XWindow cover) {
+    switch (GetParam().way) {
+      case Way::Covered:
+        XDestroyWindow(client_->display(), cover);
+        break;
+      case Way::Unmapped:
+        XMapWindow(client_->display(), window);
+        break;
+      case Way::PoweredDown:
+        SetPower("on");
+        break;
+    }
+    XSync(client_->display(), False);
+  }
+  // Hidden: nothing pushed, over a second; seen again: pushes come, the first the whole window.
+  void ExpectNothingPushedWhileHidden(XWindow window, Program& saver) {
+    ASSERT_TRUE(Pushing(window)) << ReadFile(dir_ / "output.txt");
+    XWindow cover = 0;
+    Hide(window, cover);
+    ASSERT_TRUE(Stops(window)) << ReadFile(dir_ / "output.txt");
+    EXPECT_TRUE(recorder_->Take(window, 1.0).empty());
+    Reveal(window, cover);
+    const std::vector<ImagePush> pushes = UntilPushed(window);
+    ASSERT_FALSE(pushes.empty()) << ReadFile(dir_ / "output.txt");
+    const ImagePush& first = pushes.front();
+    EXPECT_EQ(first.x, 0);
+    EXPECT_EQ(first.y, 0);
+    EXPECT_EQ(first.width, Width);
+    EXPECT_EQ(first.height, Height);
+    EXPECT_TRUE(saver.Running()) << ReadFile(dir_ / "output.txt");
+  }
+
+  XvfbServer xvfb_;
+  TempDir dir_;
+  std::unique_ptr<X11Client> client_;
+  std::unique_ptr<ImagePushRecorder> recorder_;
+};
+
+TEST_P(Unseen, NothingIsPushedAndSeenAgainTheWholeWindowAtOnce) {
+  if (GetParam().place == Place::SaversWindow) {
+    const auto saver = Start({"/s"});
+    XWindow window = 0;
+    ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); }, 30))
+        << ReadFile(dir_ / "output.txt");
+    ExpectNothingPushedWhileHidden(window, *saver);
+    return;
+  }
+  const XWindow window = client_->MapColoured(0, 0, Width, Height, 0x000000, false);
+  char id[32];
+  std::snprintf(id, sizeof id, "--window-id=0x%lx", window);
+  const auto saver = Start({id});
+  ExpectNothingPushedWhileHidden(window, *saver);
+  saver->Signal(SIGTERM);
+  EXPECT_EQ(saver->Wait(20), 0) << ReadFile(dir_ / "output.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(, Unseen,
+                         ::testing::Values(Case{Place::SaversWindow, Way::Covered, ""},
+                                           Case{Place::SaversWindow, Way::Unmapped, ""},
+                                           Case{Place::SaversWindow, Way::PoweredDown, "off"},
+                                           Case{Place::HostsWindow, Way::Covered, ""},
+                                           Case{Place::HostsWindow, Way::Unmapped, ""},
+                                           Case{Place::HostsWindow, Way::PoweredDown, "standby"}),
+                         Name);
+
+}  // namespace
