@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <memory>
 
 #include "support/image_pushes.h"
@@ -36,7 +37,11 @@ std::string Name(const ::testing::TestParamInfo<Case>& info) {
   return std::string(place) + way;
 }
 
-class Unseen : public ::testing::TestWithParam<Case> {
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << Name(::testing::TestParamInfo<Case>(c, 0));
+}
+
+class UnseenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     SKIP_OR_FAIL(xvfb_.StartWithTools(Width, Height));
@@ -69,8 +74,8 @@ class Unseen : public ::testing::TestWithParam<Case> {
     WaitUntil(20, [&] { return !(pushes = recorder_->Take(window, 0.1)).empty(); });
     return pushes;
   }
-  void Hide(XWindow window, XWindow& cover) {
-    switch (GetParam().way) {
+  void Hide(Way way, const char* power, XWindow window, XWindow& cover) {
+    switch (way) {
       case Way::Covered:
         // Above it and as large: the saver's window is fully obscured.
         cover = client_->MapColoured(0, 0, Width, Height, 0x0000FF, true);
@@ -80,12 +85,12 @@ class Unseen : public ::testing::TestWithParam<Case> {
         XSync(client_->display(), False);
         break;
       case Way::PoweredDown:
-        SetPower(GetParam().power);
+        SetPower(power);
         break;
     }
   }
-  void Reveal(XWindow window, XWindow cover) {
-    switch (GetParam().way) {
+  void Reveal(Way way, XWindow window, XWindow cover) {
+    switch (way) {
       case Way::Covered:
         XDestroyWindow(client_->display(), cover);
         break;
@@ -99,13 +104,13 @@ class Unseen : public ::testing::TestWithParam<Case> {
     XSync(client_->display(), False);
   }
   // Hidden: nothing pushed, over a second; seen again: pushes come, the first the whole window.
-  void ExpectNothingPushedWhileHidden(XWindow window, Program& saver) {
+  void ExpectNothingPushedWhileHidden(const Case& c, XWindow window, Program& saver) {
     ASSERT_TRUE(Pushing(window)) << ReadFile(dir_ / "output.txt");
     XWindow cover = 0;
-    Hide(window, cover);
+    Hide(c.way, c.power, window, cover);
     ASSERT_TRUE(Stops(window)) << ReadFile(dir_ / "output.txt");
     EXPECT_TRUE(recorder_->Take(window, 1.0).empty());
-    Reveal(window, cover);
+    Reveal(c.way, window, cover);
     const std::vector<ImagePush> pushes = UntilPushed(window);
     ASSERT_FALSE(pushes.empty()) << ReadFile(dir_ / "output.txt");
     const ImagePush& first = pushes.front();
@@ -122,20 +127,22 @@ class Unseen : public ::testing::TestWithParam<Case> {
   std::unique_ptr<ImagePushRecorder> recorder_;
 };
 
+class Unseen : public UnseenFixture, public ::testing::WithParamInterface<Case> {};
+
 TEST_P(Unseen, NothingIsPushedAndSeenAgainTheWholeWindowAtOnce) {
   if (GetParam().place == Place::SaversWindow) {
     const auto saver = Start({"/s"});
     XWindow window = 0;
     ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); }, 30))
         << ReadFile(dir_ / "output.txt");
-    ExpectNothingPushedWhileHidden(window, *saver);
+    ExpectNothingPushedWhileHidden(GetParam(), window, *saver);
     return;
   }
   const XWindow window = client_->MapColoured(0, 0, Width, Height, 0x000000, false);
   char id[32];
   std::snprintf(id, sizeof id, "--window-id=0x%lx", window);
   const auto saver = Start({id});
-  ExpectNothingPushedWhileHidden(window, *saver);
+  ExpectNothingPushedWhileHidden(GetParam(), window, *saver);
   saver->Signal(SIGTERM);
   EXPECT_EQ(saver->Wait(20), 0) << ReadFile(dir_ / "output.txt");
 }
@@ -148,5 +155,20 @@ INSTANTIATE_TEST_SUITE_P(, Unseen,
                                            Case{Place::HostsWindow, Way::Unmapped, ""},
                                            Case{Place::HostsWindow, Way::PoweredDown, "standby"}),
                          Name);
+
+// Covered, the saver still reads its input: a key ends it at once.
+TEST_F(UnseenFixture, CoveredTheSaverStillEndsOnAKey) {
+  const auto saver = Start({"/s"});
+  XWindow window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); }, 30))
+      << ReadFile(dir_ / "output.txt");
+  ASSERT_TRUE(Pushing(window)) << ReadFile(dir_ / "output.txt");
+  XWindow cover = 0;
+  Hide(Way::Covered, "", window, cover);
+  ASSERT_TRUE(Stops(window)) << ReadFile(dir_ / "output.txt");
+  ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
+  ASSERT_TRUE(xvfb_.Run("xdotool key space"));
+  EXPECT_EQ(saver->Wait(10), 0) << ReadFile(dir_ / "output.txt");
+}
 
 }  // namespace
