@@ -8,6 +8,8 @@
 // The server tells of a window becoming viewable or covered, but not always of
 // one that stops being viewable because a window holding it was unmapped: the
 // map state is looked at with the power, now and then.
+#include <functional>
+
 #include "platform/backend/x11/dpms.h"
 
 struct _XDisplay;
@@ -15,6 +17,8 @@ union _XEvent;
 
 class X11Visibility {
  public:
+  // `now`, when given, is the clock the looks are paced by (tests).
+  explicit X11Visibility(std::function<DpmsWatch::Clock::time_point()> now = {}) : power_(std::move(now)) {}
   // Watches `window` on `display`, whose events the owner passes to Notice:
   // the visibility and structure changes are selected, beside whatever the
   // connection selected already. The power is asked of the server.
