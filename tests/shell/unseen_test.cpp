@@ -12,6 +12,7 @@
 #include <ostream>
 #include <memory>
 
+#include "settings/scramble.h"
 #include "support/image_pushes.h"
 #include "support/program.h"
 #include "support/x11_client.h"
@@ -170,5 +171,42 @@ TEST_F(UnseenFixture, CoveredTheSaverStillEndsOnAKey) {
   ASSERT_TRUE(xvfb_.Run("xdotool key space"));
   EXPECT_EQ(saver->Wait(10), 0) << ReadFile(dir_ / "output.txt");
 }
+
+// Protected, full screen: a window raised over the lock is put beneath it
+// again at once, and the saver goes on showing. In the composite overlay
+// window nothing comes above it at all; among the root's children (a
+// compositing manager's selection held, here by the test) it may be covered
+// for the moment the repair takes, and shows the whole picture again after.
+class UnseenLock : public UnseenFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(UnseenLock, AWindowRaisedOverItStopsNothingForLong) {
+  XDisplay* x = client_->display();
+  const bool overlay = GetParam();
+  if (!overlay) {
+    const XWindow owner = XCreateSimpleWindow(x, client_->Root(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(x, XInternAtom(x, "_NET_WM_CM_S0", False), owner, CurrentTime);
+    XSync(x, False);
+  }
+  client_->LookInOverlay(overlay);
+  WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") + "\n\n[" + AppTitle +
+                                      "]\nPWProtected=1\n");
+  const auto saver = Start({"/s"});
+  XWindow window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); }, 30))
+      << ReadFile(dir_ / "output.txt");
+  ASSERT_TRUE(Pushing(window)) << ReadFile(dir_ / "output.txt");
+  const XWindow cover = client_->MapColoured(0, 0, Width, Height, 0xFE01FD, true);
+  for (int i = 0; i < 5; ++i) {
+    XRaiseWindow(x, cover);
+    XSync(x, False);
+    ASSERT_TRUE(Pushing(window)) << "raise " << i << "\n" << ReadFile(dir_ / "output.txt");
+  }
+  EXPECT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(, UnseenLock, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "InTheOverlay" : "AmongTheRootsChildren";
+                         });
 
 }  // namespace
