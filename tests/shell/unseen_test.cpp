@@ -44,8 +44,9 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 class UnseenFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SKIP_OR_FAIL(xvfb_.StartWithTools(Width, Height));
+  void SetUp() override { StartServer(Width, Height); }
+  void StartServer(int width, int height) {
+    SKIP_OR_FAIL(xvfb_.StartWithTools(width, height));
     client_ = std::make_unique<X11Client>(xvfb_.Display());
     ASSERT_TRUE(client_->Connected());
     recorder_ = std::make_unique<ImagePushRecorder>(xvfb_.Display());
@@ -170,6 +171,50 @@ TEST_F(UnseenFixture, CoveredTheSaverStillEndsOnAKey) {
   ASSERT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
   ASSERT_TRUE(xvfb_.Run("xdotool key space"));
   EXPECT_EQ(saver->Wait(10), 0) << ReadFile(dir_ / "output.txt");
+}
+
+// Over two monitors each window decides for itself: the copy's window on the
+// right covered, the copy pushes nothing while the saver's own goes on.
+class UnseenMonitors : public UnseenFixture {
+ protected:
+  void SetUp() override {
+    SKIP_OR_FAIL(MissingProgram({"xrandr"}));
+    StartServer(1600, 600);
+    if (HasFatalFailure() || IsSkipped()) return;
+    ASSERT_TRUE(xvfb_.Run("xrandr --setmonitor '*left' 800/200x600/150+0+0 screen >/dev/null"));
+    ASSERT_TRUE(xvfb_.Run("xrandr --setmonitor right 800/200x600/150+800+0 none >/dev/null"));
+  }
+};
+
+TEST_F(UnseenMonitors, EachMonitorsWindowStopsWhenItAloneIsCovered) {
+  const auto saver = Start({"/s"});
+  XWindow left = 0, right = 0;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<XWindow> windows = client_->FindAllByName(AppTitle);
+        left = right = 0;
+        for (XWindow w : windows) {
+          int x = 0, y = 0, width = 0, height = 0;
+          if (!client_->Viewable(w) || !client_->Place(w, x, y, width, height)) continue;
+          (x == 0 ? left : right) = w;
+        }
+        return left && right;
+      },
+      30))
+      << ReadFile(dir_ / "output.txt");
+  ASSERT_TRUE(Pushing(left)) << ReadFile(dir_ / "output.txt");
+  ASSERT_TRUE(Pushing(right)) << ReadFile(dir_ / "output.txt");
+  const XWindow cover = client_->MapColoured(800, 0, 800, 600, 0x0000FF, true);
+  ASSERT_TRUE(Stops(right)) << ReadFile(dir_ / "output.txt");
+  EXPECT_TRUE(recorder_->Take(right, 1.0).empty());
+  EXPECT_FALSE(recorder_->Take(left, 0.5).empty());
+  XDestroyWindow(client_->display(), cover);
+  XSync(client_->display(), False);
+  const std::vector<ImagePush> pushes = UntilPushed(right);
+  ASSERT_FALSE(pushes.empty()) << ReadFile(dir_ / "output.txt");
+  EXPECT_EQ(pushes.front().width, 800);
+  EXPECT_EQ(pushes.front().height, 600);
+  EXPECT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
 }
 
 // Protected, full screen: a window raised over the lock is put beneath it
