@@ -42,11 +42,13 @@ bool SdlBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
     const auto left = until - Clock::now();
     if (!forever && left <= Clock::duration::zero()) return false;
     // Held input is checked now and then, in case a loss went unnoticed.
-    // So are the copies, which are reaped as they end.
-    const bool slices = hold_.Holding() || connection_ < 0 || !copies_.Processes().empty();
-    auto sleep = forever ? std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(100)) : left;
+    // So are the copies, which are reaped as they end, and unseen, the
+    // monitors' power (a dialog's loop would otherwise sleep until the next event).
+    const bool slices = hold_.Holding() || connection_ < 0 || !copies_.Processes().empty() || !Seen();
     // Unseen, no more often than the frames' batches wake the loop anyway.
-    if (slices) sleep = std::min<Clock::duration>(sleep, std::chrono::milliseconds(Seen() ? 100 : 250));
+    const Clock::duration slice = std::chrono::milliseconds(Seen() ? 100 : 250);
+    auto sleep = forever ? slice : left;
+    if (slices) sleep = std::min(sleep, slice);
     if (connection_ < 0) {
       // No connection to sleep on (another video driver): SDL's own wait, in whole milliseconds.
       const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(sleep).count());
