@@ -249,6 +249,48 @@ TEST_P(UnseenLock, AWindowRaisedOverItStopsNothingForLong) {
   EXPECT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
 }
 
+// Unseen, the lock still keeps itself: a window raised over it while the
+// monitors sleep is put beneath it again, and the saver's window shows the
+// whole picture once they wake.
+TEST_F(UnseenFixture, PoweredDownTheLockStillPutsAWindowRaisedOverItBeneath) {
+  XDisplay* x = client_->display();
+  // Among the root's children, where a raise reaches the saver's window.
+  const XWindow owner = XCreateSimpleWindow(x, client_->Root(), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(x, XInternAtom(x, "_NET_WM_CM_S0", False), owner, CurrentTime);
+  XSync(x, False);
+  WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") + "\n\n[" + AppTitle +
+                                      "]\nPWProtected=1\n");
+  const auto saver = Start({"/s"});
+  XWindow window = 0;
+  ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); }, 30))
+      << ReadFile(dir_ / "output.txt");
+  ASSERT_TRUE(Pushing(window)) << ReadFile(dir_ / "output.txt");
+  const XWindow cover = client_->MapColoured(0, 0, Width, Height, 0xFE01FD, true);
+  auto onTop = [&] {
+    XWindow root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool top = false;
+    if (XQueryTree(x, client_->Root(), &root, &parent, &children, &count)) {
+      top = count > 0 && children[count - 1] == window;
+      if (children) XFree(children);
+    }
+    return top;
+  };
+  ASSERT_TRUE(WaitUntil(onTop, 10)) << ReadFile(dir_ / "output.txt");
+  SetPower("off");
+  ASSERT_TRUE(Stops(window)) << ReadFile(dir_ / "output.txt");
+  XRaiseWindow(x, cover);
+  XSync(x, False);
+  EXPECT_TRUE(WaitUntil(onTop, 10)) << ReadFile(dir_ / "output.txt");
+  EXPECT_TRUE(recorder_->Take(window, 0.5).empty());
+  SetPower("on");
+  const std::vector<ImagePush> pushes = UntilPushed(window);
+  ASSERT_FALSE(pushes.empty()) << ReadFile(dir_ / "output.txt");
+  EXPECT_EQ(pushes.front().width, Width);
+  EXPECT_EQ(pushes.front().height, Height);
+  EXPECT_TRUE(saver->Running()) << ReadFile(dir_ / "output.txt");
+}
+
 INSTANTIATE_TEST_SUITE_P(, UnseenLock, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "InTheOverlay" : "AmongTheRootsChildren";
