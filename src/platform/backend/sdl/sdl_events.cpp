@@ -43,10 +43,11 @@ bool SdlBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
     if (!forever && left <= Clock::duration::zero()) return false;
     // Held input is checked now and then, in case a loss went unnoticed.
     // So are the copies, which are reaped as they end, and unseen, the
-    // monitors' power (a dialog's loop would otherwise sleep until the next event).
+    // monitors' power (a dialog's loop would otherwise sleep until the next
+    // event). Unseen, a slice is longer than a batch of frames (a quarter of
+    // a second and a little): the batches' own wakes do.
     const bool slices = hold_.Holding() || connection_ < 0 || !copies_.Processes().empty() || !Seen();
-    // Unseen, no more often than the frames' batches wake the loop anyway.
-    const Clock::duration slice = std::chrono::milliseconds(Seen() ? 100 : 250);
+    const Clock::duration slice = std::chrono::milliseconds(Seen() ? 100 : 300);
     auto sleep = forever ? slice : left;
     if (slices) sleep = std::min(sleep, slice);
     if (connection_ < 0) {
