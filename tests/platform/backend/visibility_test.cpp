@@ -136,6 +136,21 @@ TEST_F(X11VisibilityTest, UnmappedCoveredOrPoweredDownIsUnseenAndPartlyCoveredIs
   }
 }
 
+// A compositing manager redirects the root's children: the server then
+// reports them uncovered whatever covers them, and they stay seen (what the
+// manager shows of them is its own affair).
+TEST_F(X11VisibilityTest, UnderACompositingManagerACoveredWindowIsSeen) {
+  int event = 0, error = 0;
+  if (!XCompositeQueryExtension(own_, &event, &error)) GTEST_SKIP() << "no Composite extension";
+  XCompositeRedirectSubwindows(other_->display(), other_->Root(), CompositeRedirectManual);
+  const XWindow window = XCreateSimpleWindow(own_, DefaultRootWindow(own_), 0, 0, 200, 100, 0, 0, 0);
+  visibility_.Watch(own_, window);
+  XMapWindow(own_, window);
+  EXPECT_TRUE(SeenNow());
+  other_->MapColoured(0, 0, 320, 240, 0xFF0000, true);
+  EXPECT_TRUE(SeenNow());
+}
+
 // The events asked for come beside those the connection asked for already.
 TEST_F(X11VisibilityTest, KeepsTheEventsSelectedBefore) {
   const XWindow window = XCreateSimpleWindow(own_, DefaultRootWindow(own_), 0, 0, 10, 10, 0, 0, 0);
