@@ -207,7 +207,7 @@ TEST_F(UnseenMonitors, EachMonitorsWindowStopsWhenItAloneIsCovered) {
   const XWindow cover = client_->MapColoured(800, 0, 800, 600, 0x0000FF, true);
   ASSERT_TRUE(Stops(right)) << ReadFile(dir_ / "output.txt");
   EXPECT_TRUE(recorder_->Take(right, 1.0).empty());
-  EXPECT_FALSE(recorder_->Take(left, 0.5).empty());
+  EXPECT_TRUE(Pushing(left)) << ReadFile(dir_ / "output.txt");
   XDestroyWindow(client_->display(), cover);
   XSync(client_->display(), False);
   const std::vector<ImagePush> pushes = UntilPushed(right);
