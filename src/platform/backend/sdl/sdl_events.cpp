@@ -33,11 +33,12 @@ bool SdlBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
     hold_.Keep();
     KeepLock();
     CheckCopies();
+    // Before SDL reads: events that come with its round trips are then read too.
+    visibility_.Keep();
     if (QuitWaiting()) return true;
     // Reads what the server sent, and sends what was asked of it.
     if (SDL_PollEvent(nullptr)) return true;
     // Seen again (the monitors powered up): the loop shows it at once.
-    visibility_.Keep();
     if (followVisibility_ && visibility_.Seen() != Seen()) return true;
     const auto left = until - Clock::now();
     if (!forever && left <= Clock::duration::zero()) return false;
