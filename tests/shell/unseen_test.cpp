@@ -9,8 +9,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <ostream>
 #include <memory>
+#include <ostream>
 
 #include "settings/scramble.h"
 #include "support/image_pushes.h"
@@ -42,7 +42,7 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << Name(::testing::TestParamInfo<Case>(c, 0));
 }
 
-class UnseenFixture : public ::testing::Test {
+class UnseenRun : public ::testing::Test {
  protected:
   void SetUp() override { StartServer(Width, Height); }
   void StartServer(int width, int height) {
@@ -129,7 +129,7 @@ class UnseenFixture : public ::testing::Test {
   std::unique_ptr<ImagePushRecorder> recorder_;
 };
 
-class Unseen : public UnseenFixture, public ::testing::WithParamInterface<Case> {};
+class Unseen : public UnseenRun, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(Unseen, NothingIsPushedAndSeenAgainTheWholeWindowAtOnce) {
   if (GetParam().place == Place::SaversWindow) {
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(, Unseen,
                          Name);
 
 // Covered, the saver still reads its input: a key ends it at once.
-TEST_F(UnseenFixture, CoveredTheSaverStillEndsOnAKey) {
+TEST_F(UnseenRun, CoveredTheSaverStillEndsOnAKey) {
   const auto saver = Start({"/s"});
   XWindow window = 0;
   ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); }, 30))
@@ -175,7 +175,7 @@ TEST_F(UnseenFixture, CoveredTheSaverStillEndsOnAKey) {
 
 // Over two monitors each window decides for itself: the copy's window on the
 // right covered, the copy pushes nothing while the saver's own goes on.
-class UnseenMonitors : public UnseenFixture {
+class UnseenMonitors : public UnseenRun {
  protected:
   void SetUp() override {
     SKIP_OR_FAIL(MissingProgram({"xrandr"}));
@@ -222,7 +222,7 @@ TEST_F(UnseenMonitors, EachMonitorsWindowStopsWhenItAloneIsCovered) {
 // window nothing comes above it at all; among the root's children (a
 // compositing manager's selection held, here by the test) it may be covered
 // for the moment the repair takes, and shows the whole picture again after.
-class UnseenLock : public UnseenFixture, public ::testing::WithParamInterface<bool> {};
+class UnseenLock : public UnseenRun, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(UnseenLock, AWindowRaisedOverItStopsNothingForLong) {
   XDisplay* x = client_->display();
@@ -252,7 +252,7 @@ TEST_P(UnseenLock, AWindowRaisedOverItStopsNothingForLong) {
 // Unseen, the lock still keeps itself: a window raised over it while the
 // monitors sleep is put beneath it again, and the saver's window shows the
 // whole picture once they wake.
-TEST_F(UnseenFixture, PoweredDownTheLockStillPutsAWindowRaisedOverItBeneath) {
+TEST_F(UnseenRun, PoweredDownTheLockStillPutsAWindowRaisedOverItBeneath) {
   XDisplay* x = client_->display();
   // Among the root's children, where a raise reaches the saver's window.
   const XWindow owner = XCreateSimpleWindow(x, client_->Root(), 0, 0, 1, 1, 0, 0, 0);
