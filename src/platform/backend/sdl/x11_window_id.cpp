@@ -45,3 +45,8 @@ void X11TellUnmapped(SDL_Window* window) {
   unmapped.xunmap.event = unmapped.xunmap.window = id;
   XPutBackEvent(display, &unmapped);
 }
+
+const XEvent* X11EventOf(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return nullptr;
+  return &event.syswm.msg->msg.x11.event;
+}

@@ -4,6 +4,8 @@
 // Apart from the backend, as X's headers clash with the platform's Windows names.
 struct SDL_Window;
 struct _XDisplay;
+union SDL_Event;
+union _XEvent;
 
 // 0 when the window is not an X window.
 unsigned long X11WindowOf(SDL_Window* window);
@@ -19,3 +21,5 @@ bool X11PointerOnScreen(SDL_Window* window, int& x, int& y);
 // changes nothing), so that destroying it never waits for an unmapping that
 // SDL missed and the server will not send again.
 void X11TellUnmapped(SDL_Window* window);
+// The X event an SDL_SYSWMEVENT carries; null for any other event.
+const _XEvent* X11EventOf(const SDL_Event& event);
