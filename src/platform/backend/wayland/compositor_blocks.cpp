@@ -66,12 +66,13 @@ std::string SwayOutputs(const std::string& path) {
   return answer;
 }
 
-// A JSON string from its opening quote at `at`, escapes kept as they are
-// (names and filters have none); `at` left after its closing quote.
+// A JSON string from its opening quote at `at`, an escaped character taken
+// as itself (\" and \\; names and filters have no others); `at` left after
+// its closing quote.
 std::string StringAt(const std::string& text, size_t& at) {
   std::string value;
   for (++at; at < text.size() && text[at] != '"'; ++at) {
-    if (text[at] == '\\' && at + 1 < text.size()) value += text[at++];
+    if (text[at] == '\\' && at + 1 < text.size()) ++at;
     value += text[at];
   }
   ++at;
