@@ -9,7 +9,8 @@
 #   tools/measure-cpu.sh [--size=WxH]... [--pattern=NAME|all]... [--fps=N]...
 #                        [--scale=N] [--binary=PATH] [--baseline=PATH]
 #                        [--grown-at=SECONDS] [--span=SECONDS] [--batch=N]
-#                        [--swirls=N] [--wayland] [--display=N]
+#                        [--swirls=N] [--wayland] [--output-scale=N]
+#                        [--output-off] [--display=N]
 #
 # Defaults (short): 1920x1080; SILK; the program's default rate; build/tempora;
 # grown from the 20th second; 5 s spans. A run as the README's table was
@@ -20,10 +21,15 @@
 # swirl beside it (default 3: one swirl's cost moves by half from run to run
 # with its random knots), each program on its own Xvfb (or sway); --display=N
 # numbers a batch's Xvfbs from :N on (default: free numbers Xvfb picks).
+# --output-scale: sway's output at that scale (the program's own scale
+# follows it). --output-off: a third phase "off" after the grown one, with
+# each sway stopped: no frame callbacks come, as from an output powered off
+# (headless sway cannot power one off).
 # Prints one line per program and phase: percent of one core for the process,
-# its server (X or sway), both, and the total's ratio to the median of the
-# swirls' totals in the same batch. sway refuses root: run as root, the
-# Wayland runs go as a user made for the run and removed after.
+# its server (X or sway), both, the total's ratio to the median of the
+# swirls' totals in the same batch, and the process's wakes a second. sway
+# refuses root: run as root, the Wayland runs go as a user made for the run
+# and removed after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +41,8 @@ batch=0
 swirls=3
 scale=""
 wayland=0
+output_scale=1
+output_off=0
 display_from=""
 sizes=()
 patterns=()
@@ -55,8 +63,10 @@ for arg in "$@"; do
     --batch=*) batch=${arg#--batch=} ;;
     --swirls=*) swirls=${arg#--swirls=} ;;
     --wayland) wayland=1 ;;
+    --output-scale=*) output_scale=${arg#--output-scale=} ;;
+    --output-off) output_off=1 ;;
     --display=*) display_from=${arg#--display=} ;;
-    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure-cpu: unknown argument $arg (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -80,6 +90,8 @@ if [ $wayland = 1 ]; then
 fi
 
 young_from=2 young_to=$((2 + span)) grown_from=$grown_at grown_to=$((grown_at + span))
+# The off phase a second after sway stopped.
+off_from=$((grown_to + 1)) off_to=$((grown_to + 1 + span))
 [ "$grown_from" -ge "$young_to" ] || { echo "measure-cpu: --grown-at must come after the young span" >&2; exit 2; }
 work=$(mktemp -d)
 programs=() servers=()
@@ -113,6 +125,8 @@ trap cleanup EXIT
 ticks=$(getconf CLK_TCK)
 # User plus system ticks of a process so far.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# The times a process's threads slept and were woken, so far.
+wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
 
 # Starts an Xvfb of the size ($1) on display --display + $2, or on one of its
 # choosing, its number read through a fifo named by $2; echoes "pid display".
@@ -152,7 +166,8 @@ start_sway() {
   local runtime=$2
   mkdir -m 700 "$runtime"
   [ -z "$wl_user" ] || chown "$wl_user:" "$runtime"
-  printf 'output HEADLESS-1 resolution %s position 0 0\nxwayland disable\n' "$1" >"$runtime/config"
+  printf 'output HEADLESS-1 resolution %s position 0 0 scale %s\nxwayland disable\n' "$1" "$output_scale" \
+    >"$runtime/config"
   as_wl_user XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
     WLR_LIBINPUT_NO_DEVICES=1 sway -c "$runtime/config" >"$runtime/sway.log" 2>&1 &
   local pid=$!
@@ -189,7 +204,7 @@ if [ $wayland = 1 ]; then
 fi
 [ "$batch" -gt 0 ] || batch=${#jobs[@]}
 
-printf '%-10s %-18s %-6s %9s %9s %9s %7s\n' size program phase process server total ×swirl
+printf '%-10s %-18s %-6s %9s %9s %9s %7s %8s\n' size program phase process server total ×swirl wakes/s
 for size in "${sizes[@]}"; do
   for ((first = 0; first < ${#jobs[@]}; first += batch)); do
     # label|process|server for every program of this batch
@@ -236,23 +251,37 @@ for size in "${sizes[@]}"; do
       : >"$out"
       for r in "${runs[@]}"; do
         IFS='|' read -r label p x <<<"$r"
-        echo "$label $(cpu_ticks "$p") $(cpu_ticks "$x")" >>"$out"
+        echo "$label $(cpu_ticks "$p") $(cpu_ticks "$x") $(wakes "$p")" >>"$out"
       done
     }
     sample $young_from "$work/a"; sample $young_to "$work/b"
     sample $grown_from "$work/c"; sample $grown_to "$work/d"
-    for phase in young grown; do
-      if [ $phase = young ]; then f=a t=b; else f=c t=d; fi
+    phases="young grown"
+    if [ $output_off = 1 ]; then
+      phases="young grown off"
+      for r in "${runs[@]}"; do
+        IFS='|' read -r label p x <<<"$r"
+        [ "${label#wl:}" = "$label" ] || kill -STOP "$x"
+      done
+      sample $off_from "$work/e"; sample $off_to "$work/f"
+      for r in "${runs[@]}"; do
+        IFS='|' read -r label p x <<<"$r"
+        [ "${label#wl:}" = "$label" ] || kill -CONT "$x"
+      done
+    fi
+    for phase in $phases; do
+      case $phase in young) f=a t=b ;; grown) f=c t=d ;; off) f=e t=f ;; esac
       # The median of the swirls' totals, for the ratio.
       join <(sort "$work/$f") <(sort "$work/$t") | awk -v s="$size" -v ph=$phase \
           -v hz="$ticks" -v span="$span" '
-        { n[NR] = $1; p[NR] = 100 * ($4 - $2) / hz / span; x[NR] = 100 * ($5 - $3) / hz / span
+        { n[NR] = $1; p[NR] = 100 * ($5 - $2) / hz / span; x[NR] = 100 * ($6 - $3) / hz / span
+          w[NR] = ($7 - $4) / span
           if ($1 ~ /^swirl/) v[++k] = p[NR] + x[NR] }
         END { for (i = 1; i <= k; ++i) for (j = i + 1; j <= k; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
           sw = k == 0 ? 0 : (k % 2 ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2)
           for (i = 1; i <= NR; ++i) {
           r = sw > 0 ? sprintf("%6.2f", (p[i] + x[i]) / sw) : "     -"
-          printf "%-10s %-18s %-6s %8.1f%% %8.1f%% %8.1f%% %7s\n", s, n[i], ph, p[i], x[i], p[i] + x[i], r } }'
+          printf "%-10s %-18s %-6s %8.1f%% %8.1f%% %8.1f%% %7s %8.1f\n", s, n[i], ph, p[i], x[i], p[i] + x[i], r, w[i] } }'
     done
     stop_all
   done
