@@ -74,6 +74,7 @@ WaylandBackend::~WaylandBackend() {
   for (auto& output : outputs_) {
     output->buffers.clear();
     ReleaseInhibitor(*output);
+    if (output->viewport) wp_viewport_destroy(output->viewport);
     if (output->layer) zwlr_layer_surface_v1_destroy(output->layer);
     if (output->surface) wl_surface_destroy(output->surface);
     if (output->output) wl_output_destroy(output->output);
@@ -89,6 +90,7 @@ WaylandBackend::~WaylandBackend() {
   if (seat_) wl_seat_destroy(seat_);
   if (layerShell_) zwlr_layer_shell_v1_destroy(layerShell_);
   if (shortcutsInhibit_) zwp_keyboard_shortcuts_inhibit_manager_v1_destroy(shortcutsInhibit_);
+  if (viewporter_) wp_viewporter_destroy(viewporter_);
   if (shm_) wl_shm_destroy(shm_);
   if (compositor_) wl_compositor_destroy(compositor_);
   if (registry_) wl_registry_destroy(registry_);
@@ -164,6 +166,8 @@ void WaylandBackend::AddGlobal(wl_registry* registry, uint32_t name, const char*
   } else if (std::strcmp(interface, zwp_keyboard_shortcuts_inhibit_manager_v1_interface.name) == 0 && !IsCopy()) {
     shortcutsInhibit_ = static_cast<zwp_keyboard_shortcuts_inhibit_manager_v1*>(
         bind(&zwp_keyboard_shortcuts_inhibit_manager_v1_interface, 1));
+  } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+    viewporter_ = static_cast<wp_viewporter*>(bind(&wp_viewporter_interface, 1));
   } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !seat_ && !IsCopy()) {
     seat_ = static_cast<wl_seat*>(bind(&wl_seat_interface, 5));
     static const wl_seat_listener listener = {
@@ -194,6 +198,7 @@ void WaylandBackend::RemoveGlobal(uint32_t name) {
   Output& output = **it;
   output.buffers.clear();
   ReleaseInhibitor(output);
+  if (output.viewport) wp_viewport_destroy(output.viewport);
   if (output.layer) zwlr_layer_surface_v1_destroy(output.layer);
   if (output.surface) wl_surface_destroy(output.surface);
   wl_output_destroy(output.output);

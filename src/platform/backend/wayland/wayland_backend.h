@@ -40,6 +40,8 @@ struct xkb_keymap;
 struct xkb_state;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
+struct wp_viewport;
+struct wp_viewporter;
 
 class WaylandBackend : public PresentingBackend {
  public:
@@ -80,6 +82,7 @@ class WaylandBackend : public PresentingBackend {
     pid_t copy = -1;     // that copy's process
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
     zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;  // while protected
+    wp_viewport* viewport = nullptr;  // while the compositor magnifies the picture
   };
 
   // The handlers of the protocol's events (wayland_backend.cpp, wayland_input.cpp).
@@ -139,6 +142,7 @@ class WaylandBackend : public PresentingBackend {
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   zwp_keyboard_shortcuts_inhibit_manager_v1* shortcutsInhibit_ = nullptr;  // none: the compositor lacks it
+  wp_viewporter* viewporter_ = nullptr;  // none: the compositor lacks it
   bool protected_ = false;
   wl_seat* seat_ = nullptr;
   wl_pointer* pointer_ = nullptr;
