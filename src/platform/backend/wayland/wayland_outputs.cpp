@@ -38,9 +38,10 @@ std::string ChooseWaylandOutputs(const BackendOptions& options, const std::strin
   cover.coverAll = options.fullscreen && copyOutput.empty() && options.monitor < 0 && options.monitorName.empty();
   cover.scale = options.scale > 0 ? options.scale : std::max(1, outputs[cover.drawn].scale);
   if (!options.fullscreen) {
-    cover.windowWidth = ScreenLength(options.width > 0 ? options.width : DefaultWidth, options.logicalSize, cover.scale);
-    cover.windowHeight =
-        ScreenLength(options.height > 0 ? options.height : DefaultHeight, options.logicalSize, cover.scale);
+    const int width = options.width > 0 ? options.width : DefaultWidth;
+    const int height = options.height > 0 ? options.height : DefaultHeight;
+    cover.windowWidth = ScreenLength(width, options.logicalSize, cover.scale);
+    cover.windowHeight = ScreenLength(height, options.logicalSize, cover.scale);
   }
   return "";
 }
@@ -58,12 +59,14 @@ SurfaceSize WaylandConfiguredSize(const WaylandCover& cover, int width, int heig
 
 bool CompositorMayMagnify(int outputScale, int scale) { return outputScale > 1 && scale % outputScale == 0; }
 
-WaylandBuffers DrawnBuffers(const SurfaceSize& size, int outputScale, int scale, bool compositorBlocks) {
+WaylandBuffers DrawnBuffers(const SurfaceSize& size, int outputScale, int scale, bool compositorBlocks,
+                            bool viewports) {
   outputScale = std::max(1, outputScale);
   scale = std::max(1, scale);
-  if (compositorBlocks && CompositorMayMagnify(outputScale, scale))
-    return {size.width, size.height, 1, scale / outputScale};
-  return {size.width * outputScale, size.height * outputScale, outputScale, scale};
+  if (!compositorBlocks || !CompositorMayMagnify(outputScale, scale))
+    return {size.width * outputScale, size.height * outputScale, outputScale, scale, false};
+  const bool viewport = viewports && size.width % outputScale == 0 && size.height % outputScale == 0;
+  return {size.width, size.height, viewport ? outputScale : 1, scale / outputScale, viewport};
 }
 
-WaylandBuffers CoverBuffers(const SurfaceSize& size) { return {size.width, size.height, 1, 1}; }
+WaylandBuffers CoverBuffers(const SurfaceSize& size) { return {size.width, size.height, 1, 1, false}; }

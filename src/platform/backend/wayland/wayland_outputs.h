@@ -42,6 +42,8 @@ struct WaylandBuffers {
   int width = 0, height = 0;  // buffer pixels
   int bufferScale = 1;        // as told to the compositor
   int pictureScale = 1;       // buffer pixels each way a pixel of the display takes
+  // A viewport stretches the buffer over the surface (of its own size).
+  bool viewport = false;
   bool operator==(const WaylandBuffers&) const = default;
 };
 // Whether a compositor that magnifies by whole blocks could show the display
@@ -50,9 +52,14 @@ struct WaylandBuffers {
 bool CompositorMayMagnify(int outputScale, int scale);
 // The drawn surface's: the output's own pixels, the display magnified into
 // them by `scale`; or where the compositor magnifies by whole blocks
-// (`compositorBlocks`) and it may (CompositorMayMagnify), one
-// buffer pixel a surface coordinate, magnified by the compositor.
-WaylandBuffers DrawnBuffers(const SurfaceSize& size, int outputScale, int scale, bool compositorBlocks);
+// (`compositorBlocks`) and it may (CompositorMayMagnify), one buffer pixel a
+// surface coordinate, magnified by the compositor. Such a buffer has the
+// output's buffer scale and a viewport over the surface where the compositor
+// offers viewports (`viewports`) and its sides are multiples of that scale:
+// the compositor takes it as drawn for the output (sway widens the damage of
+// a surface of a lower scale, as if it were to be blurred).
+WaylandBuffers DrawnBuffers(const SurfaceSize& size, int outputScale, int scale, bool compositorBlocks,
+                            bool viewports);
 // A cover's, all one colour: one buffer pixel a surface coordinate, which
 // any filter magnifies exactly.
 WaylandBuffers CoverBuffers(const SurfaceSize& size);

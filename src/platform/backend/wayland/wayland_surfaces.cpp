@@ -102,17 +102,12 @@ void WaylandBackend::Configure(Output& output, uint32_t serial, int width, int h
   if (!output.drawn) return ShowCover(output);
   const bool blocks = CompositorMayMagnify(output.scale, cover_.scale) &&
                       CompositorMagnifiesByBlocks(wl_display_get_fd(display_), output.name);
-  const WaylandBuffers shape = DrawnBuffers(size, output.scale, cover_.scale, blocks);
-  // Magnified by the compositor: the buffer's scale is the output's and a
-  // viewport stretches it over the surface, so that the compositor takes it as
-  // drawn for the output (sway widens the damage of a surface of a lower
-  // scale, as if it were to be blurred).
-  const bool viewport = viewporter_ && shape.bufferScale == 1 && output.scale > 1 &&
-                        shape.width % output.scale == 0 && shape.height % output.scale == 0;
-  if (viewport && !output.viewport) output.viewport = wp_viewporter_get_viewport(viewporter_, output.surface);
-  if (output.viewport) wp_viewport_set_destination(output.viewport, viewport ? size.width : -1, viewport ? size.height : -1);
-  output.bufferScale = viewport ? output.scale : shape.bufferScale;
-  wl_surface_set_buffer_scale(output.surface, output.bufferScale);
+  const WaylandBuffers shape = DrawnBuffers(size, output.scale, cover_.scale, blocks, viewporter_ != nullptr);
+  if (shape.viewport && !output.viewport) output.viewport = wp_viewporter_get_viewport(viewporter_, output.surface);
+  if (output.viewport)
+    wp_viewport_set_destination(output.viewport, shape.viewport ? size.width : -1, shape.viewport ? size.height : -1);
+  output.bufferScale = shape.bufferScale;
+  wl_surface_set_buffer_scale(output.surface, shape.bufferScale);
   // Two buffers for the saver's surface: one to draw in while the compositor reads the other.
   output.buffers.clear();
   for (int i = 0; i < 2; ++i) {

@@ -82,27 +82,33 @@ TEST(WaylandOutputs, EachSurfaceSizeAndItsBuffers) {
   EXPECT_EQ(WaylandConfiguredSize(window, 800, 0, 2), (SurfaceSize{800, 200}));
   EXPECT_EQ(WaylandConfiguredSize(window, 1920, 1080, 2), (SurfaceSize{1920, 1080}));
 
-  const SurfaceSize half{960, 540};
+  const SurfaceSize half{960, 540}, odd{479, 178};
   const struct {
     const char* what;
+    SurfaceSize size;
     int outputScale, scale;
-    bool blocks;
-    WaylandBuffers expected;  // width, height, buffer scale, picture scale
+    bool blocks, viewports;
+    WaylandBuffers expected;  // width, height, buffer scale, picture scale, viewport
   } cases[] = {
-      {"scale 2 where the compositor magnifies by blocks: 1x, its to magnify", 2, 2, true, {960, 540, 1, 1}},
-      {"scale 2 where it may filter: the saver magnifies", 2, 2, false, {1920, 1080, 2, 2}},
-      {"scale 1 on an output of 2: the output's own pixels", 2, 1, true, {1920, 1080, 2, 1}},
-      {"scale 4 on an output of 2: the compositor's 2 after the saver's", 2, 4, true, {960, 540, 1, 2}},
-      {"scale 3 on an output of 2: no whole blocks of the compositor's", 2, 3, true, {1920, 1080, 2, 3}},
-      {"--scale=2 on an output of 1: the saver magnifies", 1, 2, true, {960, 540, 1, 2}},
-      {"scale 3 on an output of 3", 3, 3, true, {960, 540, 1, 1}},
+      {"scale 2 where the compositor magnifies by blocks: 1x, under a viewport", half, 2, 2, true, true,
+       {960, 540, 2, 1, true}},
+      {"the same without viewports: 1x at buffer scale 1", half, 2, 2, true, false, {960, 540, 1, 1, false}},
+      {"an odd side: no viewport", odd, 2, 2, true, true, {479, 178, 1, 1, false}},
+      {"scale 2 where it may filter: the saver magnifies", half, 2, 2, false, true, {1920, 1080, 2, 2, false}},
+      {"scale 1 on an output of 2: the output's own pixels", half, 2, 1, true, true, {1920, 1080, 2, 1, false}},
+      {"scale 4 on an output of 2: the compositor's 2 after the saver's", half, 2, 4, true, true,
+       {960, 540, 2, 2, true}},
+      {"scale 3 on an output of 2: no whole blocks of the compositor's", half, 2, 3, true, true,
+       {1920, 1080, 2, 3, false}},
+      {"--scale=2 on an output of 1: the saver magnifies", half, 1, 2, true, true, {960, 540, 1, 2, false}},
+      {"scale 3 on an output of 3", {960, 540}, 3, 3, true, true, {960, 540, 3, 1, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(DrawnBuffers(half, c.outputScale, c.scale, c.blocks), c.expected);
+    EXPECT_EQ(DrawnBuffers(c.size, c.outputScale, c.scale, c.blocks, c.viewports), c.expected);
   }
   // A cover is one colour: any compositor magnifies it exactly.
-  EXPECT_EQ(CoverBuffers(half), (WaylandBuffers{960, 540, 1, 1}));
+  EXPECT_EQ(CoverBuffers(half), (WaylandBuffers{960, 540, 1, 1, false}));
 }
 
 TEST(WaylandOutputs, SwaysFilterIsTheNamedOutputsOwn) {
