@@ -11,6 +11,7 @@
 #                        [--grown-at=SECONDS] [--span=SECONDS] [--batch=N]
 #                        [--swirls=N] [--wayland] [--output-scale=N]
 #                        [--output-off] [--display=N]
+#                        [--state=visible|unmapped|covered|dpms]...
 #
 # Defaults (short): 1920x1080; SILK; the program's default rate; build/tempora;
 # grown from the 20th second; 5 s spans. A run as the README's table was
@@ -21,15 +22,19 @@
 # swirl beside it (default 3: one swirl's cost moves by half from run to run
 # with its random knots), each program on its own Xvfb (or sway); --display=N
 # numbers a batch's Xvfbs from :N on (default: free numbers Xvfb picks).
+# Each --state runs every X11 Tempora in that state from its first second:
+# visible (the default), unmapped (its window unmapped by xdotool), covered
+# (a window as large as the screen mapped over it, xlogo's) or dpms (the
+# monitors powered down, faked through TEMPORA_DPMS_FILE: Xvfb has no DPMS).
 # --output-scale: sway's output at that scale (the program's own scale
 # follows it). --output-off: a third phase "off" after the grown one, with
 # each sway stopped: no frame callbacks come, as from an output powered off
 # (headless sway cannot power one off).
 # Prints one line per program and phase: percent of one core for the process,
 # its server (X or sway), both, the total's ratio to the median of the
-# swirls' totals in the same batch, and the process's wakes a second. sway
-# refuses root: run as root, the Wayland runs go as a user made for the run
-# and removed after.
+# swirls' totals in the same batch, and the process's wakes a second (its
+# voluntary context switches). sway refuses root: run as root, the
+# Wayland runs go as a user made for the run and removed after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,6 +52,7 @@ display_from=""
 sizes=()
 patterns=()
 rates=()
+states=()
 all_patterns=(SILK SATIN THREADS SPIRALS SOHCAHTOA VARIATIONS STROKES PROGRESSION HALCYON FLUCTUATION
               LOCI TUBE RIBBONS DARVEL MARVEL SWIRL SAMARRA DECORUM SWEEP NOCTURN MEDUSA CURVES)
 for arg in "$@"; do
@@ -66,6 +72,8 @@ for arg in "$@"; do
     --output-scale=*) output_scale=${arg#--output-scale=} ;;
     --output-off) output_off=1 ;;
     --display=*) display_from=${arg#--display=} ;;
+    --state=visible|--state=unmapped|--state=covered|--state=dpms) states+=("${arg#--state=}") ;;
+    --state=*) echo "measure-cpu: --state takes visible, unmapped, covered or dpms, not ${arg#--state=}" >&2; exit 2 ;;
     -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure-cpu: unknown argument $arg (try --help)" >&2; exit 2 ;;
   esac
@@ -74,6 +82,13 @@ done
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080)
 [ ${#patterns[@]} -gt 0 ] || patterns=(SILK)
 [ ${#rates[@]} -gt 0 ] || rates=(default)
+[ ${#states[@]} -gt 0 ] || states=(visible)
+for state in "${states[@]}"; do
+  case $state in
+    unmapped) command -v xdotool >/dev/null || { echo "measure-cpu: --state=unmapped needs xdotool" >&2; exit 1; } ;;
+    covered) command -v xlogo >/dev/null || { echo "measure-cpu: --state=covered needs xlogo (x11-apps)" >&2; exit 1; } ;;
+  esac
+done
 [ -x "$binary" ] || { echo "measure-cpu: no program at $binary (build it first)" >&2; exit 1; }
 [ -z "$baseline" ] || [ -x "$baseline" ] || { echo "measure-cpu: no program at $baseline" >&2; exit 1; }
 command -v Xvfb >/dev/null || { echo "measure-cpu: needs Xvfb" >&2; exit 1; }
@@ -81,7 +96,7 @@ swirl=/usr/libexec/xscreensaver/swirl
 [ -x "$swirl" ] || { echo "measure-cpu: $swirl is not installed (xscreensaver-data); Tempora alone" >&2; swirl=""; }
 [ "$swirls" -gt 0 ] || swirl=""
 swirl_jobs=()
-for ((i = 1; i <= swirls; ++i)); do swirl_jobs+=("swirl$i - - -"); done
+for ((i = 1; i <= swirls; ++i)); do swirl_jobs+=("swirl$i - - - visible"); done
 
 if [ $wayland = 1 ]; then
   command -v sway >/dev/null || { echo "measure-cpu: --wayland needs sway" >&2; exit 1; }
@@ -125,8 +140,20 @@ trap cleanup EXIT
 ticks=$(getconf CLK_TCK)
 # User plus system ticks of a process so far.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
-# The times a process's threads slept and were woken, so far.
+# Voluntary context switches of all of a process's threads so far: its wakes.
 wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+
+# Puts the Tempora on $1 in the state $2 once its window shows (in the background).
+hide() {
+  local display=$1 state=$2
+  case $state in
+    unmapped)
+      DISPLAY=$display timeout 30 xdotool search --sync --name '^Tempora, the Screen Saver$' windowunmap --sync >/dev/null 2>&1 ;;
+    covered)
+      DISPLAY=$display timeout 30 xdotool search --sync --name '^Tempora, the Screen Saver$' >/dev/null 2>&1
+      DISPLAY=$display xlogo -geometry "$size+0+0" >/dev/null 2>&1 & ;;
+  esac
+}
 
 # Starts an Xvfb of the size ($1) on display --display + $2, or on one of its
 # choosing, its number read through a fifo named by $2; echoes "pid display".
@@ -190,27 +217,34 @@ wl_runs=$work
 jobs=()
 for name in "${patterns[@]}"; do
   for rate in "${rates[@]}"; do
-    label=$name
-    [ "$rate" = default ] || label=$name@$rate
-    jobs+=("$label $binary $name $rate")
+    for state in "${states[@]}"; do
+      label=$name
+      [ "$rate" = default ] || label=$name@$rate
+      [ "$state" = visible ] || label=$label/$state
+      jobs+=("$label $binary $name $rate $state")
+    done
   done
-  [ -z "$baseline" ] || jobs+=("base:$name $baseline $name default")
+  [ -z "$baseline" ] || jobs+=("base:$name $baseline $name default visible")
 done
 # Each Wayland run beside its X11 one, in the same batch.
 if [ $wayland = 1 ]; then
   both=()
-  for job in "${jobs[@]}"; do both+=("$job" "wl:$job"); done
+  for job in "${jobs[@]}"; do
+    both+=("$job")
+    # The states are X11's.
+    [[ $job == *" visible" ]] && both+=("wl:$job")
+  done
   jobs=("${both[@]}")
 fi
 [ "$batch" -gt 0 ] || batch=${#jobs[@]}
 
-printf '%-10s %-18s %-6s %9s %9s %9s %7s %8s\n' size program phase process server total ×swirl wakes/s
+printf '%-10s %-22s %-6s %9s %9s %9s %7s %8s\n' size program phase process server total ×swirl wakes/s
 for size in "${sizes[@]}"; do
   for ((first = 0; first < ${#jobs[@]}; first += batch)); do
     # label|process|server for every program of this batch
     runs=()
     for job in "${jobs[@]:first:batch}" ${swirl:+"${swirl_jobs[@]}"}; do
-      read -r label program name rate <<<"$job"
+      read -r label program name rate state <<<"$job"
       extra=()
       [ "$rate" = default ] || [ "$rate" = - ] || extra+=("--fps=$rate")
       [ -z "$scale" ] || extra+=("--scale=$scale")
@@ -234,14 +268,16 @@ for size in "${sizes[@]}"; do
         DISPLAY=$display "$swirl" -root >/dev/null 2>&1 &
       else
         # Each its own settings and runtime directory: one instance per directory.
-        dir=$work/${label//[:@]/_}
+        dir=$work/${label//[:@\/]/_}
         mkdir -p "$dir"
         : >"$dir/CONTROL.INI"
-        DISPLAY=$display XDG_RUNTIME_DIR=$dir "$program" --ini="$dir/CONTROL.INI" \
+        if [ "$state" = dpms ]; then echo off >"$dir/dpms"; else echo on >"$dir/dpms"; fi
+        DISPLAY=$display XDG_RUNTIME_DIR=$dir TEMPORA_DPMS_FILE=$dir/dpms "$program" --ini="$dir/CONTROL.INI" \
           --pattern="$name" "${extra[@]}" >"$dir.log" 2>&1 &
       fi
       programs+=("$!")
       runs+=("$label|$!|$xpid")
+      [[ $label == swirl* ]] || hide "$display" "$state" &
     done
     start=$(date +%s.%N)
     # Samples every program at a second since the start.
@@ -281,7 +317,7 @@ for size in "${sizes[@]}"; do
           sw = k == 0 ? 0 : (k % 2 ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2)
           for (i = 1; i <= NR; ++i) {
           r = sw > 0 ? sprintf("%6.2f", (p[i] + x[i]) / sw) : "     -"
-          printf "%-10s %-18s %-6s %8.1f%% %8.1f%% %8.1f%% %7s %8.1f\n", s, n[i], ph, p[i], x[i], p[i] + x[i], r, w[i] } }'
+          printf "%-10s %-22s %-6s %8.1f%% %8.1f%% %8.1f%% %7s %8.1f\n", s, n[i], ph, p[i], x[i], p[i] + x[i], r, w[i] } }'
     done
     stop_all
   done

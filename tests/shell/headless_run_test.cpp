@@ -219,6 +219,41 @@ TEST(HeadlessRun, TenMinutesRepeatExactlyAndNeverRepeatAPattern) {
   EXPECT_TRUE(Contains(json, "\"palette\": [\n    [0, 0, 0], [239, 207, 63], [191, 159, 63], [176, 128, 64], "));
 }
 
+// Unseen, the clock runs on exactly as if seen: a run hidden for a span, or
+// from a frame to its end, leaves the picture and state of a run never hidden.
+TEST(HeadlessRun, AnUnseenSpanChangesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* script;
+  } cases[] = {
+      {{"--pattern=SILK", "--size=640x480"}, "300 hide\n1500 show\n"},
+      {{"--pattern=SWEEP", "--size=1024x768", "--depth=8"}, "1 hide\n1799 show\n"},
+      {{"--size=800x600", "--frame-step=7"}, "0 hide\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    TempDir dir;
+    WriteFile(dir / "hidden.txt", c.script);
+    std::string dumps[2];
+    std::vector<RGBColour> pixels[2];
+    for (int k = 0; k < 2; ++k) {
+      const std::string json = dir / ("run" + std::to_string(k) + ".json");
+      const std::string png = dir / ("run" + std::to_string(k) + ".png");
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"--frames=1800", "--dump-state=" + json, "--png=" + png});
+      if (k == 1) args.push_back("--input=" + dir / "hidden.txt");
+      ProgramRun run = RunTempora(dir, Headless(args));
+      ASSERT_EQ(run.exitCode, 0) << run.output;
+      dumps[k] = ReadFile(json);
+      int w, h;
+      ASSERT_TRUE(ReadPng(png, w, h, pixels[k]));
+    }
+    EXPECT_TRUE(Contains(dumps[1], "\"frames\": 1800,")) << dumps[1].substr(0, 200);
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_TRUE(pixels[0] == pixels[1]);
+  }
+}
+
 TEST(HeadlessRun, InputRulesEndTheSaver) {
   struct Case {
     const char* script;

@@ -19,6 +19,10 @@ std::string Describe(const ScriptedEvent& s) {
   const InputEvent& e = s.event;
   std::ostringstream out;
   out << s.frame << ' ';
+  if (s.action != ScriptedEvent::Action::Input) {
+    out << (s.action == ScriptedEvent::Action::Hide ? "hide" : "show");
+    return out.str();
+  }
   static const char* buttons[] = {"left", "right", "middle"};
   switch (e.kind) {
     case InputEvent::MouseMove: out << "move " << e.x << ' ' << e.y; break;
@@ -72,6 +76,8 @@ TEST(InputScript, EveryLineKind) {
       {"9 text \xE2\x98\x83", {}},  // nothing Windows-1252 can show types nothing
       {"  12\tmove 1 2", {"12 move 1 2"}},
       {"4 move 1 2\r", {"4 move 1 2"}},  // files from Windows
+      {"300 hide", {"300 hide"}},
+      {"1500 show ", {"1500 show"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Parse(c.line), c.events) << "line: " << c.line;
 }
@@ -114,6 +120,8 @@ TEST(InputScript, AMalformedLineIsAFaultNamingItsNumber) {
       {"4 key Enterr", "unknown key name \"Enterr\""},
       {"4 keydown   ", "keydown needs a key name"},
       {"4 text", "text needs something to type"},
+      {"4 hide now", "unexpected \"now\" after hide"},
+      {"4 show 1", "unexpected \"1\" after show"},
   };
   for (const Case& c : cases) {
     // The bad line comes third, after a comment and a good line.

@@ -102,8 +102,13 @@ void HeadlessBackend::BeginFrame() {
   const int64_t frame = framesRun_++;
   inFrame_ = true;
   if (clock_) clock_->SetFrame(frame);
-  while (nextScripted_ < script_.size() && script_[nextScripted_].frame <= frame)
-    waiting_.push_back(script_[nextScripted_++].event);
+  while (nextScripted_ < script_.size() && script_[nextScripted_].frame <= frame) {
+    const ScriptedEvent& scripted = script_[nextScripted_++];
+    if (scripted.action == ScriptedEvent::Action::Input)
+      waiting_.push_back(scripted.event);
+    else
+      SetSeen(scripted.action == ScriptedEvent::Action::Show);
+  }
 }
 
 bool HeadlessBackend::Finished() const {

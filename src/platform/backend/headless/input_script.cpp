@@ -146,6 +146,12 @@ std::string ParseLine(const std::string& line, int number, std::vector<ScriptedE
     add(e);
     return "";
   }
+  if (kind == "hide" || kind == "show") {
+    if (!reader.AtEnd()) return "unexpected " + Quoted(reader.TrimmedRest()) + " after " + kind;
+    out.push_back({frame, InputEvent{}, number,
+                   kind == "hide" ? ScriptedEvent::Action::Hide : ScriptedEvent::Action::Show});
+    return "";
+  }
   if (kind == "resize") {
     // The display takes a new size, as a host's window does when it is resized.
     InputEvent e;

@@ -7,6 +7,11 @@
 //   F key NAME                 a key goes down and up (NAME as SDL names keys)
 //   F keydown NAME, F keyup NAME
 //   F text STRING              the rest of the line typed as text
+//   F close                    a close request
+//   F resize W H               the display becomes W x H
+//   F hide, F show             nothing shown can be seen from this frame on
+//                              (a window covered, the monitors asleep), or
+//                              it can be seen again: no input, the window system's word
 //
 // Blank lines and lines starting with # are ignored.
 #include <cstddef>
@@ -20,6 +25,8 @@ struct ScriptedEvent {
   int64_t frame = 0;  // delivered at the start of this frame
   InputEvent event;   // buttons take the pointer position when they are delivered
   int line = 0;
+  // Hide and Show are for the backend, not the saver: `event` is unused.
+  enum class Action { Input, Hide, Show } action = Action::Input;
 };
 
 // Appends the events of the script in file order; answers "" or the first

@@ -75,7 +75,8 @@ bool HostBackend::ReadWindowChanges() {
 bool HostBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
   using Clock = PresentPacing::Clock;
   for (;;) {
-    if (QuitWaiting() || ReadWindowChanges()) return true;
+    // Seen or unseen, the loop follows at once.
+    if (QuitWaiting() || ReadWindowChanges() || window_->Seen() != Seen()) return true;
     int timeout = -1;
     if (!forever) {
       const auto left = until - Clock::now();
@@ -96,5 +97,7 @@ bool HostBackend::PollEvent(InputEvent& event) {
     event.kind = InputEvent::DisplayChange;
     return true;
   }
+  // Unseen nothing is shown; seen again, the whole picture at once.
+  SetSeen(window_->Seen());
   return false;
 }

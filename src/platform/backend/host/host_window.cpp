@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend/x11/display_lost.h"
+#include "platform/backend/x11/visibility.h"
 #include "platform/report.h"
 
 namespace {
@@ -44,6 +45,7 @@ struct HostWindow::State {
   bool shmAttached = false;
   XShmSegmentInfo shm{};
   HostPixelFormat format;
+  X11Visibility visibility;
 
   ~State() {
     FreeImage();
@@ -149,6 +151,7 @@ std::string HostWindow::Open(unsigned long window) {
   const int ours = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   s.format.swapBytes = s.image->byte_order != ours;
   s.gc = XCreateGC(s.display, s.window, 0, nullptr);
+  s.visibility.Watch(s.display, s.window);
   return "";
 }
 
@@ -179,6 +182,7 @@ HostWindow::Change HostWindow::Poll() {
   while (XPending(s.display)) {
     XEvent e;
     XNextEvent(s.display, &e);
+    s.visibility.Notice(e);
     if (e.type == DestroyNotify && e.xdestroywindow.window == s.window) return Change::Destroyed;
     if (e.type == ConfigureNotify && e.xconfigure.window == s.window) {
       width = e.xconfigure.width;
@@ -186,6 +190,7 @@ HostWindow::Change HostWindow::Poll() {
     }
     if (e.type == Expose && e.xexpose.window == s.window) exposed = true;
   }
+  s.visibility.Keep();
   if (width == s.width && height == s.height) return exposed ? Change::Exposed : Change::Same;
   s.width = width;
   s.height = height;
@@ -196,6 +201,8 @@ HostWindow::Change HostWindow::Poll() {
   }
   return Change::Resized;
 }
+
+bool HostWindow::Seen() const { return state_->visibility.Seen(); }
 
 int HostWindow::WaitFd() {
   XFlush(state_->display);

@@ -2,6 +2,8 @@
 // The window a screen-saver host made, seen through plain Xlib: its size and
 // pixel format, an image of its size to draw into, and what the server says of
 // it. Nothing here selects input, maps, moves, raises or destroys anything.
+// Besides its size and lost pictures, the server is asked to tell of the
+// window's visibility: what nobody can see is not drawn.
 // (X's own Display type stays inside host_window.cpp.)
 #include <cstdint>
 #include <memory>
@@ -47,6 +49,8 @@ class HostWindow {
   // lost some of its picture. Resized: Width() and Height() are the new size
   // and the image has been made again.
   Change Poll();
+  // Whether anything of the window can be seen (x11/visibility.h), as of the last Poll.
+  bool Seen() const;
   // For poll(): readable when the server sent something. Flushes first.
   int WaitFd();
   // Events already read from the connection and not yet taken by Poll.

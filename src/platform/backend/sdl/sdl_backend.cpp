@@ -174,6 +174,7 @@ bool SdlBackend::OpenWindows(const WindowPlacement& place, int displayIndex, con
   connection_ = X11ConnectionOf(window_);
   // Races with other clients must not end the run through Xlib's default handler.
   if (x11_) InstallXErrorHandler(X11DisplayOf(window_));
+  WatchVisibility();
   windowX_ = place.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex)) : place.x;
   windowY_ = place.centred ? int(SDL_WINDOWPOS_CENTERED_DISPLAY(displayIndex)) : place.y;
   // With no window manager to ask (X without one) the window already is what
@@ -296,8 +297,10 @@ void SdlBackend::RemakeWindow(unsigned long gone) {
     window_ = MakeSaverWindow();
     // Until it can be made, the lock's backdrop covers the screen.
     if (!window_) return;
+    WatchVisibility();
     hold_.Reattach(window_);
     SDL_ShowWindow(window_);
+    visibility_.Look();
     lock_.Replace(gone, X11WindowOf(window_));
     InvalidateTarget();
     RepaintAll();
@@ -322,6 +325,9 @@ void SdlBackend::Show() {
   for (const OtherWindow& other : others_) ShowOtherWindow(other.window);
   SDL_ShowWindow(window_);
   SDL_RaiseWindow(window_);
+  // SDL took the event that told of the mapping.
+  visibility_.Look();
+  followVisibility_ = x11_;
   // The window's exposure, which follows the mapping at once, shows the
   // surface (black still); nothing more is pushed before the first frame.
   InvalidateTarget();
@@ -331,6 +337,19 @@ void SdlBackend::Show() {
   RestartPacing();
   for (OtherWindow& other : others_) StartCopy(other);
   if (place_.locked && x11_) StartLock();
+}
+
+void SdlBackend::WatchVisibility() {
+  if (!x11_) return;
+  // The server's word on the window comes as raw X events.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  visibility_.Watch(X11DisplayOf(window_), X11WindowOf(window_));
+}
+
+void SdlBackend::FollowVisibility() {
+  if (!followVisibility_) return;
+  visibility_.Keep();
+  SetSeen(visibility_.Seen());
 }
 
 bool SdlBackend::EndRun(const StateDumpBuilder&) {

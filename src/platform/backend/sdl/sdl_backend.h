@@ -14,6 +14,7 @@
 #include "platform/backend/window_placement.h"
 #include "platform/backend/x11/input_hold.h"
 #include "platform/backend/x11/screen_lock.h"
+#include "platform/backend/x11/visibility.h"
 
 struct SDL_Surface;
 struct SDL_Window;
@@ -68,6 +69,10 @@ class SdlBackend : public PresentingBackend {
   void KeepLock();
   // A window of the saver's was destroyed by another client: made again in its place.
   void RemakeWindow(unsigned long gone);
+  // The saver's window on X11 watched for being seen, once made (again).
+  void WatchVisibility();
+  // Every loop turn once shown: presents only while the saver's window can be seen.
+  void FollowVisibility();
   // Turns one SDL event into ours; false for events that are not input.
   bool Translate(const SDL_Event& sdl, InputEvent& event);
   // A pointer event's position in the display: `windowId` the window it came to,
@@ -100,6 +105,8 @@ class SdlBackend : public PresentingBackend {
   uint16_t keyMods_ = 0;  // SDL modifiers as of the last key event translated
   X11InputHold hold_;  // while protected on X11
   X11ScreenLock lock_;  // while protected and full screen on X11
+  X11Visibility visibility_;  // of the saver's window, on X11
+  bool followVisibility_ = false;  // shown on X11: what visibility_ says decides
   WindowPlacement place_;
   int displayIndex_ = 0;
   std::string title_;

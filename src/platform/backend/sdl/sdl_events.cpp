@@ -33,16 +33,24 @@ bool SdlBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
     hold_.Keep();
     KeepLock();
     CheckCopies();
+    // Before SDL reads: events that come with its round trips are then read too.
+    visibility_.Keep();
     if (QuitWaiting()) return true;
     // Reads what the server sent, and sends what was asked of it.
     if (SDL_PollEvent(nullptr)) return true;
+    // Seen again (the monitors powered up): the loop shows it at once.
+    if (followVisibility_ && visibility_.Seen() != Seen()) return true;
     const auto left = until - Clock::now();
     if (!forever && left <= Clock::duration::zero()) return false;
     // Held input is checked now and then, in case a loss went unnoticed.
-    // So are the copies, which are reaped as they end.
-    const bool slices = hold_.Holding() || connection_ < 0 || !copies_.Processes().empty();
-    auto sleep = forever ? std::chrono::duration_cast<Clock::duration>(std::chrono::milliseconds(100)) : left;
-    if (slices) sleep = std::min<Clock::duration>(sleep, std::chrono::milliseconds(100));
+    // So are the copies, which are reaped as they end, and unseen, the
+    // monitors' power (a dialog's loop would otherwise sleep until the next
+    // event). Unseen, a slice is longer than a batch of frames (a quarter of
+    // a second and a little): the batches' own wakes do.
+    const bool slices = hold_.Holding() || connection_ < 0 || !copies_.Processes().empty() || !Seen();
+    const Clock::duration slice = std::chrono::milliseconds(Seen() ? 100 : 300);
+    auto sleep = forever ? slice : left;
+    if (slices) sleep = std::min(sleep, slice);
     if (connection_ < 0) {
       // No connection to sleep on (another video driver): SDL's own wait, in whole milliseconds.
       const int ms = int(std::chrono::ceil<std::chrono::milliseconds>(sleep).count());
@@ -66,12 +74,17 @@ bool SdlBackend::PollEvent(InputEvent& event) {
   hold_.Keep();
   KeepLock();
   CheckCopies();
+  // After every event read: an exposure and the visibility that came with it show the picture once.
+  FollowVisibility();
   return false;
 }
 
 bool SdlBackend::Translate(const SDL_Event& sdl, InputEvent& event) {
   event = InputEvent{};
   switch (sdl.type) {
+    case SDL_SYSWMEVENT:
+      if (const _XEvent* x = X11EventOf(sdl)) visibility_.Notice(*x);
+      return false;
     case SDL_QUIT:
       event.kind = InputEvent::Quit;
       event.windowClose = true;

@@ -34,3 +34,8 @@ bool X11PointerOnScreen(SDL_Window* window, int& x, int& y) {
   return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &x, &y, &windowX, &windowY,
                        &mask);
 }
+
+const XEvent* X11EventOf(const SDL_Event& event) {
+  if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return nullptr;
+  return &event.syswm.msg->msg.x11.event;
+}

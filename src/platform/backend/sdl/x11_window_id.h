@@ -4,6 +4,8 @@
 // Apart from the backend, as X's headers clash with the platform's Windows names.
 struct SDL_Window;
 struct _XDisplay;
+union SDL_Event;
+union _XEvent;
 
 // 0 when the window is not an X window.
 unsigned long X11WindowOf(SDL_Window* window);
@@ -15,3 +17,5 @@ int X11ConnectionOf(SDL_Window* window);
 // Where the pointer is on the screen now, asked of the server (SDL's own
 // answer may be a remembered one); false when the window is not an X window.
 bool X11PointerOnScreen(SDL_Window* window, int& x, int& y);
+// The X event an SDL_SYSWMEVENT carries; null for any other event.
+const _XEvent* X11EventOf(const SDL_Event& event);

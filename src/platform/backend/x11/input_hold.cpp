@@ -40,6 +40,7 @@ void X11InputHold::Start() {
   // crossing the window's edge are not heard at all: SDL would let go of the
   // grabs on each one, and with the grabs held they decide nothing. Where the
   // focus went is looked at now and then.
+  rawEventsBefore_ = SDL_EventState(SDL_SYSWMEVENT, SDL_QUERY);
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SelectEvents();
   SDL_AddEventWatch(Watch, this);
@@ -152,7 +153,8 @@ void X11InputHold::Stop() {
   XUngrabPointer(display_, CurrentTime);
   XFlush(display_);
   UngrabOtherMasters();
-  SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+  // Others may hear them still (the window's visibility).
+  SDL_EventState(SDL_SYSWMEVENT, rawEventsBefore_);
 }
 
 bool X11InputHold::Grab() {

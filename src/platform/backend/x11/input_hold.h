@@ -63,6 +63,7 @@ class X11InputHold {
   unsigned long xwindow_ = 0;     // the window's X id
   long eventMask_ = 0;            // what SDL asked to hear about the window
   bool holding_ = false;
+  int rawEventsBefore_ = 0;  // whether SDL passed on raw X events before the hold
   bool grabbed_ = false;
   bool refusalReported_ = false;  // since the grabs were last held
   bool regrab_ = false;           // SDL may have let go: grab again outside Notice
