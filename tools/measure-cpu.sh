@@ -131,6 +131,10 @@ cleanup() {
   stop_all
   rm -rf "$work"
   if [ -n "$wl_user" ]; then
+    # The sways are no children of ours (each started in a command
+    # substitution): the user is removed once the last of them has ended.
+    local i
+    for i in $(seq 100); do pgrep -u "$wl_user" >/dev/null || break; sleep 0.1; done
     userdel --remove "$wl_user" >/dev/null 2>&1 || true
     rm -rf "$wl_home"
   fi
