@@ -76,6 +76,7 @@ class WaylandBackend : public PresentingBackend {
     int width = 0, height = 0;  // as configured, in surface coordinates
     int outputScale = 1;        // the output's scale its buffers were made for
     int bufferScale = 1;        // as told to the compositor
+    bool blocks = false;        // the compositor magnifies a 1x buffer here by whole blocks
     bool configured = false;
     bool drawn = false;  // the saver's: else black, shown once
     bool clear = false;  // its copy's clock shows through: the saver's is transparent

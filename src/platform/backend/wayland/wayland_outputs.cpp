@@ -69,4 +69,8 @@ WaylandBuffers DrawnBuffers(const SurfaceSize& size, int outputScale, int scale,
   return {size.width, size.height, viewport ? outputScale : 1, scale / outputScale, viewport};
 }
 
-WaylandBuffers CoverBuffers(const SurfaceSize& size) { return {size.width, size.height, 1, 1, false}; }
+WaylandBuffers CoverBuffers(const SurfaceSize& size, int outputScale, bool compositorBlocks) {
+  outputScale = std::max(1, outputScale);
+  if (compositorBlocks) return {size.width, size.height, 1, 1, false};
+  return {size.width * outputScale, size.height * outputScale, outputScale, 1, false};
+}

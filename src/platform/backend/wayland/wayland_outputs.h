@@ -60,6 +60,7 @@ bool CompositorMayMagnify(int outputScale, int scale);
 // a surface of a lower scale, as if it were to be blurred).
 WaylandBuffers DrawnBuffers(const SurfaceSize& size, int outputScale, int scale, bool compositorBlocks,
                             bool viewports);
-// A cover's, all one colour: one buffer pixel a surface coordinate, which
-// any filter magnifies exactly.
-WaylandBuffers CoverBuffers(const SurfaceSize& size);
+// A cover's, all one colour: where the compositor magnifies by whole blocks,
+// one buffer pixel a surface coordinate; elsewhere the output's own pixels (a
+// filter may blend a magnified buffer's edges with what lies beyond them).
+WaylandBuffers CoverBuffers(const SurfaceSize& size, int outputScale, bool compositorBlocks);

@@ -99,10 +99,11 @@ void WaylandBackend::Configure(Output& output, uint32_t serial, int width, int h
     wl_surface_commit(output.surface);
     return;
   }
+  const int scale = output.drawn ? cover_.scale : output.scale;
+  output.blocks = CompositorMayMagnify(output.scale, scale) &&
+                  CompositorMagnifiesByBlocks(wl_display_get_fd(display_), output.name);
   if (!output.drawn) return ShowCover(output);
-  const bool blocks = CompositorMayMagnify(output.scale, cover_.scale) &&
-                      CompositorMagnifiesByBlocks(wl_display_get_fd(display_), output.name);
-  const WaylandBuffers shape = DrawnBuffers(size, output.scale, cover_.scale, blocks, viewporter_ != nullptr);
+  const WaylandBuffers shape = DrawnBuffers(size, output.scale, cover_.scale, output.blocks, viewporter_ != nullptr);
   if (shape.viewport && !output.viewport) output.viewport = wp_viewporter_get_viewport(viewporter_, output.surface);
   if (output.viewport)
     wp_viewport_set_destination(output.viewport, shape.viewport ? size.width : -1, shape.viewport ? size.height : -1);
@@ -156,7 +157,7 @@ void WaylandBackend::SurfaceClosed(Output& output) {
 }
 
 void WaylandBackend::ShowCover(Output& output) {
-  const WaylandBuffers shape = CoverBuffers({output.width, output.height});
+  const WaylandBuffers shape = CoverBuffers({output.width, output.height}, output.outputScale, output.blocks);
   const int width = shape.width, height = shape.height;
   output.bufferScale = shape.bufferScale;
   wl_surface_set_buffer_scale(output.surface, shape.bufferScale);

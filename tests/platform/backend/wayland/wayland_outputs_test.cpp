@@ -107,8 +107,11 @@ TEST(WaylandOutputs, EachSurfaceSizeAndItsBuffers) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(DrawnBuffers(c.size, c.outputScale, c.scale, c.blocks, c.viewports), c.expected);
   }
-  // A cover is one colour: any compositor magnifies it exactly.
-  EXPECT_EQ(CoverBuffers(half), (WaylandBuffers{960, 540, 1, 1, false}));
+  // A cover is one colour: 1x where the compositor magnifies by blocks, else
+  // the output's pixels, whose edges no filter blends.
+  EXPECT_EQ(CoverBuffers(half, 2, true), (WaylandBuffers{960, 540, 1, 1, false}));
+  EXPECT_EQ(CoverBuffers(half, 2, false), (WaylandBuffers{1920, 1080, 2, 1, false}));
+  EXPECT_EQ(CoverBuffers(half, 1, false), (WaylandBuffers{960, 540, 1, 1, false}));
 }
 
 TEST(WaylandOutputs, SwaysFilterIsTheNamedOutputsOwn) {
