@@ -9,7 +9,8 @@
 #   tools/measure-cpu.sh [--size=WxH]... [--pattern=NAME|all]... [--fps=N]...
 #                        [--scale=N] [--binary=PATH] [--baseline=PATH]
 #                        [--grown-at=SECONDS] [--span=SECONDS] [--batch=N]
-#                        [--swirls=N] [--wayland] [--display=N]
+#                        [--swirls=N] [--wayland] [--output-scale=N]
+#                        [--output-off] [--display=N]
 #                        [--state=visible|unmapped|covered|dpms]...
 #
 # Defaults (short): 1920x1080; SILK; the program's default rate; build/tempora;
@@ -25,6 +26,10 @@
 # visible (the default), unmapped (its window unmapped by xdotool), covered
 # (a window as large as the screen mapped over it, xlogo's) or dpms (the
 # monitors powered down, faked through TEMPORA_DPMS_FILE: Xvfb has no DPMS).
+# --output-scale: sway's output at that scale (the program's own scale
+# follows it). --output-off: a third phase "off" after the grown one, with
+# each sway stopped: no frame callbacks come, as from an output powered off
+# (headless sway cannot power one off).
 # Prints one line per program and phase: percent of one core for the process,
 # its server (X or sway), both, the total's ratio to the median of the
 # swirls' totals in the same batch, and the process's wakes a second (its
@@ -41,6 +46,8 @@ batch=0
 swirls=3
 scale=""
 wayland=0
+output_scale=1
+output_off=0
 display_from=""
 sizes=()
 patterns=()
@@ -62,10 +69,12 @@ for arg in "$@"; do
     --batch=*) batch=${arg#--batch=} ;;
     --swirls=*) swirls=${arg#--swirls=} ;;
     --wayland) wayland=1 ;;
+    --output-scale=*) output_scale=${arg#--output-scale=} ;;
+    --output-off) output_off=1 ;;
     --display=*) display_from=${arg#--display=} ;;
     --state=visible|--state=unmapped|--state=covered|--state=dpms) states+=("${arg#--state=}") ;;
     --state=*) echo "measure-cpu: --state takes visible, unmapped, covered or dpms, not ${arg#--state=}" >&2; exit 2 ;;
-    -h|--help) sed -n '2,32p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "measure-cpu: unknown argument $arg (try --help)" >&2; exit 2 ;;
   esac
 done
@@ -96,6 +105,8 @@ if [ $wayland = 1 ]; then
 fi
 
 young_from=2 young_to=$((2 + span)) grown_from=$grown_at grown_to=$((grown_at + span))
+# The off phase a second after sway stopped.
+off_from=$((grown_to + 1)) off_to=$((grown_to + 1 + span))
 [ "$grown_from" -ge "$young_to" ] || { echo "measure-cpu: --grown-at must come after the young span" >&2; exit 2; }
 work=$(mktemp -d)
 programs=() servers=()
@@ -120,6 +131,10 @@ cleanup() {
   stop_all
   rm -rf "$work"
   if [ -n "$wl_user" ]; then
+    # The sways are no children of ours (each started in a command
+    # substitution): the user is removed once the last of them has ended.
+    local i
+    for i in $(seq 100); do pgrep -u "$wl_user" >/dev/null || break; sleep 0.1; done
     userdel --remove "$wl_user" >/dev/null 2>&1 || true
     rm -rf "$wl_home"
   fi
@@ -182,7 +197,8 @@ start_sway() {
   local runtime=$2
   mkdir -m 700 "$runtime"
   [ -z "$wl_user" ] || chown "$wl_user:" "$runtime"
-  printf 'output HEADLESS-1 resolution %s position 0 0\nxwayland disable\n' "$1" >"$runtime/config"
+  printf 'output HEADLESS-1 resolution %s position 0 0 scale %s\nxwayland disable\n' "$1" "$output_scale" \
+    >"$runtime/config"
   as_wl_user XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
     WLR_LIBINPUT_NO_DEVICES=1 sway -c "$runtime/config" >"$runtime/sway.log" 2>&1 &
   local pid=$!
@@ -280,8 +296,21 @@ for size in "${sizes[@]}"; do
     }
     sample $young_from "$work/a"; sample $young_to "$work/b"
     sample $grown_from "$work/c"; sample $grown_to "$work/d"
-    for phase in young grown; do
-      if [ $phase = young ]; then f=a t=b; else f=c t=d; fi
+    phases="young grown"
+    if [ $output_off = 1 ]; then
+      phases="young grown off"
+      for r in "${runs[@]}"; do
+        IFS='|' read -r label p x <<<"$r"
+        [ "${label#wl:}" = "$label" ] || kill -STOP "$x"
+      done
+      sample $off_from "$work/e"; sample $off_to "$work/f"
+      for r in "${runs[@]}"; do
+        IFS='|' read -r label p x <<<"$r"
+        [ "${label#wl:}" = "$label" ] || kill -CONT "$x"
+      done
+    fi
+    for phase in $phases; do
+      case $phase in young) f=a t=b ;; grown) f=c t=d ;; off) f=e t=f ;; esac
       # The median of the swirls' totals, for the ratio.
       join <(sort "$work/$f") <(sort "$work/$t") | awk -v s="$size" -v ph=$phase \
           -v hz="$ticks" -v span="$span" '

@@ -28,6 +28,16 @@ struct Shot {
   int Count(RGBColour c) const { return int(std::count(pixels.begin(), pixels.end(), c)); }
 };
 
+// Pixels of a shot at scale 2 that differ from the top left one of their 2 x 2
+// block: none when each of the saver's pixels covers a block.
+inline int PixelsUnlikeTheirBlock(const Shot& shot) {
+  int n = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x)
+      n += !(shot.pixels[size_t(y) * shot.width + x] == shot.pixels[size_t(y & ~1) * shot.width + (x & ~1)]);
+  return n;
+}
+
 class CompositorSession : public ::testing::Test {
  protected:
   // A failure shows what the compositor and the session's tools said.

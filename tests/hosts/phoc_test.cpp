@@ -35,16 +35,6 @@ class Phoc : public CompositorSession {
   }
 };
 
-// Pixels of a shot at scale 2 that differ from the top left one of their 2 x 2
-// block: none when each of the saver's pixels covers a block.
-int PixelsUnlikeTheirBlock(const Shot& shot) {
-  int n = 0;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x)
-      n += !(shot.pixels[size_t(y) * shot.width + x] == shot.pixels[size_t(y & ~1) * shot.width + (x & ~1)]);
-  return n;
-}
-
 TEST_F(Phoc, TwoClocksHideTheWindowBeneathAndAKeyEndsThem) {
   ASSERT_TRUE(client_->ShowWindow(WindowPixel));
   ASSERT_TRUE(WaitUntil(20, [&] { return Pixels(WindowColour) > 0; }));

@@ -1,8 +1,10 @@
 // What reaches the screen of a real Wayland compositor (headless sway, one
 // output, as a throwaway user): the presentations a second for each --fps,
-// counted in the protocol the saver speaks; and the pictures sway shows after
-// a change at a drawn box's last column and row, equal to the same run's
-// headless picture, at scale 1 and 2.
+// counted in the protocol the saver speaks; the pictures sway shows after a
+// change at a drawn box's last column and row, equal to the same run's
+// headless picture, at scale 1 and 2; at output scale 2 the same picture
+// from a 1x buffer sway magnifies, or a 2x one where its filter is linear;
+// and nothing presented while the output is off, the whole picture once on.
 #include <gtest/gtest.h>
 
 #ifdef TEMPORA_WAYLAND
@@ -76,6 +78,22 @@ class SwayPresentation : public CompositorSession {
     return user_.Start("", command, log, all);
   }
 
+  // Runs a sway command over its IPC.
+  int Swaymsg(const std::string& command) const {
+    return Run({"sh", "-c", "SWAYSOCK=$(ls \"$XDG_RUNTIME_DIR\"/sway-ipc.*) swaymsg " + command});
+  }
+
+  // The saver's own process, once there is one (the one started is runuser).
+  pid_t SaverProcess() const {
+    pid_t saver = -1;
+    WaitUntil(20, [&] {
+      const std::vector<pid_t> found = ProcessesOf(user_.Uid(), "tempora");
+      if (!found.empty()) saver = found.front();
+      return saver > 0;
+    });
+    return saver;
+  }
+
   // The milliseconds (the saver's clock) of each buffer it handed over, as
   // WAYLAND_DEBUG writes them: "[1234567.890]  -> wl_surface@3.attach(...)".
   static std::vector<double> Attaches(const std::string& log) {
@@ -91,6 +109,42 @@ class SwayPresentation : public CompositorSession {
     return times;
   }
 };
+
+// The lines of a WAYLAND_DEBUG log that are requests of `request` ("wl_surface", ".attach(").
+std::vector<std::string> Requests(const std::string& log, const std::string& object, const std::string& request) {
+  std::vector<std::string> found;
+  std::istringstream lines(ReadFile(log));
+  for (std::string line; std::getline(lines, line);) {
+    const size_t arrow = line.find("-> " + object);
+    if (arrow != std::string::npos && line.find(request, arrow) != std::string::npos) found.push_back(line);
+  }
+  return found;
+}
+
+// The widest buffer the saver made, as "W x H": its drawn surface's (cursors are small).
+std::string WidestBuffer(const std::string& log) {
+  int width = 0, height = 0;
+  for (const std::string& line : Requests(log, "wl_shm_pool", ".create_buffer(")) {
+    int w = 0, h = 0;
+    const size_t args = line.find("wl_buffer@");
+    if (args == std::string::npos || std::sscanf(line.c_str() + args, "wl_buffer@%*u, %*d, %d, %d", &w, &h) != 2)
+      continue;
+    if (w > width) width = w, height = h;
+  }
+  return std::to_string(width) + " x " + std::to_string(height);
+}
+
+// The times a process's threads have slept and been woken, so far.
+long Wakes(pid_t pid) {
+  long wakes = 0;
+  std::error_code ignored;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ignored)) {
+    std::istringstream status(ReadFile(task.path() / "status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) wakes += std::atol(line.c_str() + 24);
+  }
+  return wakes;
+}
 
 TEST_F(SwayPresentation, EachFpsIsThePresentationsASecond) {
   WriteSettings("");
@@ -155,6 +209,96 @@ TEST_F(SwayPresentation, AChangeAtABoxsLastColumnAndRowShowsAsTheHeadlessPicture
     ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Escape"}), 0);
     EXPECT_EQ(Ended(dialog, 20), 0) << ReadFile(log);
   }
+}
+
+// At output scale 2 the saver draws at scale 2, and sway's filter decides who
+// magnifies: by whole blocks (nearest, and its default, smart, at a whole
+// scale) sway does, from a 1x buffer; linear would blur it, so the saver
+// magnifies into a 2x buffer. The picture is the same: the dialog exactly as
+// the headless run draws it at --scale=2, the saver's clock in 2 x 2 blocks.
+TEST_F(SwayPresentation, AtOutputScaleTwoTheBufferIs1xWhereSwayMagnifiesByBlocks) {
+  WriteSettings("");
+  TempDir dir;
+  WriteFile(dir / "CONTROL.INI", "");
+  Picture dialog;
+  const ProgramRun run = RunTempora(dir, {"--backend=headless", "--ini=" + dir / "CONTROL.INI", "--frames=10",
+                                          "--scale=2", "--png=" + dir / "dialog.png", "/c"}, 60);
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_TRUE(ReadPng(dir / "dialog.png", dialog.width, dialog.height, dialog.pixels));
+  const std::string dialog1x = std::to_string(dialog.width / 2) + " x " + std::to_string(dialog.height / 2);
+  const std::string dialog2x = std::to_string(dialog.width) + " x " + std::to_string(dialog.height);
+  const struct {
+    const char* filter;
+    std::string dialogBuffer, saverBuffer;
+  } cases[] = {
+      {"nearest", dialog1x, "512 x 700"},
+      {"smart", dialog1x, "512 x 700"},
+      {"linear", dialog2x, "1024 x 1400"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("scale_filter ") + c.filter);
+    ASSERT_EQ(Swaymsg(std::string("output HEADLESS-1 scale 2 scale_filter ") + c.filter), 0);
+    const std::string dialogLog = user_.Home() + "/dialog-" + c.filter + ".log";
+    const pid_t shown = StartWith({"/c"}, {"WAYLAND_DEBUG=1"}, dialogLog);
+    ASSERT_TRUE(WaitUntil(30, [&] { return Find(Screenshot("HEADLESS-1"), dialog).first >= 0; }))
+        << "sway never showed the dialog as the headless run drew it\n" << ReadFile(dialogLog).substr(0, 4000);
+    EXPECT_EQ(WidestBuffer(dialogLog), c.dialogBuffer);
+    ASSERT_EQ(Run({"wtype", "-s", "300", "-k", "Escape"}), 0);
+    EXPECT_EQ(Ended(shown, 20), 0);
+
+    const std::string saverLog = user_.Home() + "/saver-" + c.filter + ".log";
+    const pid_t saver = StartWith({"/s"}, {"WAYLAND_DEBUG=1"}, saverLog);
+    ASSERT_TRUE(WaitUntil(30, [&] { return Screenshot("HEADLESS-1").Count(Face) > ClockPixels; }))
+        << ReadFile(saverLog).substr(0, 4000);
+    const Shot shot = Screenshot("HEADLESS-1");
+    EXPECT_EQ(shot.width * shot.height, 1024 * 1400);
+    EXPECT_EQ(PixelsUnlikeTheirBlock(shot), 0);
+    EXPECT_EQ(WidestBuffer(saverLog), c.saverBuffer);
+    kill(saver, SIGTERM);
+    Ended(saver, 20);
+  }
+}
+
+// No frame callback comes (as for an output powered off, which headless
+// wlroots 0.15 cannot do: the compositor stopped stands for it): at most the
+// commit then under way goes out, and the saver wakes a few times a second;
+// callbacks again, its first commit shows the whole picture, and it goes on.
+TEST_F(SwayPresentation, NothingIsPresentedWhileNoFrameCallbackComesAndAllOfItOnceOneDoes) {
+  WriteSettings("");
+  const std::string log = user_.Home() + "/unseen.log";
+  StartWith({"/s"}, {"WAYLAND_DEBUG=1"}, log);
+  ASSERT_TRUE(WaitUntil(30, [&] { return Attaches(log).size() > 10; })) << ReadFile(log).substr(0, 4000);
+  const pid_t saver = SaverProcess();
+  ASSERT_GT(saver, 0);
+  const std::vector<pid_t> sway = ProcessesOf(user_.Uid(), "sway");
+  ASSERT_EQ(sway.size(), 1u);
+  ASSERT_EQ(kill(sway.front(), SIGSTOP), 0);
+  const size_t off = Attaches(log).size();
+  // Two seconds in which it woke at most five times a second (seen, it wakes
+  // once a presentation, 30 times).
+  long woke = 0;
+  EXPECT_TRUE(WaitUntil(30, [&] {
+    const long before = Wakes(saver);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    woke = Wakes(saver) - before;
+    return woke <= 2 * 5;
+  })) << woke << " wakes in 2 s";
+  EXPECT_LE(Attaches(log).size(), off + 1);
+  const size_t on = Attaches(log).size();
+  ASSERT_EQ(kill(sway.front(), SIGCONT), 0);
+  ASSERT_TRUE(WaitUntil(20, [&] { return Attaches(log).size() > on + 1; }));
+  // The first commit's damage after its attach: all of the buffer.
+  std::istringstream lines(ReadFile(log));
+  size_t attaches = 0;
+  std::string damage;
+  for (std::string line; std::getline(lines, line) && damage.empty();) {
+    if (line.find("-> wl_surface") == std::string::npos) continue;
+    if (line.find(".attach(") != std::string::npos) ++attaches;
+    if (attaches == on + 1 && line.find(".damage_buffer(") != std::string::npos)
+      damage = line.substr(line.find(".damage_buffer("));
+  }
+  EXPECT_EQ(damage, ".damage_buffer(0, 0, 1024, 1400)");
+  EXPECT_TRUE(WaitUntil(20, [&] { return Screenshot("HEADLESS-1").Count(Face) > ClockPixels; }));
 }
 
 }  // namespace

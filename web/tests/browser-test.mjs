@@ -182,26 +182,29 @@ try {
   if (live.ticks < 10) fail(`live: the page's timers ran ${live.ticks} times in 2.5 s: the saver holds the thread`);
   if (live.lit === 0) fail('live: nothing drawn');
   if (live.width !== 1024 || live.height !== 768) fail(`live: canvas ${live.width}x${live.height}, not the page's 1024x768`);
-  // Behind another tab nothing is drawn; in front again, drawing goes on.
+  // Behind another tab nothing is drawn and the program wakes a few times a
+  // second; in front again, the first picture is the whole one, and drawing
+  // goes on.
   const other = await browser.newPage();
   await other.bringToFront();
-  await new Promise((resolve) => setTimeout(resolve, 300));
+  await page.waitForFunction(() => document.hidden, {timeout: 10000});
   const hidden = await page.evaluate(async () => {
-    const before = window.temporaPresentations;
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    return {hidden: document.hidden, frames: window.temporaPresentations - before};
+    const before = window.temporaPresentations, wakes = window.temporaWakes;
+    const start = performance.now();
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    return {hidden: document.hidden, frames: window.temporaPresentations - before,
+            wakesPerSecond: (window.temporaWakes - wakes) * 1000 / (performance.now() - start)};
   });
+  const hiddenAt = await page.evaluate(() => window.temporaPresentations);
   await page.bringToFront();
   await other.close();
-  await new Promise((resolve) => setTimeout(resolve, 300));
-  const shownAgain = await page.evaluate(async () => {
-    const before = window.temporaPresentations;
-    await new Promise((resolve) => setTimeout(resolve, 500));
-    return window.temporaPresentations - before;
-  });
-  console.log(`live: hidden ${hidden.hidden}, ${hidden.frames} frames in 1 s; shown again, ${shownAgain} in 0.5 s`);
+  await page.waitForFunction((at) => window.temporaPresentations > at + 1, {timeout: 10000}, hiddenAt);
+  const lastWhole = await page.evaluate(() => window.temporaLastWhole);
+  console.log(`live: hidden ${hidden.hidden}, ${hidden.frames} frames in 2 s, ${hidden.wakesPerSecond.toFixed(1)} ` +
+              `wakes a second; shown again, picture ${lastWhole - hiddenAt} after it whole`);
   if (!hidden.hidden || hidden.frames !== 0) fail(`live: ${hidden.frames} frames drawn while hidden`);
-  if (shownAgain === 0) fail('live: no frames once shown again');
+  if (hidden.wakesPerSecond > 5) fail(`live: ${hidden.wakesPerSecond.toFixed(1)} wakes a second while hidden`);
+  if (lastWhole !== hiddenAt + 1) fail('live: the first picture once shown again was not the whole one');
 
   // A key, a click or a pointer move ends it; each start is a fresh program.
   const pickerBack = () => page.waitForFunction(

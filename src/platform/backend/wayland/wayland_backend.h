@@ -4,10 +4,13 @@
 // exclusively. The saver draws on the first output's (or --monitor's); on
 // each other output a copy of the program in host mode draws a clock of that
 // output in an overlay of its own above the saver's, taking no input, so that
-// input on any output is the saver's. Presentations
-// go through shared-memory buffers, only what changed, paced by the
-// compositor's frame callbacks. Laid out by job: outputs, surfaces and
-// presentation here, the seat's input in wayland_input.cpp.
+// input on any output is the saver's. Presentations go through shared-memory
+// buffers, only what changed, one for each of the compositor's frame
+// callbacks; while those stop coming (the output off, the surface hidden)
+// nothing is presented. Laid out by job: the registry, outputs and copies
+// here, which outputs and what sizes in wayland_outputs.cpp, the surfaces in
+// wayland_surfaces.cpp, presentation in wayland_present.cpp, the seat's input
+// in wayland_input.cpp.
 #include <deque>
 #include <memory>
 #include <string>
@@ -17,6 +20,7 @@
 #include "platform/backend/presenting_backend.h"
 #include "platform/backend/wayland/buffer_turns.h"
 #include "platform/backend/wayland/shm_buffer.h"
+#include "platform/backend/wayland/wayland_outputs.h"
 
 struct wl_callback;
 struct wl_compositor;
@@ -36,6 +40,8 @@ struct xkb_keymap;
 struct xkb_state;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
+struct wp_viewport;
+struct wp_viewporter;
 
 class WaylandBackend : public PresentingBackend {
  public:
@@ -68,13 +74,16 @@ class WaylandBackend : public PresentingBackend {
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
     int width = 0, height = 0;  // as configured, in surface coordinates
-    int bufferScale = 1;
+    int outputScale = 1;        // the output's scale its buffers were made for
+    int bufferScale = 1;        // as told to the compositor
+    bool blocks = false;        // the compositor magnifies a 1x buffer here by whole blocks
     bool configured = false;
     bool drawn = false;  // the saver's: else black, shown once
     bool clear = false;  // its copy's clock shows through: the saver's is transparent
     pid_t copy = -1;     // that copy's process
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
     zwp_keyboard_shortcuts_inhibitor_v1* inhibitor = nullptr;  // while protected
+    wp_viewport* viewport = nullptr;  // while the compositor magnifies the picture
   };
 
   // The handlers of the protocol's events (wayland_backend.cpp, wayland_input.cpp).
@@ -118,8 +127,10 @@ class WaylandBackend : public PresentingBackend {
   bool IsCopy() const { return !copyOutput_.empty(); }
   // Reads what the compositor sent; waits up to timeoutMs for it (0: none, -1: for ever).
   void Dispatch(int timeoutMs);
-  // Hands the drawn surface's latest picture to the compositor, when it may have one.
-  void CommitDrawn();
+  // Hands the buffer presented into last to the compositor, `damage` changed.
+  void CommitDrawn(const std::vector<PushRect>& damage);
+  // No frame callback for a while: nothing shows what is presented.
+  void CheckSeen();
   // The compositor went away: the run ends.
   void ConnectionLost();
   // The pointer's position on `surface` as a position on the display.
@@ -132,6 +143,7 @@ class WaylandBackend : public PresentingBackend {
   wl_shm* shm_ = nullptr;
   zwlr_layer_shell_v1* layerShell_ = nullptr;
   zwp_keyboard_shortcuts_inhibit_manager_v1* shortcutsInhibit_ = nullptr;  // none: the compositor lacks it
+  wp_viewporter* viewporter_ = nullptr;  // none: the compositor lacks it
   bool protected_ = false;
   wl_seat* seat_ = nullptr;
   wl_pointer* pointer_ = nullptr;
@@ -139,23 +151,21 @@ class WaylandBackend : public PresentingBackend {
   std::vector<std::unique_ptr<Output>> outputs_;
   bool opened_ = false;     // surfaces go on outputs that come after Open too
   bool fullscreen_ = true;
-  bool coverAll_ = false;  // a cover and a clock on every output, the ones to come too
-  int windowWidth_ = 0, windowHeight_ = 0;  // not full screen: the window, in screen pixels
+  WaylandCover cover_;
   int scaleOption_ = 0;
-  int scale_ = 1;
   bool lost_ = false;
   MonitorCopies copies_;
   std::string copyOutput_;
   bool shown_ = false;
 
-  // The drawn surface's buffers: presented into directly, taking turns; what
-  // changed since the last commit.
+  // The drawn surface's buffers: presented into directly, taking turns.
   int pictureWidth_ = 0, pictureHeight_ = 0;
   BufferTurns turns_;
-  std::vector<PushRect> commitDamage_;
-  bool commitWanted_ = false;
-  bool presentWanted_ = false;  // a presentation found every buffer held
+  // A presentation came while the compositor had not shown the last commit
+  // or held every buffer: it is made when the compositor is ready.
+  bool presentWanted_ = false;
   wl_callback* frame_ = nullptr;
+  PresentPacing::TimePoint committed_{};  // when frame_ was asked for
 
   // Input.
   std::deque<InputEvent> events_;

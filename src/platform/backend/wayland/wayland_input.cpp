@@ -88,11 +88,11 @@ void WaylandBackend::SeatCapabilities(uint32_t capabilities) {
 }
 
 void WaylandBackend::SetPointer(wl_surface* surface, double x, double y) {
-  int bufferScale = 1;
+  int outputScale = 1;
   for (const auto& output : outputs_)
-    if (output->surface == surface) bufferScale = output->bufferScale;
-  cursorX_ = Clamp16(x * bufferScale / scale_);
-  cursorY_ = Clamp16(y * bufferScale / scale_);
+    if (output->surface == surface) outputScale = output->outputScale;
+  cursorX_ = Clamp16(x * outputScale / cover_.scale);
+  cursorY_ = Clamp16(y * outputScale / cover_.scale);
 }
 
 void WaylandBackend::PointerEnter(wl_surface* surface, uint32_t serial, double x, double y) {

@@ -56,6 +56,8 @@ EM_JS(int, web_open, (int* size), {
     push({kind: kind, vk: e.keyCode & 0xFFFF, alt: e.altKey && !e.ctrlKey});
     if (kind === 3 && !e.ctrlKey && [...e.key].length === 1) push({kind: 5, text: e.key});
   };
+  // Hidden, the run presents nothing; seen again, it shows the whole picture at once.
+  document.addEventListener('visibilitychange', () => { if (io.wake) io.wake(); }, options);
   if (Module.webInput !== false) {
     window.addEventListener('pointermove', (e) => { at(e); push({kind: 0, x: io.x, y: io.y}); }, options);
     window.addEventListener('pointerdown', (e) => { at(e); push({kind: 1, x: io.x, y: io.y, button: button(e)}); }, options);
@@ -101,6 +103,7 @@ EM_ASYNC_JS(int, web_wait, (int timeoutMs), {
       if (timeoutMs >= 0) timer = setTimeout(io.wake, timeoutMs);
     });
   }
+  if (Module.onWake) Module.onWake();
   return io.queue.length > 0 ? 1 : 0;
 });
 
@@ -118,15 +121,16 @@ EM_JS(void, web_size_canvas, (int width, int height, int scale, int shownWidth, 
 
 EM_JS(int, web_hidden, (), { return document.hidden ? 1 : 0; });
 
-// Pushes the changed rectangles (x, y, width, height each) of the canvas's pixels.
-EM_JS(void, web_put, (const uint8_t* rgba, int width, int height, const int* rects, int count), {
+// Pushes the changed rectangles (x, y, width, height each) of the canvas's
+// pixels; `whole`: they are all of it.
+EM_JS(void, web_put, (const uint8_t* rgba, int width, int height, const int* rects, int count, int whole), {
   if (!Module.webContext) Module.webContext = Module.canvas.getContext('2d', {alpha: false});
   const pixels = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
   for (let i = 0; i < count; ++i) {
     const r = (rects >> 2) + 4 * i;
     Module.webContext.putImageData(pixels, 0, 0, HEAP32[r], HEAP32[r + 1], HEAP32[r + 2], HEAP32[r + 3]);
   }
-  if (count > 0 && Module.onPresent) Module.onPresent();
+  if (count > 0 && Module.onPresent) Module.onPresent(whole !== 0);
 });
 
 EM_JS(void, web_pointer, (int* xy), {
@@ -215,15 +219,20 @@ bool WebBackend::WaitForInput(PresentPacing::TimePoint until, bool forever) {
   if (!forever) {
     const double left = std::chrono::duration<double, std::milli>(until.time_since_epoch()).count() -
                         emscripten_get_now();
-    if (left <= 0) return web_wait(0) != 0;
-    ms = int(std::ceil(left));
+    ms = left <= 0 ? 0 : int(std::ceil(left));
   }
-  return web_wait(ms) != 0;
+  const bool input = web_wait(ms) != 0;
+  // A hidden page shows nothing and wakes a few times a second; seen again,
+  // the whole picture at once.
+  SetSeen(!web_hidden());
+  return input;
 }
 
 bool WebBackend::OpenTarget(PresentTarget& target) {
-  // A hidden page shows nothing: what changed is shown once it is seen again.
-  if (web_hidden()) return false;
+  if (web_hidden()) {
+    SetSeen(false);
+    return false;
+  }
   const Surface& screen = TheDisplay().screen;
   const int width = screen.Width() * scale_, height = screen.Height() * scale_;
   rgba_.resize(size_t(width) * height * 4);
@@ -235,11 +244,11 @@ bool WebBackend::OpenTarget(PresentTarget& target) {
   return true;
 }
 
-void WebBackend::PushTarget(const std::vector<PushRect>& rects, bool) {
+void WebBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
   const Surface& screen = TheDisplay().screen;
   static_assert(sizeof(PushRect) == 4 * sizeof(int));
   web_put(rgba_.data(), screen.Width() * scale_, screen.Height() * scale_, reinterpret_cast<const int*>(rects.data()),
-          int(rects.size()));
+          int(rects.size()), whole ? 1 : 0);
 }
 
 POINT WebBackend::CursorPos() {
