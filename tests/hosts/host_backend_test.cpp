@@ -64,9 +64,11 @@ TEST_F(HostModeTest, PreviewPaneShowsTheClockAndNothingOfItsOwn) {
   auto tempora = StartTempora({"--root", "--window-id", Hex(pane)}, {"XSCREENSAVER_WINDOW=0x1"});
   ASSERT_TRUE(ClockShownIn(pane)) << Output(0);
   EXPECT_TRUE(tempora->Running());
-  // No window of its own, and only structure and exposure events selected: no input.
+  // No window of its own, and only structure, visibility and exposure events
+  // selected: no input.
   EXPECT_EQ(client_->RootChildren(), before);
-  EXPECT_EQ(client_->AllEventMasks(pane), (1L << 17) | (1L << 15)) << "StructureNotifyMask | ExposureMask";
+  EXPECT_EQ(client_->AllEventMasks(pane), (1L << 17) | (1L << 16) | (1L << 15))
+      << "StructureNotifyMask | VisibilityChangeMask | ExposureMask";
   // Still drawing a second later: the second hand has moved.
   int w, h;
   const std::vector<uint32_t> first = client_->Pixels(pane, w, h);
