@@ -1,6 +1,8 @@
 #include "shell/command_line.h"
 
 #include <algorithm>
+#include <sstream>
+#include <utility>
 
 #include "patterns/catalogue.h"
 #include "shell/option_table.h"
@@ -141,26 +143,22 @@ std::string PatternList() {
   return list;
 }
 
-// The options' lines of --help: the left column, then the right one from
-// column 26, or after two spaces where the left one is longer, or beneath
-// where that leaves the line too long.
+// An option's lines of --help: the left column, then the right one from
+// column 26, or two spaces after a longer left one, or beneath it where that
+// would leave the line too long.
 std::string OptionLines(const OptionRow& row) {
   constexpr size_t Column = 26, Width = 80;
-  std::string lines = std::string("  ") + row.usage;
-  std::string help = row.help ? row.help : "";
-  size_t at = 0;
-  for (bool first = true; at < help.size() || first; first = false) {
-    const size_t end = std::min(help.find('\n', at), help.size());
-    const std::string line = help.substr(at, end - at);
-    at = end + 1;
-    if (line.empty()) break;
-    if (!first || lines.size() + 2 + line.size() > Width)
-      lines += "\n" + std::string(Column, ' ');
+  std::string text = std::string("  ") + row.usage;
+  std::istringstream help(row.help ? row.help : "");
+  bool beside = true;
+  for (std::string line; std::getline(help, line); beside = false) {
+    if (beside && text.size() + 2 + line.size() <= Width)
+      text.append(std::max<size_t>(2, Column - std::min(Column, text.size())), ' ');
     else
-      lines += std::string(std::max<size_t>(2, Column - std::min(Column, lines.size())), ' ');
-    lines += line;
+      text += "\n" + std::string(Column, ' ');
+    text += line;
   }
-  return lines + "\n";
+  return text + "\n";
 }
 
 std::string HelpOptions() {
