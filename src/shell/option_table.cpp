@@ -62,7 +62,7 @@ const OptionRow Table[] = {
      .help = "where it draws: wayland, an overlay on every output\n"
              "of a compositor with the layer shell (sway, KDE), is\n"
              "the default there; else sdl",
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = [](const Copy&) { return string("headless"); }},
     {.name = "--windowed",
      .read = Switch<&Options::windowed>,
@@ -77,7 +77,7 @@ const OptionRow Table[] = {
      },
      .usage = "--size=WxH",
      .help = "the window's or offscreen display's size",
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = [](const Copy& c) { return std::to_string(c.width) + "x" + std::to_string(c.height); },
      .handOver = [](const Options& o, BackendOptions& open) {
        open.width = o.width;
@@ -138,7 +138,7 @@ const OptionRow Table[] = {
              "screen 1/N the size; auto (the default): GDK_SCALE,\n"
              "QT_SCALE_FACTOR or the X resource Xft.dpi / 96,\n"
              "rounded down, else 1",
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = [](const Copy& c) { return std::to_string(c.scale); },
      .handOver = [](const Options& o, BackendOptions& open) { open.scale = o.scale; }},
     {.name = "--fps",
@@ -239,7 +239,7 @@ const OptionRow Table[] = {
      .section = HelpSection::HostMode,
      .usage = "--window-id=ID, --window-id ID, -window-id ID",
      .help = "draw into that window (a preview pane); wins over --root",
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = [](const Copy& c) {
        char window[32];
        std::snprintf(window, sizeof window, "0x%lx", c.window);
@@ -254,7 +254,7 @@ const OptionRow Table[] = {
        return Taken();
      },
      .section = HelpSection::None,
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = [](const Copy& c) { return c.output; }},
 
     {.name = "--start",
@@ -273,7 +273,7 @@ const OptionRow Table[] = {
      .usage = "--start=YYYY-MM-DDTHH:MM:SS.hh",
      .help = "the scripted local time at start-up: a real\n"
              "date of 1980 to 2099, two digits of hundredths",
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = [](const Copy& c) { return WriteStart(c.startDate, c.startTime); }},
     {.name = "--frame-step",
      .takesValue = true,
@@ -284,7 +284,7 @@ const OptionRow Table[] = {
      .section = HelpSection::Headless,
      .usage = "--frame-step=N",
      .help = "hundredths of a second per frame (default 1)",
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = [](const Copy& c) { return std::to_string(c.frameStep); }},
     {.name = "--frames",
      .takesValue = true,
@@ -294,7 +294,7 @@ const OptionRow Table[] = {
      .section = HelpSection::Headless,
      .usage = "--frames=N | --duration=SECONDS",
      .help = "how long the run lasts",
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = [](const Copy& c) { return std::to_string(c.frames); }},
     {.name = "--duration",
      .takesValue = true,
@@ -319,13 +319,13 @@ const OptionRow Table[] = {
      .section = HelpSection::Headless,
      .usage = "--png=FILE",
      .help = "the screen at the end",
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = WriteFile<&CopyOptions::png>},
     {.name = "--dump-state", .takesValue = true, .read = ReadFile<&BackendSetup::stateDump>,
      .section = HelpSection::Headless,
      .usage = "--dump-state=FILE",
      .help = "the state at the end, as JSON",
-     .copied = Copied::CopysOwn,
+     .copied = Copied::PerCopy,
      .write = WriteFile<&CopyOptions::stateDump>},
     {.name = "--monitors",
      .takesValue = true,

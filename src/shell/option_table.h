@@ -31,7 +31,7 @@ enum class HelpSection {
 enum class Copied {
   No,         // not at all
   AsThisRun,  // as this run was given it, when it was: its field of CopiedOptions
-  CopysOwn,   // a value of the copy's own, as the backend sets it in CopyOptions
+  PerCopy,    // a value of each copy's own (CopyOptions), where CopyOptionOrder puts it
 };
 
 struct OptionRow {

@@ -119,7 +119,7 @@ TEST(OptionTable, EveryOptionACopyIsGivenReachesItsCommandLineAndReadsBackAsGive
     }
   }
   for (const OptionRow& row : OptionTable()) {
-    if (row.copied == Copied::CopysOwn) {
+    if (row.copied == Copied::PerCopy) {
       EXPECT_TRUE(written.count(row.name)) << row.name << " reaches no copy's command line";
     }
   }
