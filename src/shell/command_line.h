@@ -1,27 +1,30 @@
 #pragma once
-// The command line: this port's -- options first, then the mode word.
+// The command line: this port's -- options first, then the mode word. Every
+// option is a row of the table in shell/option_table.cpp.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/backend/backend.h"
 #include "platform/backend/make_backend.h"
+#include "shell/option_values.h"
 
 enum class RunMode { Saver, Configure };
 
-struct Options {
+// The copied part: depth (0: the display's own, headless 24), the first
+// pattern (0: random) and the presentations a second (15, 30 or 60; 0: the
+// default, 30), which a monitor's copy runs with too.
+struct Options : CopiedOptions {
   // The backend's part, as MakeBackend takes it: which backend, the host's
   // window, a headless run's clock, length, input, results and monitors, and
   // the command line of the copies it starts.
   BackendSetup backend;
   bool windowed = false;
   int width = 0, height = 0;  // 0: the display's own size (headless: 640x480)
-  int depth = 0;              // 0: the display's own depth (headless: 24)
   std::string ini;            // empty: the default settings file
-  uint8_t pattern = 0;        // 0: random
   int scale = 0;              // pixels a logical pixel takes each way; 0: the desktop's (auto)
   int monitor = -1;           // the one monitor a single window goes to; -1: the saver covers all
   std::string monitorName;    // or that monitor by its name (a Wayland output's)
-  int fps = 0;                // presentations a second, 15, 30 or 60; 0: the default (30)
   // Host mode: drawing into a window a screen-saver host made (--root, --window-id).
   bool host = false;
   bool help = false, version = false;
@@ -38,13 +41,14 @@ struct Options {
 std::string ParseOptions(const std::vector<std::string>& args, Options& options,
                          const char* hostWindowVariable = nullptr);
 
+// The backend's options the command line gives, whatever the mode: the
+// depth, scale, monitor, rate, and the window's size and kind as asked.
+BackendOptions BackendOptionsGiven(const Options& options);
+
 // The command line of a copy of the program, after its name: the words
 // ParseOptions reads back as `copy`. ParseOptions gives the backend this, with
-// the run's own depth and first pattern, to write the copies it starts.
+// the run's own copied options, to write the copies it starts.
 std::vector<std::string> CopyCommandLine(const CopyOptions& copy);
-
-// A window id as the hosts write it: hex with 0x (0x400008) or decimal (4194305).
-bool ParseWindowId(const std::string& text, uint32_t& id);
 
 // The first word of a command line: leading characters of code 32 or less
 // skipped, then everything up to the next such character.

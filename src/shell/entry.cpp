@@ -86,27 +86,17 @@ int TemporaMain(int argc, char** argv) {
     }
     if (!lock.error().empty()) std::fprintf(stderr, "tempora: %s\n", lock.error().c_str());
   }
-  BackendOptions open;
-  open.depth = options.depth;
-  open.scale = options.scale;
-  open.monitor = options.monitor;
-  open.monitorName = options.monitorName;
-  open.presentationsPerSecond = options.fps;
+  BackendOptions open = BackendOptionsGiven(options);
   if (mode == RunMode::Saver) {
-    open.fullscreen = !options.windowed;
-    open.width = options.width;
-    open.height = options.height;
     open.title = AppTitle;
     // Known before the window is made: a lock's window is of another kind.
     open.lock = !options.host && ReadPasswordSettings(AppTitle).PasswordAsked();
   } else {
+    // A window of the dialog's own size, unless --size says otherwise.
     open.fullscreen = false;
-    ConfigureWindowSize(open.width, open.height);
-    open.logicalSize = true;
-    if (options.width) {
-      open.width = options.width;
-      open.height = options.height;
-      open.logicalSize = false;
+    if (!options.width) {
+      ConfigureWindowSize(open.width, open.height);
+      open.logicalSize = true;
     }
     open.title = "Configure Screen Saver";
   }

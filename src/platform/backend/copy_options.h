@@ -8,7 +8,17 @@
 
 #include "platform/kernel/systime.h"
 
-struct CopyOptions {
+// The options a copy runs with as this run was given them; 0 for none given.
+// The shell fills them from its options (each a row of its table that says so)
+// and writes them into the copy's command line.
+struct CopiedOptions {
+  int depth = 0;        // the colour depth the saver sees
+  uint8_t pattern = 0;  // the first pattern
+  int fps = 0;          // presentations a second
+  bool operator==(const CopiedOptions&) const = default;
+};
+
+struct CopyOptions : CopiedOptions {
   // A saver's copy on another monitor draws in host mode into the window made
   // there; a headless layout's copy runs one monitor offscreen.
   bool headless = false;
@@ -25,10 +35,6 @@ struct CopyOptions {
   int64_t frames = 0;
   std::string png, stateDump;  // empty: none
   int scale = 1;               // the pixels a logical pixel takes each way, as this run's
-  // The shell's own part, as this run was given it; 0 for none given.
-  int depth = 0;
-  uint8_t pattern = 0;
-  int fps = 0;
   bool operator==(const CopyOptions&) const = default;
 };
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+using Maker = std::unique_ptr<Backend> (*)(const BackendSetup&, std::string&);
+
 std::unique_ptr<Backend> MakeHeadless(const BackendSetup& setup, std::string& error) {
   auto backend = std::make_unique<HeadlessBackend>();
   auto clock = std::make_shared<ScriptedClock>(setup.startDate, setup.startTime, setup.frameStep);
@@ -49,21 +51,65 @@ std::unique_ptr<Backend> MakeHeadless(const BackendSetup& setup, std::string& er
   return backend;
 }
 
-}  // namespace
+// A backend of the other platform, or one this build leaves out.
+constexpr Maker NotBuilt = nullptr;
 
-// The browser build has the web backend where the desktop has SDL. On
-// Wayland the layer shell's overlay beats a full-screen window: above every
+#ifdef __EMSCRIPTEN__
+std::unique_ptr<Backend> MakeWeb(const BackendSetup&, std::string&) { return std::make_unique<WebBackend>(); }
+constexpr Maker MakeSdl = NotBuilt, MakeHost = NotBuilt;
+#else
+std::unique_ptr<Backend> MakeSdl(const BackendSetup& setup, std::string&) {
+  return std::make_unique<SdlBackend>(setup.copyArguments);
+}
+std::unique_ptr<Backend> MakeHost(const BackendSetup& setup, std::string&) {
+  return std::make_unique<HostBackend>(setup.hostWindow);
+}
+constexpr Maker MakeWeb = NotBuilt;
+#endif
+#ifdef TEMPORA_WAYLAND
+std::unique_ptr<Backend> MakeWayland(const BackendSetup& setup, std::string&) {
+  return std::make_unique<WaylandBackend>(setup.copyArguments, setup.waylandOutput);
+}
+// On Wayland the layer shell's overlay beats a full-screen window: above every
 // window, on every output, with the keyboard held; where the compositor has
 // none (GNOME) SDL's window is what there is.
-std::string DefaultBackendName() {
-#ifdef __EMSCRIPTEN__
-  return "web";
+bool WaylandPreferred() { return WaylandLayerShellOffered(); }
 #else
-#ifdef TEMPORA_WAYLAND
-  if (WaylandLayerShellOffered()) return "wayland";
+constexpr Maker MakeWayland = NotBuilt;
+constexpr bool (*WaylandPreferred)() = nullptr;
 #endif
-  return "sdl";
-#endif
+
+struct BackendRow {
+  const char* name;
+  bool named;              // chosen by --backend; host mode's is chosen by --root and --window-id
+  Maker make;              // nullptr: not built in
+  bool (*preferred)();     // taken when none is named, when it says so; nullptr: after those
+};
+
+// --backend lists them in this order; the browser build has the web backend
+// where the desktop has SDL.
+const BackendRow Backends[] = {
+    {"sdl", true, MakeSdl, nullptr},
+    {"wayland", true, MakeWayland, WaylandPreferred},
+    {"web", true, MakeWeb, nullptr},
+    {"headless", true, MakeHeadless, nullptr},
+    {"host", false, MakeHost, nullptr},
+};
+
+// The backends of this build that --backend names.
+std::vector<const BackendRow*> NamedBackends() {
+  std::vector<const BackendRow*> named;
+  for (const BackendRow& row : Backends)
+    if (row.named && row.make) named.push_back(&row);
+  return named;
+}
+
+}  // namespace
+
+std::string DefaultBackendName() {
+  for (const BackendRow& row : Backends)
+    if (row.make && row.preferred && row.preferred()) return row.name;
+  return NamedBackends().front()->name;
 }
 
 std::string BackendDisplay(const std::string& name) {
@@ -91,36 +137,22 @@ std::string BackendDisplay(const std::string& name) {
 }
 
 std::string BackendNames() {
-#ifdef __EMSCRIPTEN__
-  return "web or headless";
-#elif defined(TEMPORA_WAYLAND)
-  return "sdl, wayland or headless";
-#else
-  return "sdl or headless";
-#endif
+  const std::vector<const BackendRow*> named = NamedBackends();
+  std::string names;
+  for (size_t i = 0; i < named.size(); ++i)
+    names += (i == 0 ? "" : i + 1 == named.size() ? " or " : ", ") + std::string(named[i]->name);
+  return names;
 }
 
 bool BackendNamed(const std::string& name) {
-#ifdef __EMSCRIPTEN__
-  return name == "web" || name == "headless";
-#elif defined(TEMPORA_WAYLAND)
-  return name == "sdl" || name == "wayland" || name == "headless";
-#else
-  return name == "sdl" || name == "headless";
-#endif
+  for (const BackendRow* row : NamedBackends())
+    if (name == row->name) return true;
+  return false;
 }
 
 std::unique_ptr<Backend> MakeBackend(const BackendSetup& setup, std::string& error) {
-#ifdef __EMSCRIPTEN__
-  if (setup.name == "web") return std::make_unique<WebBackend>();
-#else
-  if (setup.name == "sdl") return std::make_unique<SdlBackend>(setup.copyArguments);
-  if (setup.name == "host") return std::make_unique<HostBackend>(setup.hostWindow);
-#endif
-#ifdef TEMPORA_WAYLAND
-  if (setup.name == "wayland") return std::make_unique<WaylandBackend>(setup.copyArguments, setup.waylandOutput);
-#endif
-  if (setup.name == "headless") return MakeHeadless(setup, error);
+  for (const BackendRow& row : Backends)
+    if (row.make && setup.name == row.name) return row.make(setup, error);
   error = "no backend \"" + setup.name + "\"";
   return nullptr;
 }

@@ -205,6 +205,29 @@ namespace {
 
 // The display a run's instance lock is named after, from the environment as
 // each backend reads it.
+// --backend takes this build's backends and no other; host mode's is made
+// too, but named by --root and --window-id alone.
+TEST(BackendTable, BackendTakesThisBuildsBackendsAndHostModesIsMadeUnnamed) {
+#ifdef TEMPORA_WAYLAND
+  EXPECT_EQ(BackendNames(), "sdl, wayland or headless");
+  EXPECT_TRUE(BackendNamed("wayland"));
+#else
+  EXPECT_EQ(BackendNames(), "sdl or headless");
+  EXPECT_FALSE(BackendNamed("wayland"));
+#endif
+  EXPECT_TRUE(BackendNamed("sdl"));
+  EXPECT_TRUE(BackendNamed("headless"));
+  for (const char* name : {"host", "web", "x11", "", "SDL", "sdl "}) EXPECT_FALSE(BackendNamed(name)) << name;
+  BackendSetup host;
+  host.name = "host";
+  std::string error;
+  EXPECT_NE(MakeBackend(host, error), nullptr) << error;
+  BackendSetup web;
+  web.name = "web";
+  EXPECT_EQ(MakeBackend(web, error), nullptr);
+  EXPECT_EQ(error, "no backend \"web\"");
+}
+
 TEST(BackendDisplay, NamesTheDisplayTheBackendWouldUse) {
   struct Case {
     const char* backend;
