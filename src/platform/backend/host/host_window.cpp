@@ -156,7 +156,6 @@ int HostWindow::Width() const { return state_->width; }
 int HostWindow::Height() const { return state_->height; }
 int HostWindow::Depth() const { return state_->depth; }
 unsigned long HostWindow::Id() const { return state_->window; }
-bool HostWindow::SharedMemory() const { return state_->shmAttached; }
 const HostPixelFormat& HostWindow::Format() const { return state_->format; }
 uint8_t* HostWindow::Pixels() { return reinterpret_cast<uint8_t*>(state_->image->data); }
 int HostWindow::Pitch() const { return state_->image->bytes_per_line; }
