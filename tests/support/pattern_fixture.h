@@ -37,9 +37,6 @@ inline std::optional<uint32_t> SeedForSecondLength(int16_t secondLength, int16_t
 class PatternFixture : public SaverFixture {
  protected:
   void Restart(int depth, uint32_t seed, int width = 1024, int height = 768) {
-    SetRandomObserver(nullptr);
-    if (dc_) ReleaseDC(nullptr, dc_);
-    dc_ = nullptr;
     StartWorld(width, height, depth, {12, 0, 30, 0}, seed);
   }
   // A pattern whose clock draws first, forced to the middle of its area without
