@@ -52,6 +52,8 @@ class SeenValues {
     return ::testing::AssertionSuccess();
   }
 
+  long Least() const { return values_.empty() ? 0 : *values_.begin(); }
+
  private:
   std::set<long> values_;
 };
