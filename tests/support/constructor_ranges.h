@@ -52,6 +52,14 @@ class SeenValues {
     return ::testing::AssertionSuccess();
   }
 
+  // Nothing outside lo..hi, and something given.
+  ::testing::AssertionResult Within(long lo, long hi) const {
+    if (values_.empty()) return ::testing::AssertionFailure() << "nothing was given";
+    if (*values_.begin() < lo || *values_.rbegin() > hi)
+      return ::testing::AssertionFailure()
+             << "given " << *values_.begin() << ".." << *values_.rbegin() << ", outside " << lo << ".." << hi;
+    return ::testing::AssertionSuccess();
+  }
   long Least() const { return values_.empty() ? 0 : *values_.begin(); }
 
  private:
