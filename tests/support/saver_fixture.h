@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "clock/clock.h"
@@ -55,24 +54,16 @@ class SaverFixture : public ::testing::Test {
     if (dc_) ReleaseDC(nullptr, dc_);
     dc_ = nullptr;
   }
-  // Records every Random call from now on, and the state they start from; with
-  // a mark, also the state right after the first draw of Random(mark).
-  void RecordDraws(std::optional<uint16_t> mark = std::nullopt) {
+  // Records every Random call from now on.
+  void RecordDraws() {
     draws_.clear();
-    drawsStart_ = PaletteSnapshot::Take();
-    atMark_.reset();
-    SetRandomObserver([this, mark](uint16_t n, uint16_t r) {
-      draws_.push_back({n, r});
-      if (mark && n == *mark && !atMark_) atMark_ = PaletteSnapshot::Take();
-    });
+    SetRandomObserver([this](uint16_t n, uint16_t r) { draws_.push_back({n, r}); });
   }
   uint8_t PixelIndex(int x, int y) const { return TheDisplay().screen.At(x, y); }
 
   std::shared_ptr<ScriptedClock> clock_;
   HDC dc_ = nullptr;
   std::vector<RandomDraw> draws_;
-  PaletteSnapshot drawsStart_{};
-  std::optional<PaletteSnapshot> atMark_;
 };
 
 // Draws a clock the way the frame driver does: the face and hands on a black
