@@ -93,28 +93,38 @@ TEST_F(RibbonsTest, ConstructorKeepsItsRanges) {
   }
 }
 
+// Thirty seeds each that give a second hand 263 and 264 long: offsets reach
+// 57 at most on the shorter hand, past it (to 78) on the longer.
 TEST_F(RibbonsTest, OffsetRangeGrowsAtSecondLength264) {
   const int16_t bottom = 602;
   for (int16_t length : {int16_t(263), int16_t(264)}) {
-    const std::optional<uint32_t> seed = SeedForSecondLength(length, 0, 18, 1024, bottom);
-    ASSERT_TRUE(seed.has_value()) << "no seed gives second-hand length " << length;
+    std::vector<uint32_t> seeds;
+    for (uint32_t from = 1; seeds.size() < 30;) {
+      const std::optional<uint32_t> seed = SeedForSecondLength(length, 0, 18, 1024, bottom, from);
+      ASSERT_TRUE(seed.has_value()) << "no seed gives second-hand length " << length;
+      seeds.push_back(*seed);
+      from = *seed + 1;
+    }
     for (uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
       SCOPED_TRACE(testing::Message() << "length " << length << ", kind " << int(kind));
-      Restart(24, *seed);
-      RecordDraws();
-      RibbonsClock clock(0, 18, 1024, bottom, kind);
-      SetRandomObserver(nullptr);
-      ASSERT_EQ(clock.SecondLength, length);
-      // The first offset draw follows the clock's three and the colour draws.
-      size_t first = kind == 0 ? 4 : kind == 2 ? 6 : (draws_[3].result > 5 ? 5 : 4);
-      const uint16_t m = length == 263 ? 49 : 70;
-      EXPECT_EQ(draws_[first].n, m);
-      if (kind != 2) {
-        EXPECT_EQ(draws_[first + 1].n, m);
-        EXPECT_LE(clock.BoxHalfHeight, m + 8);
-        EXPECT_LE(clock.BoxHalfWidth, m + 8);
-      } else {
-        EXPECT_EQ(draws_[first + 2].n, m);
+      SeenValues offsets;
+      for (uint32_t seed : seeds) {
+        Restart(24, seed);
+        RibbonsClock clock(0, 18, 1024, bottom, kind);
+        ASSERT_EQ(clock.SecondLength, length);
+        if (kind == 2) {
+          for (int i = 1; i <= clock.RibbonCount; ++i) {
+            offsets.Add(std::abs(int(clock.RibbonXAt(i))));
+            offsets.Add(std::abs(int(clock.RibbonYAt(i))));
+          }
+        } else {
+          offsets.Add(clock.BoxHalfWidth);
+          offsets.Add(clock.BoxHalfHeight);
+        }
+      }
+      EXPECT_TRUE(offsets.Within(9, length == 263 ? 57 : 78));
+      if (length == 264) {
+        EXPECT_FALSE(offsets.Within(9, 57)) << "the longer hand reaches past 57";
       }
     }
   }
