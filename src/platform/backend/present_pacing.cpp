@@ -51,14 +51,21 @@ void PresentPacing::Start(TimePoint now) {
 }
 
 void PresentPacing::Keep(TimePoint now) {
-  if (!started_ || now - NextFrameTime() > MaxLate) Start(now);
+  // A batch's first frame runs late by the batch's length, and is caught up.
+  const Clock::duration allowed = unseen_ ? MaxLate + UnseenBatch * Interval() / perSlot_ : MaxLate;
+  if (!started_ || now - NextFrameTime() > allowed) Start(now);
+}
+
+PresentPacing::TimePoint PresentPacing::NextWake() const {
+  return unseen_ ? SlotTime(SlotOfFrame(frames_ + UnseenBatch - 1)) : NextFrameTime();
 }
 
 void PresentPacing::ShowSlot(int64_t slot) {
   pending_ = false;
   shownSlot_ = std::max(shownSlot_, slot);
-  waitOwed_ = true;
   lastPresent_ = std::max(lastPresent_, SlotTime(slot));
+  if (unseen_) return;
+  waitOwed_ = true;
   show_();
 }
 
@@ -66,7 +73,7 @@ void PresentPacing::PresentNow() {
   pending_ = false;
   const TimePoint now = timing_.now();
   lastPresent_ = Paced() ? std::max(lastPresent_, now) : now;
-  show_();
+  if (!unseen_) show_();
 }
 
 bool PresentPacing::WaitForFrame() {
@@ -81,7 +88,7 @@ bool PresentPacing::WaitForFrame() {
   Keep(now);
   const TimePoint due = NextFrameTime();
   if (now < due) {
-    timing_.wait(due, false);
+    timing_.wait(NextWake(), false);
     now = timing_.now();
     if (now < due) return false;
   }
@@ -114,6 +121,7 @@ void PresentPacing::Present() {
 }
 
 bool PresentPacing::NextDue(TimePoint& due) const {
+  if (unseen_) return false;
   if (!Paced()) {
     if (pending_) {
       due = lastPresent_;
@@ -181,7 +189,7 @@ void PresentPacing::WaitUntilPresentDue() {
   // once. Each presentation is followed by a wait all the same, even behind
   // the grid: input is read, a page's browser gets its turn.
   const TimePoint due = NextFrameTime(), now = timing_.now();
-  if (now < due || waitOwed_) timing_.wait(std::max(due, now), false);
+  if (now < due || waitOwed_) timing_.wait(std::max(now < due ? NextWake() : due, now), false);
   waitOwed_ = false;
 }
 

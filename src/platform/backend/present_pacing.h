@@ -23,6 +23,9 @@ class PresentPacing {
   // Frames this far behind their slot are not caught up: the grid starts
   // again (the loop ran no frames for a while: a dialog, a stopped process).
   static constexpr Clock::duration MaxLate = std::chrono::milliseconds(250);
+  // Frames run at a time while nothing is seen: the loop wakes 60 / 15 = 4
+  // times a second, and the clock still steps 60 frames a second.
+  static constexpr int UnseenBatch = 15;
 
   // Where the pacing reads the time and how it sleeps. `wait(until, forever)`
   // sleeps until something waits for the loop (true) or `until` has passed
@@ -57,6 +60,11 @@ class PresentPacing {
   void Drop() { pending_ = false; }
   // The grid starts again at the next frame: it comes at once.
   void Restart() { started_ = false; }
+  // Nothing shown can be seen (unmapped, covered, the monitor asleep):
+  // presentations show nothing and ask for no wake, and frames run in
+  // batches of UnseenBatch, each frame still in its slot's time.
+  void SetUnseen(bool unseen) { unseen_ = unseen; }
+  bool Unseen() const { return unseen_; }
   // When the presentation under way (or the last one) is counted: its slot's
   // time when paced, so that colour updates keep the grid's rhythm exactly.
   TimePoint LastPresent() const { return lastPresent_; }
@@ -83,6 +91,9 @@ class PresentPacing {
   // The slot frame `frame` of the grid belongs to, and when the next frame runs.
   int64_t SlotOfFrame(int64_t frame) const { return (frame + perSlot_ - 1) / perSlot_; }
   TimePoint NextFrameTime() const { return SlotTime(SlotOfFrame(frames_)); }
+  // When the next frame may run: its own time, or unseen the time of the last
+  // of its batch.
+  TimePoint NextWake() const;
   void ShowSlot(int64_t slot);
   // When the next presentation is due, if one waits (a frame, or its own).
   bool NextDue(TimePoint& due) const;
@@ -102,6 +113,7 @@ class PresentPacing {
   int64_t framesTotal_ = 0;
   TimePoint lastPresent_{};
   bool pending_ = false;
+  bool unseen_ = false;
 };
 
 // Seconds since the clock's epoch, as the presenter counts time.

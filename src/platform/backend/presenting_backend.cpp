@@ -30,6 +30,14 @@ void PresentingBackend::SetPresentationRate(int perSecond) {
   presenter_.SetRefresh(1.0 / pacing_.Rate());
 }
 
+void PresentingBackend::SetSeen(bool seen) {
+  if (seen == Seen()) return;
+  pacing_.SetUnseen(!seen);
+  if (!seen) return;
+  presenter_.Invalidate();
+  PresentNow();
+}
+
 void PresentingBackend::MoveTarget(const PixelBuffer& target, const std::vector<PushRect>& stale) {
   presenter_.Retarget(TheDisplay().screen, target, stale);
 }

@@ -42,6 +42,8 @@ class PresentingBackend : public Backend {
   double PresentIntervalMs() const;
   // Frames begun so far on the pacing.
   int64_t FramesBegun() const { return pacing_.Frames(); }
+  // Whether what the backend shows can be seen (SetSeen).
+  bool Seen() const { return !pacing_.Unseen(); }
 
  protected:
   // Pacing on the steady clock; `now`, when given, is the clock read instead
@@ -85,6 +87,11 @@ class PresentingBackend : public Backend {
   void RestartPacing() { pacing_.Restart(); }
   // Whether a colour change waits to be shown.
   bool ColourWaiting() const { return presenter_.ColourWaiting(); }
+  // Whether anything the backend shows can be seen. Unseen, nothing is
+  // converted or pushed and the loop wakes a few times a second, while the
+  // frames still run 60 a second as if seen; seen again, the whole picture
+  // is shown at once through the current table.
+  void SetSeen(bool seen);
 
  private:
   Presenter presenter_;

@@ -23,8 +23,12 @@ class FakeClockBackend : public PresentingBackend {
     SetPresentationRate(rate);
   }
   bool Open(const BackendOptions&, std::string&) override { return true; }
+  using PresentingBackend::SetSeen;
+  // The target as the last presentation left it.
+  const std::vector<uint32_t>& Target() const { return pixels_; }
 
   TimePoint now{seconds(1000)};
+  int64_t sleeps = 0;  // waits that moved the clock: the loop's wakes
 
  private:
   bool OpenTarget(PresentTarget& target) override {
@@ -38,6 +42,7 @@ class FakeClockBackend : public PresentingBackend {
   void PushTarget(const std::vector<PushRect>&, bool) override {}
   bool WaitForInput(TimePoint until, bool forever) override {
     if (forever) return true;
+    if (until > now) ++sleeps;
     now = std::max(now, until);
     return false;
   }
@@ -46,6 +51,9 @@ class FakeClockBackend : public PresentingBackend {
 
 struct Minute {
   int64_t frames = 0, presentations = 0, colourTakes = 0;
+  int64_t unseenPresentations = 0, unseenWakes = 0;  // while not seen
+  bool wholeAtOnce = false;  // seen again, the whole target was shown before the next frame
+  bool targetIsSurface = false;  // ... and it showed the surface through the current table
   double lastFrameAt = 0;  // seconds from the first frame to the last
   double longestWait = 0;  // seconds from a colour change's frame to its presentation
 };
@@ -53,8 +61,9 @@ struct Minute {
 // A minute of the saver's loop at `rate`, frames 0 to 3600 (the first and the
 // last at its ends): every frame draws a pixel, and the frames that `changes`
 // picks drift one palette entry.
+// `seen(frame)` says whether anything shown is seen as that frame is due.
 template <typename Changes>
-Minute RunMinute(int rate, Changes changes) {
+Minute RunMinute(int rate, Changes changes, bool (*seen)(int64_t) = [](int64_t) { return true; }) {
   InitDisplay(64, 48, 24);
   FakeClockBackend backend(rate);
   const TimePoint start = backend.now;
@@ -62,7 +71,29 @@ Minute RunMinute(int rate, Changes changes) {
   bool waiting = false;
   TimePoint changedAt{};
   int64_t taken = 0;
+  int64_t presentationsHidden = 0, sleepsHidden = 0;
   while (m.frames <= 3600) {
+    if (seen(m.frames) != backend.Seen()) {
+      const Presenter::Counts before = backend.ThePresenter().Totals();
+      backend.SetSeen(seen(m.frames));
+      const Presenter::Counts& after = backend.ThePresenter().Totals();
+      if (backend.Seen()) {
+        m.unseenPresentations += before.presentations - presentationsHidden;
+        m.unseenWakes += backend.sleeps - sleepsHidden;
+        m.wholeAtOnce = after.full == before.full + 1 && after.presentations == before.presentations + 1;
+        const Display& d = TheDisplay();
+        m.targetIsSurface = true;
+        for (int y = 0; y < d.screen.Height(); ++y)
+          for (int x = 0; x < d.screen.Width(); ++x) {
+            const RGBColour c = d.table[d.screen.At(x, y)];
+            m.targetIsSurface &= backend.Target()[size_t(y) * d.screen.Width() + x] ==
+                                 ((uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b);
+          }
+      } else {
+        presentationsHidden = after.presentations;
+        sleepsHidden = backend.sleeps;
+      }
+    }
     if (!backend.WaitForFrame()) continue;
     m.lastFrameAt = duration<double>(backend.now - start).count();
     // When the frame is due on the clock's 60 a second; it may run later, in its burst.
@@ -102,6 +133,22 @@ TEST(PresentingBackend, AMinuteHas3600FramesAnd900ColourUpdatesAtEveryRate) {
     // The first presentation takes the table with everything; then one every
     // 1/15 s exactly, the colours changing every frame: 15.0 a second.
     EXPECT_EQ(m.colourTakes, 60 * 15 + 1) << rate;
+  }
+}
+
+TEST(PresentingBackend, UnseenFramesRunOnInBatchesShowingNothingAndSeenAgainAllIsShownAtOnce) {
+  for (int rate : PresentPacing::Rates) {
+    // Nothing seen from the 10th second to the 50th.
+    const Minute m = RunMinute(rate, [](int64_t) { return true; }, [](int64_t f) { return f < 600 || f >= 3000; });
+    EXPECT_EQ(m.lastFrameAt, 60.0) << rate;
+    EXPECT_EQ(m.frames, 3601) << rate;
+    EXPECT_EQ(m.unseenPresentations, 0) << rate;
+    // 40 s in batches of a quarter of a second (a few frames more where a
+    // batch ends inside a presentation's slot).
+    EXPECT_LE(m.unseenWakes, 40 * 4 + 1) << rate;
+    EXPECT_GE(m.unseenWakes, 40 * 3) << rate;
+    EXPECT_TRUE(m.wholeAtOnce) << rate;
+    EXPECT_TRUE(m.targetIsSurface) << rate;
   }
 }
 
