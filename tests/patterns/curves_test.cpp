@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 #include <set>
-#include <vector>
 
 #include "platform/gdi/object.h"
 #include "support/constructor_ranges.h"

@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "platform/kernel/runtime.h"
 #include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 

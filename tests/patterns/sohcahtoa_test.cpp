@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <numbers>
-#include <set>
 #include <vector>
 
 #include "platform/gdi/object.h"
