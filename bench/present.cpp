@@ -26,6 +26,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/random.h"
 #include "platform/kernel/systime.h"
+#include "shell/run_hooks.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ struct GrownPattern {
     RestorePalette(dc);
     ReleaseDC(nullptr, dc);
     DeleteFonts();
-    SetTimeSource(nullptr);
+    ResetRun();
   }
   void Frame() {
     time->SetFrame(time->Frame() + 1);

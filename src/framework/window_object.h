@@ -33,7 +33,6 @@ class WindowObject {
 
   HWND Handle() const { return hwnd_; }
   WindowObject* Parent() const { return parent_; }
-  const std::string& Title() const { return title_; }
   CreationAttributes Attr;
 
   // The message procedure every framework window runs.

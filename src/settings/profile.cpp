@@ -38,6 +38,8 @@ std::string DefaultSettingsFile() {
   return std::string(home) + "/.config/tempora/CONTROL.INI";
 }
 
+void ResetSettingsState() { Profile = {}; }
+
 void SetSettingsFile(std::string path) { Profile.SettingsPath = std::move(path); }
 
 const std::string& SettingsFile() {

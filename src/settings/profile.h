@@ -3,6 +3,9 @@
 // scrambled password, and which password the protected saver asks for.
 #include <string>
 
+// The settings as the program starts: no settings file chosen, no read
+// failure told yet. The settings layer's one reset (see shell/run_hooks.h).
+void ResetSettingsState();
 // Where CONTROL.INI lives; set once at start-up. Until then it is
 // DefaultSettingsFile().
 void SetSettingsFile(std::string path);

@@ -1,11 +1,16 @@
 #include "shell/run_hooks.h"
 
+#include "clock/run_state.h"
+#include "drawing/run_state.h"
 #include "platform/backend/backend.h"
+#include "platform/gdi/run_state.h"
+#include "platform/kernel/run_state.h"
 #include "platform/kernel/runtime_hooks.h"
 #include "platform/user/dialog.h"
 #include "platform/user/drawn_messagebox.h"
 #include "platform/user/messagebox.h"
 #include "platform/user/user.h"
+#include "settings/profile.h"
 #include "shell/state_dump.h"
 
 void InstallRunHooks(const Options& options) {
@@ -24,4 +29,15 @@ void InstallRunHooks(const Options& options) {
   UseDialogKeyboardInterface();
   // The message loop asks the backend for input and presents through it.
   SetLoopHooks(BackendLoopHooks());
+}
+
+void ResetRun() {
+  StopClockRecords();
+  ResetSettingsState();
+  ResetClockState();
+  ResetDrawingState();
+  ResetUserState();
+  SetBackend(nullptr);
+  ResetGdiState();
+  ResetKernelState();
 }

@@ -8,3 +8,9 @@
 // clock records that dump needs, the dialog keyboard interface, and the
 // message loop driving the backend.
 void InstallRunHooks(const Options& options);
+
+// Every layer's module state put back as the program starts, from the top:
+// the shell's hooks, the settings, the clock unit, the palette and pens, the
+// user layer, the backend (dropped with all it holds), the display, the
+// kernel's clock, generator and hooks. Tests make a fresh saver world with it.
+void ResetRun();

@@ -66,6 +66,11 @@ void StartClockRecords() {
   };
 }
 
+void StopClockRecords() {
+  records.clear();
+  Hooks = {};
+}
+
 std::string StateDumpJson(const RunEnd& run) {
   TimeOfDay now;
   GetTime(now);

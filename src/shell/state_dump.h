@@ -21,6 +21,8 @@ struct ClockRecord {
 
 // Watches the clocks from the saver window's hooks.
 void StartClockRecords();
+// No clock watched, none recorded.
+void StopClockRecords();
 
 // The dump at the run's end: the backend's count of frames, the time now
 // (the backend has set the clock to the last frame).

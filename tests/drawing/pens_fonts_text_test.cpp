@@ -14,8 +14,9 @@ class PensTextTest : public SaverFixture {
     CreateFonts();
   }
   void TearDown() override {
-    SaverFixture::TearDown();  // the context lets go of the fonts first
+    ReleaseContext();  // the context lets go of the fonts first
     DeleteFonts();
+    SaverFixture::TearDown();
   }
 };
 

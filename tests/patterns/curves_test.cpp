@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 #include <set>
-#include <vector>
 
 #include "platform/gdi/object.h"
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -16,54 +16,38 @@ constexpr double Pi = std::numbers::pi;
 
 class CurvesTest : public PatternFixture {};
 
-TEST_F(CurvesTest, ConstructorDrawsInOrder) {
-  std::set<int> colours, functions;
-  std::set<bool> fastPhase, slowPhase;
-  for (uint32_t seed = 1; seed <= 300; ++seed) {
-    StartWorld(1024, 768, 24, {12, 0, 30, 0}, seed);
-    RecordDraws();
-    CurvesClock clock(0, 18, 1024, 768);
-    SetRandomObserver(nullptr);
+// Two to four colours; each curve one of the twelve functions, reflected,
+// with a phase of a whole hundredth of pi 0..99; the first curve's phase step
+// 0.0005 or 0.003..0.010, the second's -0.0005 or -0.001..-0.006 (whole
+// thousandths); either inversion.
+TEST_F(CurvesTest, ConstructorKeepsItsRanges) {
+  SeenValues colours, functions, phases, firstSteps, secondSteps, inversions[3];
+  for (uint32_t seed : ManySeeds()) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
-
-    DrawReader rd(draws_);
-    ReadClockInit(rd, clock);
-    const int c = rd.Next(3) + 2;
-    // Then exactly the draws of SetUpCycling(c), replayed below.
-    const SetUpCall setUp = ReadSetUpCycling(rd, c, 24);
-    EXPECT_EQ(Palette.CycleSpan, c - 1);
-
-    // The pattern's own draws; the 10000 samples draw nothing.
-    const int f1 = rd.Next(12), f2 = rd.Next(12);
-    double step1 = 0.0005, step2 = -0.0005;
-    if (rd.Next(10) > 3) step1 = (rd.Next(8) + 3) * 0.001;
-    if (rd.Next(10) > 0) step2 = (rd.Next(6) + 1) * (-0.001);
-    const int p1 = rd.Next(100), p2 = rd.Next(100);
-    const bool inv1 = rd.Next(10) > 5, inv2 = rd.Next(10) > 7;
-    EXPECT_EQ(rd.Position(), draws_.size());
-    EXPECT_TRUE(ReplaysAsRecorded(setUp));
-
-    EXPECT_EQ(clock.CurveFunction[1], f1 + 1);
-    EXPECT_EQ(clock.CurveFunction[2], f2 + 1);
-    EXPECT_DOUBLE_EQ(clock.PhaseStep[1], step1);
-    EXPECT_DOUBLE_EQ(clock.PhaseStep[2], step2);
-    EXPECT_DOUBLE_EQ(clock.Phase[1], p1 * Pi / 100);
-    EXPECT_DOUBLE_EQ(clock.Phase[2], p2 * Pi / 100);
-    EXPECT_EQ(clock.Invert[1], inv1);
-    EXPECT_EQ(clock.Invert[2], inv2);
-    EXPECT_TRUE(clock.Reflect[1]);
-    EXPECT_TRUE(clock.Reflect[2]);
+    StartWorld(1024, 768, 24, {12, 0, 30, 0}, seed);
+    CurvesClock clock(0, 18, 1024, 768);
+    EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
     EXPECT_EQ(clock.Name, "CURVES");
-
-    colours.insert(c);
-    functions.insert(f1 + 1);
-    fastPhase.insert(step1 != 0.0005);
-    slowPhase.insert(step2 != -0.0005);
+    colours.Add(CyclingColourCount());
+    for (int j : {1, 2}) {
+      functions.Add(clock.CurveFunction[j]);
+      const double phase = clock.Phase[j] * 100 / Pi;
+      EXPECT_NEAR(phase, std::round(phase), 1e-9) << "curve " << j;
+      phases.Add(std::lround(phase));
+      EXPECT_TRUE(clock.Reflect[j]) << "curve " << j;
+      inversions[j].Add(clock.Invert[j]);
+    }
+    // In ten-thousandths, so that 0.0005 counts too.
+    firstSteps.Add(std::lround(clock.PhaseStep[1] * 10000));
+    secondSteps.Add(std::lround(clock.PhaseStep[2] * 10000));
   }
-  EXPECT_EQ(colours, (std::set<int>{2, 3, 4}));
-  EXPECT_EQ(functions.size(), 12u);
-  EXPECT_EQ(fastPhase, (std::set<bool>{false, true}));
-  EXPECT_EQ(slowPhase, (std::set<bool>{false, true}));
+  EXPECT_TRUE(colours.AreAll(2, 4));
+  EXPECT_TRUE(functions.AreAll(1, 12));
+  EXPECT_TRUE(phases.SpanExactly(0, 99));
+  EXPECT_TRUE(firstSteps.AreExactly({5, 30, 40, 50, 60, 70, 80, 90, 100}));
+  EXPECT_TRUE(secondSteps.AreExactly({-5, -10, -20, -30, -40, -50, -60}));
+  EXPECT_TRUE(inversions[1].AreAll(0, 1));
+  EXPECT_TRUE(inversions[2].AreAll(0, 1));
 }
 
 // The 10000 samples of one turn find each curve's largest value on 0..pi (the

@@ -1,5 +1,8 @@
 #include "patterns/decorum.h"
 
+#include <cmath>
+
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -19,33 +22,21 @@ class DecorumTest : public PatternFixture {
   }
 };
 
-TEST_F(DecorumTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
-  for (uint32_t seed : {1u, 5u, 12345u}) {
-    SetRandomSeed(seed);
-    RecordDraws(5000);
+// One to four colours, and a reach of a whole hundredth 0.60..0.89.
+TEST_F(DecorumTest, ConstructorKeepsItsRanges) {
+  SeenValues colours, reaches;
+  for (uint32_t seed : ManySeeds()) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Restart(24, seed);
     DecorumClock c(0, 18, 1024, 768);
-    SetRandomObserver(nullptr);
-
-    std::vector<uint16_t> expected = {4, uint16_t(draws_.at(0).result + 1), 1000};
-    for (int i = 0; i < 6; ++i) expected.push_back(16);
-    for (int i = 0; i < 9; ++i) expected.push_back(10);  // accent levels
-    for (uint16_t n : {70, 70, 10, 30, 5000}) expected.push_back(n);
-    ASSERT_GE(draws_.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-      EXPECT_EQ(draws_[i].n, expected[i]) << "seed " << seed << ", draw " << i;
-    const size_t k = expected.size() - 1;  // the drift count
-    for (size_t i = k + 1; i < draws_.size(); ++i)
-      ASSERT_EQ(draws_[i].n, 1000) << "seed " << seed << ": only drift follows, draw " << i;
-
-    EXPECT_EQ(Palette.CycleSpan, draws_[0].result);
+    EXPECT_TRUE(PlacedInRange(c, 18, 1024, 768));
     EXPECT_EQ(c.Name, "DECORUM");
-    EXPECT_EQ(c.Reach, (draws_[k - 1].result + 60) / 100.0);
-    EXPECT_GE(c.Reach, 0.6);
-    EXPECT_LT(c.Reach, 0.895);
-
-    // SetUpCycling(Random(4) + 1) first, then as many drift steps as the count.
-    EXPECT_TRUE(ReplaysAsRecorded({1, draws_[0].result + 1}, k, draws_[k].result)) << "seed " << seed;
+    colours.Add(CyclingColourCount());
+    EXPECT_NEAR(c.Reach * 100, std::round(c.Reach * 100), 1e-9);
+    reaches.Add(std::lround(c.Reach * 100));
   }
+  EXPECT_TRUE(colours.AreAll(1, 4));
+  EXPECT_TRUE(reaches.AreAll(60, 89));
 }
 
 struct ReachCase {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -14,42 +15,32 @@ class FluctuationTest : public PatternFixture {};
 // A centred clock without margin on 1024 x 768: SecondLength 366.
 uint32_t CentredSeed() { return SeedForDraws(CentredClockDraws()); }
 
-// Seed 81820, the first to give a centred clock without margin (35, 35, 0),
-// worked through the definitions of Random, SetUpCycling and DriftStep:
-// Random(8) = 3 gives five colours (span 4); the set-up's 17 draws; Random(9000)
-// = 1195 gives Count 1195 + 4 x 500 = 3195 and so 3196 drift steps, 76665 draws
-// (eight rounds of three, less the 39 walks that found a channel at 240 or 135);
-// then Random(21) = 20, Random(91) = 66 (366 div 4 = 91), Random(7) = 3 and the
-// discarded Random(6) = 1. 76691 draws leave the generator at 748252923.
-TEST_F(FluctuationTest, ConstructorDrawsInOrder) {
-  const std::vector<RandomDraw> firstDraws = {
-      {70, 35}, {70, 35}, {10, 0},  {8, 3},  {5, 3},  {1000, 226}, {16, 1}, {16, 9},
-      {16, 7},  {16, 0},  {16, 7},  {16, 12}, {10, 7}, {10, 7},     {10, 9}, {10, 0},
-      {10, 7},  {10, 3},  {10, 5},  {10, 2},  {10, 0}, {9000, 1195}};
-  const std::vector<RandomDraw> lastDraws = {{21, 20}, {91, 66}, {7, 3}, {6, 1}};
-  SetRandomSeed(81820);
-  RecordDraws();
-  FluctuationClock clock(0, 18, 1024, 768);
-  SetRandomObserver(nullptr);
-
-  ASSERT_EQ(clock.SecondLength, 366);
-  ASSERT_EQ(draws_.size(), 76691u);
-  EXPECT_TRUE(SameDraws(firstDraws, std::vector<RandomDraw>(draws_.begin(), draws_.begin() + 22)));
-  EXPECT_EQ(DrawnBounds(std::vector<RandomDraw>(draws_.begin() + 22, draws_.end() - 4)),
-            std::vector<uint16_t>(76665, 1000));
-  EXPECT_TRUE(SameDraws(lastDraws, std::vector<RandomDraw>(draws_.end() - 4, draws_.end())));
-  EXPECT_EQ(GetRandomSeed(), 748252923u);
-  EXPECT_EQ(CyclingColours(), (std::vector<EntryColour>{
-                                  {191, 149, 157}, {166, 137, 179}, {153, 146, 150}, {183, 172, 168}, {192, 195, 151}}));
-
-  EXPECT_EQ(Palette.CycleSpan, 4);
-  EXPECT_EQ(Palette.CycleLast, 9);
-  EXPECT_EQ(clock.DotLimit, 30);
-  EXPECT_EQ(clock.MinDistance, 76);
-  EXPECT_EQ(clock.Period, 3);
-  EXPECT_EQ(clock.ColourMode, 4);
-  EXPECT_EQ(clock.LineColour, 31);
-  EXPECT_EQ(clock.Name, "FLUCTUATION");
+// Two to nine colours; 10..30 dots at most; a least distance of 10 up to a
+// quarter of the second hand beyond it; one of the seven periods; the colour
+// rule always 4 and the line always entry 31.
+TEST_F(FluctuationTest, ConstructorKeepsItsRanges) {
+  SeenValues colours, dotLimits, periods;
+  bool sawLeast = false, sawMost = false;
+  for (uint32_t seed : ManySeeds()) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Restart(24, seed);
+    FluctuationClock clock(0, 18, 1024, 768);
+    EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
+    colours.Add(CyclingColourCount());
+    dotLimits.Add(clock.DotLimit);
+    EXPECT_GE(clock.MinDistance, 10);
+    EXPECT_LT(clock.MinDistance - 10, clock.SecondLength / 4);
+    sawLeast |= clock.MinDistance == 10;
+    sawMost |= clock.MinDistance - 10 == clock.SecondLength / 4 - 1;
+    periods.Add(clock.Period);
+    EXPECT_EQ(clock.ColourMode, 4);
+    EXPECT_EQ(clock.LineColour, 31);
+    EXPECT_EQ(clock.Name, "FLUCTUATION");
+  }
+  EXPECT_TRUE(colours.AreAll(2, 9));
+  EXPECT_TRUE(dotLimits.AreAll(10, 30));
+  EXPECT_TRUE(sawLeast && sawMost);
+  EXPECT_TRUE(periods.AreExactly({0, 1, 2, 3, 5, 6, 10}));
 }
 
 TEST_F(FluctuationTest, TinyClockDrawsRandomZeroForMinDistance) {

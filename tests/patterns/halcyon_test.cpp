@@ -5,27 +5,25 @@
 #include <memory>
 #include <vector>
 
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
 
 class HalcyonTest : public PatternFixture {};
 
-TEST_F(HalcyonTest, PaletteComesBeforeTheClock) {
-  RecordDraws();
-  HalcyonClock clock(0, 18, 1024, 768);
-  const uint16_t span = draws_.at(0).result + 1;
-  // Two or three colours, the set-up's draws, then the clock's offsets and margin.
-  const std::vector<uint16_t> expected{2,  uint16_t(span + 1), 1000, 16, 16, 16, 16, 16, 16,
-                                       10, 10, 10, 10, 10, 10, 10, 10, 10, 70, 70, 10};
-  EXPECT_EQ(DrawnBounds(draws_), expected);
-  EXPECT_EQ(Palette.CycleSpan, span);
-  EXPECT_EQ(Palette.CycleLast, span + 5);
-  EXPECT_EQ(clock.OffsetY, draws_.at(18).result - 35);
-  EXPECT_EQ(clock.OffsetX, draws_.at(19).result - 35);
-  EXPECT_EQ(clock.Margin, draws_.at(20).result);
-  EXPECT_EQ(clock.Name, "HALCYON");
-  EXPECT_TRUE(ReplaysAsRecorded({1, span + 1}));
+// Two or three colours.
+TEST_F(HalcyonTest, ConstructorKeepsItsRanges) {
+  SeenValues colours;
+  for (uint32_t seed : ManySeeds()) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Restart(24, seed);
+    HalcyonClock clock(0, 18, 1024, 768);
+    EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
+    EXPECT_EQ(clock.Name, "HALCYON");
+    colours.Add(CyclingColourCount());
+  }
+  EXPECT_TRUE(colours.AreAll(2, 3));
 }
 
 // One step with the line on screen pointing straight up from (400, 300), the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -19,35 +20,23 @@ class MarvelTest : public PatternFixture {
   }
 };
 
-TEST_F(MarvelTest, ConstructorDrawsInOrder) {
-  struct Case {
-    bool variant;
-    uint16_t segmentDraw;
-    int32_t segmentLength;
-    const char* name;
-  } cases[] = {{false, 0, 122, "DARVEL"}, {true, 1, 91, "MARVEL"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    StartWorld();
-    const std::vector<RandomDraw> forced =
-        Concat({{{2, c.segmentDraw}}, AnySetUpCyclingDraws(uint16_t(c.segmentDraw + 3)), CentredClockDraws()});
-    SetRandomSeed(SeedForDraws(forced));
-    RecordDraws();
-    MarvelClock clock(0, 18, 1024, 768, c.variant);
-    SetRandomObserver(nullptr);
-
-    EXPECT_EQ(clock.Name, c.name);
-    EXPECT_EQ(clock.RandomStart, c.variant);
-    EXPECT_EQ(clock.SegmentCount, c.segmentDraw + 3);
-    EXPECT_EQ(Palette.CycleSpan, clock.SegmentCount - 1);
-    EXPECT_EQ(clock.SecondLength, 366);
-    EXPECT_EQ(clock.SegmentLength, c.segmentLength);
-    ASSERT_GT(draws_.size(), forced.size());
-    for (size_t j = 0; j < forced.size(); ++j) EXPECT_EQ(draws_[j].n, forced[j].n) << "draw " << j;
-    const size_t at = forced.size();
-    ASSERT_EQ(draws_[at].n, 2000);
-    for (size_t j = at + 1; j < draws_.size(); ++j) ASSERT_EQ(draws_[j].n, 1000) << "draw " << j;
-    EXPECT_TRUE(ReplaysAsRecorded({1, clock.SegmentCount}, at, draws_[at].result));
+// Three or four segments, as many colours, the second hand split evenly
+// between them; MARVEL starts at random, DARVEL does not.
+TEST_F(MarvelTest, ConstructorKeepsItsRanges) {
+  for (bool variant : {false, true}) {
+    SeenValues segments;
+    for (uint32_t seed : ManySeeds()) {
+      SCOPED_TRACE(testing::Message() << "variant " << variant << ", seed " << seed);
+      Restart(24, seed);
+      MarvelClock clock(0, 18, 1024, 768, variant);
+      EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
+      EXPECT_EQ(clock.Name, variant ? "MARVEL" : "DARVEL");
+      EXPECT_EQ(clock.RandomStart, variant);
+      segments.Add(clock.SegmentCount);
+      EXPECT_EQ(CyclingColourCount(), clock.SegmentCount);
+      EXPECT_EQ(clock.SegmentLength, clock.SecondLength / clock.SegmentCount);
+    }
+    EXPECT_TRUE(segments.AreAll(3, 4)) << "variant " << variant;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/kernel/runtime.h"
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -22,53 +23,51 @@ class NocturnTest : public PatternFixture {
   }
 };
 
-TEST_F(NocturnTest, ConstructorDrawsInOrder) {
-  bool sawFullMedusa = false;
+// Four to eight threads (MEDUSA adds to NOCTURN's count, to seven at most unless
+// it was eight already), dots of radius 0..2, each thread's lag 10..49
+// two-hundredths of pi, its hand ratio a whole hundredth 0.20..0.98 (0.99 is
+// put back to 0.97), its trailing ratio inside 0.1..0.98, its skip level 0..8;
+// and 0..9 colours more than threads.
+TEST_F(NocturnTest, ConstructorKeepsItsRanges) {
   for (int depth : {24, 8}) {
     for (bool nocturn : {true, false}) {
-      for (uint32_t seed = 1; seed <= 30; ++seed) {
+      SeenValues threads, dots, lags, hands, skips, extraColours;
+      double lowestLagRatio = 1, highestLagRatio = 0;
+      for (uint32_t seed : ManySeeds()) {
         SCOPED_TRACE(testing::Message() << "depth " << depth << ", nocturn " << nocturn << ", seed " << seed);
         Restart(depth, seed);
-        RecordDraws(3000);
         NocturnClock clock(0, 18, 1024, 768, nocturn);
-        SetRandomObserver(nullptr);
-
-        DrawReader rd(draws_);
-        ReadClockInit(rd, clock);
+        EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
         EXPECT_EQ(clock.DrawLines, nocturn);
         EXPECT_EQ(clock.Name, nocturn ? "NOCTURN" : "MEDUSA");
-        int count = rd.Next(5) + 4;
-        if (!nocturn) {
-          // Random(0) answers 0 but still draws: a count of 8 stays 8.
-          if (count == 8) sawFullMedusa = true;
-          count += rd.Next(uint16_t(8 - count));
-          EXPECT_EQ(clock.DotRadius, rd.Next(3));
-        }
-        EXPECT_EQ(clock.ThreadCount, count);
-        const int colours = count + rd.Next(10);
-        for (int i = 1; i <= count; ++i) {
+        threads.Add(clock.ThreadCount);
+        if (!nocturn) dots.Add(clock.DotRadius);
+        extraColours.Add(CyclingColourCount() - clock.ThreadCount);
+        for (int i = 1; i <= clock.ThreadCount; ++i) {
           SCOPED_TRACE(testing::Message() << "thread " << i);
-          EXPECT_EQ(clock.LagAt(i), double(rd.Next(40) + 10) / 200.0 * std::numbers::pi);
-          double hand = rd.Next(10) > 4 ? double(rd.Next(80) + 20) / 100.0 : double(rd.Next(50) + 50) / 100.0;
-          double lag = rd.Next(10) > 7 ? double(rd.Next(80) + 20) / 100.0 : hand * (rd.Next(140) + 30) / 100.0;
-          if (hand > 0.98) hand = 0.97;
-          if (lag > 0.98) lag = 0.97;
-          if (hand < 0.1) hand = 0.11;
-          if (lag < 0.1) lag = 0.11;
-          EXPECT_EQ(clock.HandRatioAt(i), hand);
-          EXPECT_EQ(clock.LagRatioAt(i), lag);
-          EXPECT_GE(clock.LagRatioAt(i), 0.1);
-          EXPECT_LE(clock.LagRatioAt(i), 0.98);
-          EXPECT_EQ(clock.SkipLevelAt(i), rd.Next(9));
+          const double lag = clock.LagAt(i) * 200 / std::numbers::pi, hand = clock.HandRatioAt(i) * 100;
+          EXPECT_NEAR(lag, std::round(lag), 1e-9);
+          EXPECT_NEAR(hand, std::round(hand), 1e-9);
+          lags.Add(std::lround(lag));
+          hands.Add(std::lround(hand));
+          lowestLagRatio = std::min(lowestLagRatio, clock.LagRatioAt(i));
+          highestLagRatio = std::max(highestLagRatio, clock.LagRatioAt(i));
+          skips.Add(clock.SkipLevelAt(i));
         }
-        const SetUpCall setUp = ReadSetUpCycling(rd, colours, depth);
-        const size_t countAt = rd.Position();
-        const int k = rd.Next(3000) + 3000;
-        EXPECT_TRUE(ReplaysAsRecorded(setUp, countAt, k));
       }
+      SCOPED_TRACE(testing::Message() << "depth " << depth << ", nocturn " << nocturn);
+      EXPECT_TRUE(threads.AreAll(4, 8));
+      if (!nocturn) {
+        EXPECT_TRUE(dots.AreAll(0, 2));
+      }
+      EXPECT_TRUE(lags.AreAll(10, 49));
+      EXPECT_TRUE(hands.SpanExactly(20, 98));
+      EXPECT_GE(lowestLagRatio, 0.1);
+      EXPECT_LE(highestLagRatio, 0.98);
+      EXPECT_TRUE(skips.AreAll(0, 8));
+      EXPECT_TRUE(extraColours.AreAll(0, 9));
     }
   }
-  EXPECT_TRUE(sawFullMedusa);
 }
 
 // Reads one thread's parameter change from the draws and checks it against

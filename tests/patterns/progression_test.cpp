@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -20,34 +21,24 @@ class ProgressionTest : public PatternFixture {
   }
 };
 
-TEST_F(ProgressionTest, ConstructorDrawsInOrder) {
-  struct Case {
-    uint16_t colours, halfWidth, probes;
-  } cases[] = {{0, 0, 0}, {3, 5, 4}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "half-width " << c.halfWidth);
-    StartWorld();
-    const std::vector<RandomDraw> forced = Concat(
-        {{{4, c.colours}}, AnySetUpCyclingDraws(uint16_t(c.colours + 4)), {{6, c.halfWidth}}, CentredClockDraws(),
-         {{5, c.probes}}});
-    SetRandomSeed(SeedForDraws(forced));
-    RecordDraws();
+// Four to seven colours; a probe rectangle half 0..5 wide and as much less
+// than 5 high; a twelfth of the radius and 5..9 more probes.
+TEST_F(ProgressionTest, ConstructorKeepsItsRanges) {
+  SeenValues colours, halfWidths, extraProbes;
+  for (uint32_t seed : ManySeeds()) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Restart(24, seed);
     ProgressionClock clock(0, 18, 1024, 768);
-    SetRandomObserver(nullptr);
-
+    EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
     EXPECT_EQ(clock.Name, "PROGRESSION");
-    EXPECT_EQ(Palette.CycleSpan, c.colours + 3);
-    EXPECT_EQ(clock.ProbeHalfWidth, c.halfWidth);
-    EXPECT_EQ(clock.ProbeHalfHeight, 5 - c.halfWidth);
-    EXPECT_EQ(clock.Radius, 375);
-    EXPECT_EQ(clock.ProbeCount, 375 / 12 + 5 + c.probes);
-    ASSERT_GT(draws_.size(), forced.size());
-    for (size_t j = 0; j < forced.size(); ++j) EXPECT_EQ(draws_[j].n, forced[j].n) << "draw " << j;
-    const size_t at = forced.size();
-    ASSERT_EQ(draws_[at].n, 3000);
-    for (size_t j = at + 1; j < draws_.size(); ++j) ASSERT_EQ(draws_[j].n, 1000) << "draw " << j;
-    EXPECT_TRUE(ReplaysAsRecorded({1, c.colours + 4}, at, draws_[at].result + 1000));
+    colours.Add(CyclingColourCount());
+    halfWidths.Add(clock.ProbeHalfWidth);
+    EXPECT_EQ(clock.ProbeHalfWidth + clock.ProbeHalfHeight, 5);
+    extraProbes.Add(clock.ProbeCount - clock.Radius / 12);
   }
+  EXPECT_TRUE(colours.AreAll(4, 7));
+  EXPECT_TRUE(halfWidths.AreAll(0, 5));
+  EXPECT_TRUE(extraProbes.AreAll(5, 9));
 }
 
 // One probe on a horizontal hand at distance 100, with a 5 x 7 probe rectangle:

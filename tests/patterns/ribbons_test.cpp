@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <set>
 
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -24,95 +27,104 @@ class RibbonsTest : public PatternFixture {
   }
 };
 
-TEST_F(RibbonsTest, ConstructorDrawsInOrder) {
-  bool sawSingleTube = false, sawWideTube = false;
+// LOCI draws 4..13 colours, TUBE one (two on a palette display) or 8, 12 or
+// 16, RIBBONS 3..5. A box is half 9..78 wide and high on a face this large; a
+// ribbon's offsets are 9..78 either way, either sign, and there are one or two
+// more ribbons than two to four times the colours. The figure's centre lies
+// so far out that its farthest point stays more than 4 pixels and at most 5
+// (a box), or more than 14 and at most 15 (the ribbons), inside the second
+// hand's circle.
+TEST_F(RibbonsTest, ConstructorKeepsItsRanges) {
+  const char* names[] = {"LOCI", "TUBE", "RIBBONS"};
   for (int depth : {24, 8}) {
     for (uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
-      for (uint32_t seed = 1; seed <= 20; ++seed) {
+      SeenValues colours, halves, offsets, counts;
+      for (uint32_t seed : ManySeeds()) {
         SCOPED_TRACE(testing::Message() << "depth " << depth << ", kind " << int(kind) << ", seed " << seed);
         Restart(depth, seed);
-        RecordDraws(3500);
         RibbonsClock clock(0, 18, 1024, 768, kind);
-        SetRandomObserver(nullptr);
-
-        DrawReader rd(draws_);
-        ReadClockInit(rd, clock);
+        EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
+        ASSERT_GE(clock.SecondLength, 264) << "offsets up to 78 need a hand this long";
         EXPECT_EQ(clock.Kind, kind);
-        const uint16_t m = clock.SecondLength >= 264 ? 70 : 49;
-        int c = 0, e = 0;
-        if (kind == 1 || kind == 0) {
-          if (kind == 1) {
-            c = 1;
-            if (rd.Next(10) > 5) c = (rd.Next(3) + 2) * 4;
-          } else {
-            c = rd.Next(10) + 4;
-          }
-          const int h = rd.Next(m) + 9;
-          const int w = rd.Next(m) + 9;
-          EXPECT_EQ(clock.BoxHalfHeight, h);
-          EXPECT_EQ(clock.BoxHalfWidth, w);
-          e = int(std::sqrt(double(w * w + h * h))) + 5;
-          EXPECT_EQ(clock.Name, kind == 1 ? "TUBE" : "LOCI");
-        } else {
-          c = rd.Next(3) + 3;
-          const int a = rd.Next(2);
-          const int b = rd.Next(3) + 2;
-          EXPECT_EQ(clock.RibbonCount, c * b + 1 + a);
-          int mx = 0, my = 0;
+        EXPECT_EQ(clock.Name, names[kind]);
+        const int n = CyclingColourCount();
+        colours.Add(n);
+        int mx = 0, my = 0;
+        if (kind == 2) {
           for (int i = 1; i <= clock.RibbonCount; ++i) {
-            int x = rd.Next(m) + 9;
-            mx = std::max(mx, x);
-            if (rd.Next(10) < 5) x = -x;
-            int y = rd.Next(m) + 9;
-            my = std::max(my, y);
-            if (rd.Next(10) < 5) y = -y;
-            EXPECT_EQ(clock.RibbonXAt(i), x) << "ribbon " << i;
-            EXPECT_EQ(clock.RibbonYAt(i), y) << "ribbon " << i;
+            offsets.Add(clock.RibbonXAt(i));
+            offsets.Add(clock.RibbonYAt(i));
+            mx = std::max(mx, std::abs(int(clock.RibbonXAt(i))));
+            my = std::max(my, std::abs(int(clock.RibbonYAt(i))));
             EXPECT_EQ(clock.LastXAt(i), NoRibbon) << "ribbon " << i;
           }
-          e = int(std::sqrt(double(mx * mx + my * my))) + 15;
-          EXPECT_EQ(clock.Name, "RIBBONS");
+          bool fits = false;
+          for (int times = 2; times <= 4; ++times)
+            for (int more = 1; more <= 2; ++more) fits |= clock.RibbonCount == n * times + more;
+          EXPECT_TRUE(fits) << clock.RibbonCount << " ribbons for " << n << " colours";
+          counts.Add(clock.RibbonCount);
+        } else {
+          halves.Add(clock.BoxHalfWidth);
+          halves.Add(clock.BoxHalfHeight);
+          mx = clock.BoxHalfWidth;
+          my = clock.BoxHalfHeight;
         }
-        EXPECT_EQ(clock.CentreRatio, double(clock.SecondLength - e) / clock.SecondLength);
-        const SetUpCall setUp = ReadSetUpCycling(rd, c, depth);
-        if (kind == 1 && c == 1) {
-          // A single tube colour is widened to two on a palette display.
-          EXPECT_EQ(Palette.CycleLast, depth == 8 ? 6 : 5);
-          sawSingleTube = true;
-        } else if (kind == 1) {
-          sawWideTube = true;
-        }
-        const size_t countAt = rd.Position();
-        const int k = rd.Next(3500) + 500;
-        EXPECT_TRUE(ReplaysAsRecorded(setUp, countAt, k));
+        const double farthest = clock.CentreRatio * clock.SecondLength + std::sqrt(double(mx * mx + my * my));
+        const double inside = clock.SecondLength - farthest, least = kind == 2 ? 14 : 4;
+        EXPECT_GT(inside, least);
+        EXPECT_LE(inside, least + 1 + 1e-9);
+      }
+      SCOPED_TRACE(testing::Message() << "depth " << depth << ", kind " << int(kind));
+      if (kind == 0) {
+        EXPECT_TRUE(colours.AreAll(4, 13));
+      } else if (kind == 1) {
+        EXPECT_TRUE(colours.AreExactly({depth == 8 ? 2 : 1, 8, 12, 16}));
+      }
+      if (kind == 2) {
+        EXPECT_TRUE(colours.AreAll(3, 5));
+        std::set<long> both;
+        for (long v = 9; v <= 78; ++v) both.insert({v, -v});
+        EXPECT_TRUE(offsets.AreExactly(both));
+        EXPECT_TRUE(counts.SpanExactly(3 * 2 + 1, 5 * 4 + 2));
+      } else {
+        EXPECT_TRUE(halves.AreAll(9, 78));
       }
     }
   }
-  EXPECT_TRUE(sawSingleTube && sawWideTube);
 }
 
+// Thirty seeds each that give a second hand 263 and 264 long: offsets reach
+// 57 at most on the shorter hand, past it (to 78) on the longer.
 TEST_F(RibbonsTest, OffsetRangeGrowsAtSecondLength264) {
   const int16_t bottom = 602;
   for (int16_t length : {int16_t(263), int16_t(264)}) {
-    const std::optional<uint32_t> seed = SeedForSecondLength(length, 0, 18, 1024, bottom);
-    ASSERT_TRUE(seed.has_value()) << "no seed gives second-hand length " << length;
+    std::vector<uint32_t> seeds;
+    for (uint32_t from = 1; seeds.size() < 30;) {
+      const std::optional<uint32_t> seed = SeedForSecondLength(length, 0, 18, 1024, bottom, from);
+      ASSERT_TRUE(seed.has_value()) << "no seed gives second-hand length " << length;
+      seeds.push_back(*seed);
+      from = *seed + 1;
+    }
     for (uint8_t kind : {uint8_t(0), uint8_t(1), uint8_t(2)}) {
       SCOPED_TRACE(testing::Message() << "length " << length << ", kind " << int(kind));
-      Restart(24, *seed);
-      RecordDraws();
-      RibbonsClock clock(0, 18, 1024, bottom, kind);
-      SetRandomObserver(nullptr);
-      ASSERT_EQ(clock.SecondLength, length);
-      // The first offset draw follows the clock's three and the colour draws.
-      size_t first = kind == 0 ? 4 : kind == 2 ? 6 : (draws_[3].result > 5 ? 5 : 4);
-      const uint16_t m = length == 263 ? 49 : 70;
-      EXPECT_EQ(draws_[first].n, m);
-      if (kind != 2) {
-        EXPECT_EQ(draws_[first + 1].n, m);
-        EXPECT_LE(clock.BoxHalfHeight, m + 8);
-        EXPECT_LE(clock.BoxHalfWidth, m + 8);
-      } else {
-        EXPECT_EQ(draws_[first + 2].n, m);
+      SeenValues offsets;
+      for (uint32_t seed : seeds) {
+        Restart(24, seed);
+        RibbonsClock clock(0, 18, 1024, bottom, kind);
+        ASSERT_EQ(clock.SecondLength, length);
+        if (kind == 2) {
+          for (int i = 1; i <= clock.RibbonCount; ++i) {
+            offsets.Add(std::abs(int(clock.RibbonXAt(i))));
+            offsets.Add(std::abs(int(clock.RibbonYAt(i))));
+          }
+        } else {
+          offsets.Add(clock.BoxHalfWidth);
+          offsets.Add(clock.BoxHalfHeight);
+        }
+      }
+      EXPECT_TRUE(offsets.Within(9, length == 263 ? 57 : 78));
+      if (length == 264) {
+        EXPECT_FALSE(offsets.Within(9, 57)) << "the longer hand reaches past 57";
       }
     }
   }

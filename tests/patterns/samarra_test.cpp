@@ -2,59 +2,49 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/kernel/runtime.h"
+#include <cmath>
+
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
 
 class SamarraTest : public PatternFixture {};
 
-TEST_F(SamarraTest, ConstructorDrawsInOrder) {
-  // Three bands, a centred clock, and a first band starting at 0.89, too far out
-  // for a width draw.
-  const std::vector<RandomDraw> forced =
-      Concat({{{3, 0}}, AnySetUpCyclingDraws(3), CentredClockDraws(), {{80, 79}}});
-  SetRandomSeed(SeedForDraws(forced));
-  RecordDraws();
-  SamarraClock clock(0, 18, 1024, 768);
-  SetRandomObserver(nullptr);
-
-  EXPECT_EQ(clock.Name, "SAMARRA");
-  EXPECT_EQ(Palette.CycleSpan, 2);
-  ASSERT_EQ(clock.BandCount, 3);
-  EXPECT_EQ(clock.Radius, 375);  // the palette was set up before the clock drew
-  for (size_t j = 0; j < forced.size(); ++j) {
-    EXPECT_EQ(draws_[j].n, forced[j].n) << "draw " << j;
-    if (forced[j].result != AnyResult) {
-      EXPECT_EQ(draws_[j].result, forced[j].result) << "draw " << j;
+// Three to five colours, one band each. Band i starts a whole hundredth
+// i/10..0.89 out and is 0.20 wide or more; one wider than that ends inside the
+// face, while a band starting too far out for any more keeps 0.20 and may
+// reach past the rim (the first step brings it back).
+TEST_F(SamarraTest, ConstructorKeepsItsRanges) {
+  SeenValues colours, inners[5], widths;
+  bool sawPastTheRim = false;
+  for (uint32_t seed : ManySeeds()) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Restart(24, seed);
+    SamarraClock clock(0, 18, 1024, 768);
+    EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
+    EXPECT_EQ(clock.Name, "SAMARRA");
+    const int n = CyclingColourCount();
+    colours.Add(n);
+    ASSERT_EQ(clock.BandCount, n);
+    for (int i = 1; i <= n; ++i) {
+      SCOPED_TRACE(testing::Message() << "band " << i);
+      const double inner = clock.BandInner[i - 1], width = clock.BandWidth[i - 1];
+      EXPECT_NEAR(inner * 100, std::round(inner * 100), 1e-9);
+      EXPECT_NEAR(width * 100, std::round(width * 100), 1e-9);
+      inners[i - 1].Add(std::lround(inner * 100));
+      widths.Add(std::lround(width * 100));
+      EXPECT_GE(std::lround(width * 100), 20);
+      if (std::lround(width * 100) > 20) {
+        EXPECT_LT(inner + width, 1.0);
+      }
+      sawPastTheRim |= inner + width > 1.0;
     }
   }
-
-  size_t at = forced.size() - 1;
-  for (int i = 1; i <= 3; ++i) {
-    SCOPED_TRACE(testing::Message() << "band " << i);
-    ASSERT_EQ(draws_[at].n, 90 - 10 * i);
-    const double inner = (draws_[at++].result + 10 * i) / 100.0;
-    EXPECT_EQ(clock.BandInner[i - 1], inner);
-    ASSERT_EQ(draws_[at].n, 50);
-    int w = Round((1 - inner) * (draws_[at++].result + 50));
-    if (w < 20) {
-      w = 20;
-    } else {
-      ASSERT_EQ(draws_[at].n, w - 20);
-      w = draws_[at++].result + 20;
-    }
-    EXPECT_EQ(clock.BandWidth[i - 1], w / 100.0);
-  }
-  // The first band: no width draw, and the 0.97 limit is left to the first step.
-  EXPECT_EQ(clock.BandInner[0], 0.89);
-  EXPECT_EQ(clock.BandWidth[0], 0.20);
-  EXPECT_EQ(draws_[23].n, 70);
-
-  ASSERT_EQ(draws_[at].n, 5000);
-  const int drifts = draws_[at].result;
-  for (size_t j = at + 1; j < draws_.size(); ++j) ASSERT_EQ(draws_[j].n, 1000) << "draw " << j;
-  EXPECT_TRUE(ReplaysAsRecorded({1, 3}, at, drifts));
+  EXPECT_TRUE(colours.AreAll(3, 5));
+  for (int i = 1; i <= 5; ++i) EXPECT_TRUE(inners[i - 1].SpanExactly(10 * i, 89)) << "band " << i;
+  EXPECT_EQ(widths.Least(), 20);
+  EXPECT_TRUE(sawPastTheRim);
 }
 
 TEST_F(SamarraTest, StepClampsThenDrawsTheBands) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -29,15 +31,28 @@ class WatchedSilk : public SilkClock {
 
 class SilkTest : public PatternFixture {};
 
-TEST_F(SilkTest, ConstructorDrawsInOrder) {
-  RecordDraws();
-  SilkClock silk(0, 18, 1024, 768, 0);
-  const std::vector<uint16_t> ns = DrawnBounds(draws_);
-  ASSERT_GE(ns.size(), 5u);
-  EXPECT_EQ(std::vector<uint16_t>(ns.begin(), ns.begin() + 4), (std::vector<uint16_t>{70, 70, 10, 3}));
-  EXPECT_EQ(Palette.CycleSpan, draws_[3].result + 1);
-  EXPECT_EQ(silk.Name, "SILK");
-  EXPECT_TRUE(ReplaysAsRecorded({4, draws_[3].result + 2}));
+// SILK draws two to four colours; SATIN takes the count it is given (one is
+// widened to two on a palette display).
+TEST_F(SilkTest, ConstructorKeepsItsRanges) {
+  struct Case {
+    int16_t variant;
+    int depth;
+    const char* name;
+    std::set<long> colours;
+  } cases[] = {{0, 24, "SILK", {2, 3, 4}}, {0, 8, "SILK", {2, 3, 4}}, {1, 24, "SATIN", {1}},
+               {1, 8, "SATIN", {2}},       {3, 24, "SATIN", {3}},      {3, 8, "SATIN", {3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "variant " << c.variant << ", depth " << c.depth);
+    SeenValues colours;
+    for (uint32_t seed : ManySeeds()) {
+      Restart(c.depth, seed);
+      SilkClock silk(0, 18, 1024, 768, c.variant);
+      EXPECT_TRUE(PlacedInRange(silk, 18, 1024, 768)) << "seed " << seed;
+      EXPECT_EQ(silk.Name, c.name);
+      colours.Add(CyclingColourCount());
+    }
+    EXPECT_TRUE(colours.AreExactly(c.colours));
+  }
 }
 
 TEST_F(SilkTest, LinesTakeTheCyclingIndicesInTurn) {

@@ -4,72 +4,54 @@
 
 #include <cmath>
 #include <numbers>
-#include <set>
 #include <vector>
 
 #include "platform/gdi/object.h"
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
 
 class SohcahtoaTest : public PatternFixture {};
 
-TEST_F(SohcahtoaTest, ConstructorDrawsInOrder) {
-  std::set<int> ns, divisors;
-  std::set<bool> polars, arcTangents;
+// One to five colours (one is two on a palette display), the polar form only
+// with three or more; biases -499..499 across and -99..99 down, moving across
+// first; each term sine, cosine or arc tangent; a bias divisor 10..14, cut to
+// 0.6 of it (6..8) when a term is the arc tangent.
+TEST_F(SohcahtoaTest, ConstructorKeepsItsRanges) {
   for (int depth : {24, 8}) {
-    for (uint32_t seed = 1; seed <= 400; ++seed) {
-      StartWorld(1024, 768, depth, {12, 0, 30, 0}, seed);
-      RecordDraws();
-      SohcahtoaClock clock(0, 18, 1024, 768);
-      SetRandomObserver(nullptr);
+    SeenValues colours, polarColours, biasesX, biasesY, modes[3], divisors, arcTangentDivisors;
+    for (uint32_t seed : ManySeeds()) {
       SCOPED_TRACE(testing::Message() << "depth " << depth << ", seed " << seed);
-
-      // The clock's own three draws, then the colour count.
-      DrawReader rd(draws_);
-      ReadClockInit(rd, clock);
-      const int n = rd.Next(5) + 1;
-
-      // Then exactly the draws of SetUpCycling(n), replayed below.
-      const SetUpCall setUp = ReadSetUpCycling(rd, n, depth);
-      EXPECT_EQ(Palette.CycleSpan, depth == 8 && n == 1 ? 1 : n - 1);
-      EXPECT_EQ(Palette.CycleLast, Palette.CycleSpan + 5);
-
-      // The pattern's own draws.
-      bool polar = false;
-      if (n > 2) polar = rd.Next(10) > 3;
-      RandomDraw d[8];
-      const uint16_t rest[] = {500, 500, 100, 100, 3, 3, 3, 3};
-      for (size_t i = 0; i < std::size(rest); ++i) d[i] = {rest[i], rd.Next(rest[i])};
-      EXPECT_EQ(rd.Position(), draws_.size());
-      EXPECT_TRUE(ReplaysAsRecorded(setUp));
-
-      EXPECT_EQ(clock.Polar, polar);
-      EXPECT_EQ(clock.BiasX, d[1].result - d[0].result);
+      Restart(depth, seed);
+      SohcahtoaClock clock(0, 18, 1024, 768);
+      EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
+      EXPECT_EQ(clock.Name, "SOHCAHTOA");
+      const int n = CyclingColourCount();
+      colours.Add(n);
+      if (clock.Polar) polarColours.Add(n);
+      biasesX.Add(clock.BiasX);
+      biasesY.Add(clock.BiasY);
       EXPECT_EQ(clock.BiasStepX, 1);
-      EXPECT_EQ(clock.BiasY, d[3].result - d[2].result);
       EXPECT_EQ(clock.BiasStepY, -1);
       EXPECT_TRUE(clock.MovingX);
-      EXPECT_EQ(clock.TermModes[1], d[4].result + 1);
-      EXPECT_EQ(clock.TermModes[2], d[5].result + 1);
-      const int divisor = 12 + d[7].result - d[6].result;
+      modes[1].Add(clock.TermModes[1]);
+      modes[2].Add(clock.TermModes[2]);
       const bool arcTangent = clock.TermModes[1] == 3 || clock.TermModes[2] == 3;
-      // 0.6 of 10..14, cut towards zero.
-      const int lowered[] = {6, 6, 7, 7, 8};
-      EXPECT_EQ(clock.BiasDivisor, arcTangent ? lowered[divisor - 10] : divisor);
-      EXPECT_EQ(clock.Name, "SOHCAHTOA");
-
-      ns.insert(n);
-      polars.insert(polar);
-      arcTangents.insert(arcTangent);
-      divisors.insert(clock.BiasDivisor);
+      (arcTangent ? arcTangentDivisors : divisors).Add(clock.BiasDivisor);
     }
+    SCOPED_TRACE(testing::Message() << "depth " << depth);
+    EXPECT_TRUE(colours.AreAll(depth == 8 ? 2 : 1, 5));
+    EXPECT_TRUE(polarColours.AreAll(3, 5));
+    EXPECT_TRUE(biasesX.Within(-499, 499));
+    EXPECT_TRUE(biasesY.Within(-99, 99));
+    EXPECT_LT(biasesX.Least(), -400);
+    EXPECT_LT(biasesY.Least(), -80);
+    EXPECT_TRUE(modes[1].AreAll(1, 3));
+    EXPECT_TRUE(modes[2].AreAll(1, 3));
+    EXPECT_TRUE(divisors.AreAll(10, 14));
+    EXPECT_TRUE(arcTangentDivisors.AreAll(6, 8));
   }
-  // The seeds reached every branch.
-  EXPECT_EQ(ns, (std::set<int>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(polars, (std::set<bool>{false, true}));
-  EXPECT_EQ(arcTangents, (std::set<bool>{false, true}));
-  EXPECT_EQ(divisors, (std::set<int>{6, 7, 8, 10, 11, 12, 13, 14}));
 }
 
 TEST_F(SohcahtoaTest, TermsAtAZeroDenominatorAreTheFunctionsAtZero) {

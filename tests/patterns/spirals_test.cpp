@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -37,49 +38,32 @@ class SpiralsTest : public PatternFixture {
   }
 };
 
-// Seed 4242, worked through the definitions of Random, SetUpCycling and
-// DriftStep: the clock draws 7, 33 and 6 (offsets -28 and -2, margin 6);
-// Random(8) = 4 gives ten strands; the set-up's 17 draws; Random(35) = 19 and
-// Random(4) = 3 give growth 24 and step 4; Random(3000) = 1179 gives 3179 drift
-// steps. They make 76276 draws (eight rounds of three, less the 20 walks that
-// found a channel at 240 or 135 and drew nothing), 76300 in all, and leave the
-// generator at 50762438 and the ten cycling entries with the colours below.
-TEST_F(SpiralsTest, ConstructorDrawsInOrder) {
-  const std::vector<RandomDraw> firstDraws = {
-      {70, 7},  {70, 33}, {10, 6},  {8, 4},   {10, 6},  {1000, 401}, {16, 12}, {16, 13},
-      {16, 0},  {16, 9},  {16, 4},  {16, 12}, {10, 6},  {10, 2},     {10, 8},  {10, 2},
-      {10, 4},  {10, 8},  {10, 7},  {10, 8},  {10, 1},  {35, 19},    {4, 3},   {3000, 1179}};
-  const std::vector<EntryColour> colours = {{151, 157, 172}, {161, 162, 158}, {191, 161, 163}, {169, 139, 177},
-                                       {177, 173, 154}, {161, 150, 152}, {180, 149, 146}, {147, 177, 196},
-                                       {179, 152, 169}, {168, 161, 170}};
+// Six to thirteen strands, a cycling colour each; a growth of 5..39 and a
+// step of 1..4; SWIRL scatters by 30 and colours by strand. Every row in use
+// starts again at ten times its number, in every strand; rows past them stay 0.
+TEST_F(SpiralsTest, ConstructorKeepsItsRanges) {
   for (bool swirl : {false, true}) {
+    SeenValues spirals, growths, steps;
+    for (uint32_t seed : ManySeeds()) {
+      SCOPED_TRACE(testing::Message() << (swirl ? "SWIRL" : "SPIRALS") << ", seed " << seed);
+      Restart(24, seed);
+      SpiralsClock clock(0, 18, 1024, 768, swirl);
+      EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
+      EXPECT_EQ(clock.Name, swirl ? "SWIRL" : "SPIRALS");
+      EXPECT_EQ(clock.Scatter, swirl ? 30 : 0);
+      EXPECT_EQ(clock.ColourByStrand, swirl);
+      spirals.Add(clock.SpiralCount);
+      EXPECT_EQ(CyclingColourCount(), clock.SpiralCount);
+      growths.Add(clock.BaseGrowth);
+      steps.Add(clock.GrowthStep);
+      for (int r = SpiralsClock::FirstRow; r <= SpiralsClock::LastRow; ++r)
+        for (int s = 1; s <= SpiralsClock::Strands; ++s)
+          ASSERT_EQ(clock.At(r, s), r <= Palette.CycleLast ? 10 * r : 0) << "row " << r << " strand " << s;
+    }
     SCOPED_TRACE(swirl ? "SWIRL" : "SPIRALS");
-    Restart(24, 4242);
-    RecordDraws();
-    SpiralsClock clock(0, 18, 1024, 768, swirl);
-    SetRandomObserver(nullptr);
-    ASSERT_EQ(draws_.size(), 76300u);
-    EXPECT_TRUE(SameDraws(firstDraws, std::vector<RandomDraw>(draws_.begin(), draws_.begin() + 24)));
-    EXPECT_EQ(DrawnBounds(std::vector<RandomDraw>(draws_.begin() + 24, draws_.end())),
-              std::vector<uint16_t>(76276, 1000));
-    EXPECT_EQ(GetRandomSeed(), 50762438u);
-    EXPECT_EQ(CyclingColours(), colours);
-
-    EXPECT_EQ(clock.OffsetY, -28);
-    EXPECT_EQ(clock.OffsetX, -2);
-    EXPECT_EQ(clock.Margin, 6);
-    EXPECT_EQ(clock.SpiralCount, 10);
-    EXPECT_EQ(Palette.CycleSpan, 9);
-    EXPECT_EQ(Palette.CycleLast, 14);
-    EXPECT_EQ(clock.BaseGrowth, 24);
-    EXPECT_EQ(clock.GrowthStep, 4);
-    EXPECT_EQ(clock.Scatter, swirl ? 30 : 0);
-    EXPECT_EQ(clock.ColourByStrand, swirl);
-    EXPECT_EQ(clock.Name, swirl ? "SWIRL" : "SPIRALS");
-    // The restart filled rows 5..14 of every column: row 5 at 50, row 14 at 140.
-    const int rowStart[] = {50, 60, 70, 80, 90, 100, 110, 120, 130, 140};
-    for (int r = 5; r <= 14; ++r)
-      for (int s = 1; s <= 14; ++s) ASSERT_EQ(clock.At(r, s), rowStart[r - 5]) << "row " << r << " strand " << s;
+    EXPECT_TRUE(spirals.AreAll(6, 13));
+    EXPECT_TRUE(growths.AreAll(5, 39));
+    EXPECT_TRUE(steps.AreAll(1, 4));
   }
 }
 

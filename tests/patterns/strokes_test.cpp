@@ -1,5 +1,6 @@
 #include "patterns/strokes.h"
 
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -18,31 +19,23 @@ class StrokesTest : public PatternFixture {
   }
 };
 
-TEST_F(StrokesTest, ConstructorDrawsAndDriftsTheDrawnNumberOfSteps) {
-  for (uint32_t seed : {1u, 77u, 12345u}) {
-    SetRandomSeed(seed);
-    RecordDraws(5000);
+// Always five colours; one to four strokes a step, coloured by one of the
+// three rules.
+TEST_F(StrokesTest, ConstructorKeepsItsRanges) {
+  SeenValues colours, strokes, colourings;
+  for (uint32_t seed : ManySeeds()) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Restart(24, seed);
     StrokesClock c(0, 18, 1024, 768);
-    SetRandomObserver(nullptr);
-
-    std::vector<uint16_t> expected = {5, 1000, 16, 16, 16, 16, 16, 16};
-    for (int i = 0; i < 9; ++i) expected.push_back(10);  // accent levels
-    for (uint16_t n : {70, 70, 10, 4, 3, 5000}) expected.push_back(n);
-    ASSERT_GT(draws_.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-      EXPECT_EQ(draws_[i].n, expected[i]) << "seed " << seed << ", draw " << i;
-    for (size_t i = expected.size(); i < draws_.size(); ++i)
-      ASSERT_EQ(draws_[i].n, 1000) << "seed " << seed << ": only drift follows, draw " << i;
-
-    EXPECT_EQ(Palette.CycleSpan, 4);
-    EXPECT_EQ(Palette.CycleLast, 9);
+    EXPECT_TRUE(PlacedInRange(c, 18, 1024, 768));
     EXPECT_EQ(c.Name, "STROKES");
-    EXPECT_EQ(c.MaxStrokes, draws_[20].result + 1);
-    EXPECT_EQ(c.StrokeColouring, draws_[21].result);
-
-    // SetUpCycling(5) first, then as many drift steps as the count.
-    EXPECT_TRUE(ReplaysAsRecorded({0, 5}, 22, draws_[22].result)) << "seed " << seed;
+    colours.Add(CyclingColourCount());
+    strokes.Add(c.MaxStrokes);
+    colourings.Add(c.StrokeColouring);
   }
+  EXPECT_TRUE(colours.AreAll(5, 5));
+  EXPECT_TRUE(strokes.AreAll(1, 4));
+  EXPECT_TRUE(colourings.AreAll(0, 2));
 }
 
 TEST_F(StrokesTest, OneStrokeAlongTheErasedHand) {

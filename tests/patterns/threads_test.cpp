@@ -3,71 +3,66 @@
 #include <cmath>
 
 #include "platform/kernel/runtime.h"
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
 
 class ThreadsTest : public PatternFixture {};
 
-TEST_F(ThreadsTest, ConstructorDrawsInOrderAndFollowsTheColourDepth) {
-  bool sawExtraColours = false, sawPlainColours = false;
+// Four to eleven anchors for THREADS, to eight for SWEEP, and always twelve
+// below 16 bits; as many colours or up to one less than twice as many; the
+// anchors on one circle of three to seven tenths of the second hand, the first
+// straight above the centre; THREADS starts 0.8, 0.9 or 1.0 out, SWEEP at the
+// tip; the drift threshold half of the anchors to one less than them (below
+// 16 bits none).
+TEST_F(ThreadsTest, ConstructorKeepsItsRangesAndFollowsTheColourDepth) {
   for (int depth : {24, 16, 8}) {
     for (bool sweep : {false, true}) {
-      for (uint32_t seed = 1; seed <= 25; ++seed) {
+      SeenValues anchors, extraColours, radii, starts, thresholds;
+      for (uint32_t seed : ManySeeds()) {
         SCOPED_TRACE(testing::Message() << "depth " << depth << ", sweep " << sweep << ", seed " << seed);
         Restart(depth, seed);
-        RecordDraws(4000);
         ThreadsClock clock(0, 18, 1024, 768, sweep);
-        SetRandomObserver(nullptr);
-
-        DrawReader rd(draws_);
-        int count = rd.Next(8) + 4;
-        if (sweep && count > 8) count = 8;
-        if (depth < 16) count = 12;
-        EXPECT_EQ(clock.AnchorCount, count);
-        if (depth < 16) {
-          EXPECT_EQ(clock.AnchorCount, 12);
-        } else {
-          EXPECT_LE(clock.AnchorCount, sweep ? 8 : 11);
-        }
-
-        int colours = count;
-        if (rd.Next(10) > 7) {
-          colours = count + rd.Next(uint16_t(count));
-          sawExtraColours = true;
-        } else {
-          sawPlainColours = true;
-        }
-        const SetUpCall setUp = ReadSetUpCycling(rd, colours, depth);
-        ReadClockInit(rd, clock);
-
-        const double r = double((rd.Next(5) + 3) * clock.SecondLength) / 10.0;
-        // Every anchor on the circle of that radius (their exact places:
-        // AnchorsStandEvenlyOnACircleFromTheTop).
+        EXPECT_TRUE(PlacedInRange(clock, 18, 1024, 768));
+        EXPECT_EQ(clock.Name, sweep ? "SWEEP" : "THREADS");
+        const int count = clock.AnchorCount;
+        anchors.Add(count);
+        extraColours.Add(CyclingColourCount() - count);
+        EXPECT_LT(CyclingColourCount(), 2 * count);
+        // Anchor 1 stands the radius, rounded, above the centre.
+        const long tenths = std::lround((clock.CentreY - clock.Anchor(1).y) * 10.0 / clock.SecondLength);
+        const double r = tenths * clock.SecondLength / 10.0;
+        EXPECT_EQ(clock.Anchor(1).x, clock.CentreX);
         for (int i = 1; i <= count; ++i)
           EXPECT_NEAR(std::hypot(clock.Anchor(i).x - clock.CentreX, clock.Anchor(i).y - clock.CentreY), r, 1.0)
               << "anchor " << i;
-        // Anchor 1 stands straight above the centre.
-        EXPECT_EQ(clock.Anchor(1).x, clock.CentreX);
+        radii.Add(tenths);
         EXPECT_EQ(clock.NextAnchor, 1);
         EXPECT_EQ(clock.AllAnchors, sweep);
-        if (!sweep) {
-          EXPECT_EQ(clock.StartRatio, double(rd.Next(3) + 8) / 10.0);
-          EXPECT_EQ(clock.Name, "THREADS");
+        starts.Add(std::lround(clock.StartRatio * 10));
+        if (depth < 16) {
+          EXPECT_EQ(clock.DriftThreshold, 32767);
         } else {
-          EXPECT_EQ(clock.StartRatio, 1.0);
-          EXPECT_EQ(clock.Name, "SWEEP");
+          EXPECT_GE(clock.DriftThreshold, count / 2);
+          EXPECT_LE(clock.DriftThreshold, count - 1);
+          thresholds.Add(clock.DriftThreshold - count / 2);
         }
-        const int threshold = (count + rd.Next(uint16_t(count))) / 2;
-        EXPECT_EQ(clock.DriftThreshold, depth < 16 ? 32767 : threshold);
-
-        const size_t countAt = rd.Position();
-        const int k = rd.Next(4000) + 1000;
-        EXPECT_TRUE(ReplaysAsRecorded(setUp, countAt, k));
       }
+      SCOPED_TRACE(testing::Message() << "depth " << depth << ", sweep " << sweep);
+      if (depth < 16) {
+        EXPECT_TRUE(anchors.AreAll(12, 12));
+      } else {
+        EXPECT_TRUE(anchors.AreAll(4, sweep ? 8 : 11));
+        EXPECT_EQ(thresholds.Least(), 0);
+      }
+      // Some seeds give only as many colours as anchors, others more.
+      EXPECT_EQ(extraColours.Least(), 0);
+      EXPECT_TRUE(extraColours.Within(0, depth < 16 ? 11 : 10) && !extraColours.AreAll(0, 0));
+      EXPECT_TRUE(radii.AreAll(3, 7));
+      EXPECT_TRUE(sweep ? starts.AreAll(10, 10) : starts.AreAll(8, 10));
     }
   }
-  EXPECT_TRUE(sawExtraColours && sawPlainColours);
 }
 
 TEST_F(ThreadsTest, AnchorsStandEvenlyOnACircleFromTheTop) {

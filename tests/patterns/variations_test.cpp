@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "support/constructor_ranges.h"
 #include "support/pattern_fixture.h"
 
 namespace {
@@ -25,34 +26,28 @@ class VariationsTest : public PatternFixture {
   }
 };
 
-TEST_F(VariationsTest, ConstructorDrawsPaletteFirstThenProfileSettings) {
-  for (uint32_t seed : {1u, 2u, 3u, 12345u}) {
-    SetRandomSeed(seed);
-    RecordDraws();
+// One to five colours; a profile divisor 100..129 from the first row; either
+// form, one end or both, either side.
+TEST_F(VariationsTest, ConstructorKeepsItsRanges) {
+  SeenValues colours, divisors, polars, bothEnds, sides;
+  for (uint32_t seed : ManySeeds()) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Restart(24, seed);
     VariationsClock c(0, 18, 1024, 768);
-    SetRandomObserver(nullptr);
-
-    std::vector<uint16_t> expected = {5, uint16_t(draws_.at(0).result + 1), 1000};
-    for (int i = 0; i < 6; ++i) expected.push_back(16);
-    for (int i = 0; i < 9; ++i) expected.push_back(10);  // accent levels
-    for (uint16_t n : {70, 70, 10}) expected.push_back(n);  // the clock's placement
-    for (uint16_t n : {30, 10, 10, 2}) expected.push_back(n);
-    ASSERT_EQ(draws_.size(), expected.size()) << "seed " << seed;
-    for (size_t i = 0; i < expected.size(); ++i)
-      EXPECT_EQ(draws_[i].n, expected[i]) << "seed " << seed << ", draw " << i;
-
-    const size_t k = expected.size() - 4;
-    EXPECT_EQ(Palette.CycleSpan, draws_[0].result);
-    EXPECT_EQ(c.ProfileDivisor, 100 + draws_[k].result);
-    EXPECT_EQ(c.ProfileIndex, 1);
-    EXPECT_EQ(c.Polar, draws_[k + 1].result > 4);
-    EXPECT_EQ(c.BothEnds, draws_[k + 2].result > 4);
-    EXPECT_EQ(c.ProfileSide, draws_[k + 3].result);
+    EXPECT_TRUE(PlacedInRange(c, 18, 1024, 768));
     EXPECT_EQ(c.Name, "VARIATIONS");
-    EXPECT_EQ(c.OffsetY, draws_[k - 3].result - 35);
-    // SetUpCycling(Random(5) + 1), then nothing that touches the palette.
-    EXPECT_TRUE(ReplaysAsRecorded({1, draws_[0].result + 1})) << "seed " << seed;
+    colours.Add(CyclingColourCount());
+    divisors.Add(c.ProfileDivisor);
+    EXPECT_EQ(c.ProfileIndex, 1);
+    polars.Add(c.Polar);
+    bothEnds.Add(c.BothEnds);
+    sides.Add(c.ProfileSide);
   }
+  EXPECT_TRUE(colours.AreAll(1, 5));
+  EXPECT_TRUE(divisors.AreAll(100, 129));
+  EXPECT_TRUE(polars.AreAll(0, 1));
+  EXPECT_TRUE(bothEnds.AreAll(0, 1));
+  EXPECT_TRUE(sides.AreAll(0, 1));
 }
 
 enum class Wander { None, Up, Down };

@@ -62,8 +62,6 @@ class SettingsDialogs : public DialogFixture {
   void TearDown() override {
     app_.reset();
     DialogFixture::TearDown();
-    SetSettingsFile(DefaultSettingsFile());
-    SetTimeSource(nullptr);
   }
   // The clock moves on by `seconds`.
   void Later(double seconds) { clock_->SetFrame(clock_->Frame() + int64_t(seconds * 100)); }

@@ -23,11 +23,6 @@ class FrameDriverTest : public SaverFixture {
     SaverFixture::SetUp();
     CreateFonts();
   }
-  void TearDown() override {
-    Hooks.ClockMadeHook = nullptr;
-    Hooks.ClockDoneHook = nullptr;
-    SaverFixture::TearDown();
-  }
 };
 
 TEST_F(FrameDriverTest, ReplacesOnlyAtMinuteStartsAfterThreeMinuteChanges) {

@@ -1,7 +1,7 @@
 #pragma once
 // The saver world for pattern tests: restarted at another depth or seed, a
 // clock's second hand put on screen the way Step finds it, steps with forced
-// draws, the replay of a constructor's draws, and minutes of frames.
+// draws, and minutes of frames.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,9 +37,6 @@ inline std::optional<uint32_t> SeedForSecondLength(int16_t secondLength, int16_t
 class PatternFixture : public SaverFixture {
  protected:
   void Restart(int depth, uint32_t seed, int width = 1024, int height = 768) {
-    SetRandomObserver(nullptr);
-    if (dc_) ReleaseDC(nullptr, dc_);
-    dc_ = nullptr;
     StartWorld(width, height, depth, {12, 0, 30, 0}, seed);
   }
   // A pattern whose clock draws first, forced to the middle of its area without
@@ -70,12 +67,6 @@ class PatternFixture : public SaverFixture {
     clock.Step(dc_);
     SetRandomObserver(nullptr);
     EXPECT_TRUE(SameDraws(draws, draws_));
-  }
-  // The recorded draws replayed by hand, as SameAsReplay does.
-  ::testing::AssertionResult ReplaysAsRecorded(SetUpCall setUp, size_t countAt = NoDriftCount,
-                                               int drifts = 0) {
-    SetRandomObserver(nullptr);
-    return SameAsReplay(drawsStart_, draws_, setUp, countAt, drifts, atMark_);
   }
 };
 

@@ -1,10 +1,9 @@
 #pragma once
-// A fresh saver world for a test: a display, the palette and clock modules
-// started, a scripted clock at a known time and a known random seed.
+// A fresh saver world for a test: every module as the program starts it, a
+// display, the palette and clock modules started, a scripted clock at a known time and a known random seed.
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "clock/clock.h"
@@ -16,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/random.h"
 #include "platform/kernel/systime.h"
+#include "shell/run_hooks.h"
 #include "support/draw_checks.h"
 
 // A time source a test sets by hand, for jumps the scripted clock cannot make.
@@ -34,6 +34,8 @@ class SaverFixture : public ::testing::Test {
  protected:
   void StartWorld(int width = 1024, int height = 768, int depth = 24,
                   TimeOfDay time = {12, 0, 30, 0}, uint32_t seed = 12345) {
+    ReleaseContext();
+    ResetRun();
     InitDisplay(width, height, depth);
     InitPaletteModule();
     Palette.ColourDepth = uint8_t(depth);
@@ -45,30 +47,23 @@ class SaverFixture : public ::testing::Test {
   }
   void SetUp() override { StartWorld(); }
   void TearDown() override {
-    SetRandomObserver(nullptr);
+    ReleaseContext();
+    ResetRun();
+  }
+  void ReleaseContext() {
     if (dc_) ReleaseDC(nullptr, dc_);
     dc_ = nullptr;
-    Clocks.CurrentClock.reset();
-    SetTimeSource(nullptr);
   }
-  // Records every Random call from now on, and the state they start from; with
-  // a mark, also the state right after the first draw of Random(mark).
-  void RecordDraws(std::optional<uint16_t> mark = std::nullopt) {
+  // Records every Random call from now on.
+  void RecordDraws() {
     draws_.clear();
-    drawsStart_ = PaletteSnapshot::Take();
-    atMark_.reset();
-    SetRandomObserver([this, mark](uint16_t n, uint16_t r) {
-      draws_.push_back({n, r});
-      if (mark && n == *mark && !atMark_) atMark_ = PaletteSnapshot::Take();
-    });
+    SetRandomObserver([this](uint16_t n, uint16_t r) { draws_.push_back({n, r}); });
   }
   uint8_t PixelIndex(int x, int y) const { return TheDisplay().screen.At(x, y); }
 
   std::shared_ptr<ScriptedClock> clock_;
   HDC dc_ = nullptr;
   std::vector<RandomDraw> draws_;
-  PaletteSnapshot drawsStart_{};
-  std::optional<PaletteSnapshot> atMark_;
 };
 
 // Draws a clock the way the frame driver does: the face and hands on a black

@@ -238,5 +238,9 @@ LoopHooks BackendLoopHooks();
 // Idle answers whether it drew and wants to be called again at once.
 bool RunMessageLoop(const std::function<bool()>& idle, const std::function<bool()>& done = {});
 
-// Forget every window, class and message (tests).
+// Forget every window, class, message, timer and input, the loop's hooks and
+// message filter: a test starts over with the windows.
 void ResetUser();
+// The user layer as the program starts it: that, and no message-box handler
+// and nothing recorded as shown. The layer's reset (see shell/run_hooks.h).
+void ResetUserState();

@@ -8,6 +8,8 @@
 
 #include "platform/backend/backend.h"
 #include "platform/gdi/dc.h"
+#include "platform/user/messagebox_hook.h"
+#include "platform/user/ui_record.h"
 
 namespace {
 
@@ -242,4 +244,10 @@ void ResetUser() {
   state = {};
   ResetMessages();
   ResetInput();
+}
+
+void ResetUserState() {
+  ResetUser();
+  ResetUiRecord();
+  SetMessageBoxHandler(nullptr);
 }

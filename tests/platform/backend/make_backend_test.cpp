@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "platform/backend/headless/png.h"
+#include "shell/run_hooks.h"
 #include "support/temp_files.h"
 
 namespace {
 
 class MakeBackendTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetTimeSource(nullptr); }
+  void TearDown() override { ResetRun(); }
 
   std::unique_ptr<Backend> Make(const BackendSetup& setup) {
     std::string error;

@@ -1,5 +1,6 @@
 #pragma once
-// A fresh user layer on a small display, with helpers that feed input the way
+// A fresh run (every module as the program starts it: the user layer on a
+// 640 x 480 display), with helpers that feed input the way
 // the backend does and run the queue until it is empty.
 #include <gtest/gtest.h>
 
@@ -15,15 +16,15 @@
 #include "platform/user/ui_record.h"
 #include "platform/user/user.h"
 #include "platform/winuser_codes.h"
+#include "shell/run_hooks.h"
 
 class DialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartUserLayer();
-    ResetUiRecord();
-    InitDisplay(640, 480, 24);
+    ResetRun();
+    UseDialogKeyboardInterface();
   }
-  void TearDown() override { ResetUser(); }
+  void TearDown() override { ResetRun(); }
 
   // The user layer as the program starts it: no windows, the dialog keyboard interface on.
   static void StartUserLayer() {

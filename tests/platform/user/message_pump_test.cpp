@@ -52,11 +52,6 @@ InputEvent Event(InputEvent::Kind kind) {
 
 class MessagePump : public DialogFixture {
  protected:
-  void TearDown() override {
-    SetBackend(nullptr);
-    DialogFixture::TearDown();
-  }
-
   // A visible window at the origin with the focus, logging the input it gets.
   HWND MakeWindow() {
     WNDCLASS wc;

@@ -47,7 +47,6 @@ bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
   screenHeight_ = ScreenLength(screenHeight_, options.logicalSize, scale_);
   InitDisplay(LogicalLength(screenWidth_, scale_), LogicalLength(screenHeight_, scale_),
               options.depth > 0 ? options.depth : 24);
-  title_ = options.title;
   InstallQuitSignalHandlers();
   return true;
 }

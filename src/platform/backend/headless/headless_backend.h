@@ -40,7 +40,6 @@ class HeadlessBackend : public PresentingBackend {
   int64_t FramesRun() const { return framesRun_; }
   const std::vector<NativeMessageBox>& MessageBoxes() const { return boxes_; }
   bool InputGrabbed() const { return grabbed_; }
-  const std::string& Title() const { return title_; }
   bool Shown() const { return shown_; }
 
   // Presents every frame into an image of 0x00RRGGBB pixels, through the same
@@ -59,7 +58,6 @@ class HeadlessBackend : public PresentingBackend {
   void EndFrame() override { inFrame_ = false; }
   bool Finished() const override;
   POINT CursorPos() override { return pointer_; }
-  void SetTitle(const std::string& title) override { title_ = title; }
   int MessageBoxNative(const MessageBoxRequest& box) override;
   void GrabInput(bool grab) override { grabbed_ = grab; }
   // The clock goes back to the last frame run (or the start, when none ran),
@@ -84,7 +82,6 @@ class HeadlessBackend : public PresentingBackend {
   bool altDown_ = false, ctrlDown_ = false;
   std::vector<NativeMessageBox> boxes_;
   bool grabbed_ = false, shown_ = false;
-  std::string title_;
   std::string pngFile_, stateDumpFile_;
   MonitorRunSetup monitorRuns_;
   int scale_ = 1;

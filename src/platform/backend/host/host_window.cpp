@@ -160,7 +160,6 @@ int HostWindow::Width() const { return state_->width; }
 int HostWindow::Height() const { return state_->height; }
 int HostWindow::Depth() const { return state_->depth; }
 unsigned long HostWindow::Id() const { return state_->window; }
-bool HostWindow::SharedMemory() const { return state_->shmAttached; }
 const HostPixelFormat& HostWindow::Format() const { return state_->format; }
 _XDisplay* HostWindow::Connection() const { return state_->display; }
 

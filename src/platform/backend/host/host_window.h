@@ -35,7 +35,6 @@ class HostWindow {
   int Height() const;
   int Depth() const;            // the window's depth in bits
   unsigned long Id() const;     // the window drawn into
-  bool SharedMemory() const;    // the image goes through MIT-SHM
   const HostPixelFormat& Format() const;
 
   // The connection, for another's requests on the window.
