@@ -38,6 +38,8 @@
 
 #include "platform/winuser_codes.h"
 
+struct Display;
+
 struct InputEvent {
   // DisplayChange: the display has a new size; TheDisplay() already has it.
   enum Kind { MouseMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Text, Quit, DisplayChange };
@@ -106,8 +108,8 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // Once at start-up, before anything reads the screen size: sizes TheDisplay()
-  // with InitDisplay and prepares the window, still hidden. False with the cause
+  // Once at start-up, before anything reads the screen size: sizes the
+  // display drawn on (GDI's TheDisplay()) with InitDisplay and prepares the window, still hidden. False with the cause
   // in `error` when no display can be had.
   virtual bool Open(const BackendOptions& options, std::string& error) = 0;
   // When the main window becomes visible: the window appears on the screen.
@@ -124,10 +126,11 @@ class Backend {
   // a burst); false when input came first, and the turn draws nothing.
   // Default: every frame is due at once.
   virtual bool WaitForFrame() { return true; }
-  // After a turn's drawing: shows TheDisplay() through its colour table. Paced:
-  // at the chosen presentations a second, the last frame of each shown; a
-  // call that comes early keeps the frame and shows it when it is due.
-  virtual void Present() = 0;
+  // After a turn's drawing: shows `drawn`, the display the turn drew on (the
+  // one Open made), through its colour table. Paced: at the chosen
+  // presentations a second, the last frame of each shown; a call that comes
+  // early keeps the frame and shows it when it is due.
+  virtual void Present(Display& drawn) = 0;
   // When a turn has nothing to do: sleeps until input waits or timeoutMs have
   // passed (-1: no limit). Headless answers at once.
   virtual void WaitEvent(int timeoutMs) = 0;

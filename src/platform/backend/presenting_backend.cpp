@@ -4,7 +4,8 @@
 #include "platform/gdi/display.h"
 
 PresentingBackend::PresentingBackend(std::function<PresentPacing::TimePoint()> now)
-    : pacing_([this] { ShowSurface(); },
+    : drawn_(&TheDisplay()),
+      pacing_([this] { ShowSurface(); },
               PresentPacing::Timing{now ? std::move(now) : [] { return PresentPacing::Clock::now(); },
                                     [this](PresentPacing::TimePoint until, bool forever) {
                                       return WaitForInput(until, forever);
@@ -30,6 +31,12 @@ void PresentingBackend::SetPresentationRate(int perSecond) {
   presenter_.SetRefresh(1.0 / pacing_.Rate());
 }
 
+Display& PresentingBackend::OpenDisplay(int width, int height, int bitsPerPixel) {
+  InitDisplay(width, height, bitsPerPixel);
+  drawn_ = &TheDisplay();
+  return *drawn_;
+}
+
 void PresentingBackend::SetSeen(bool seen) {
   if (seen == Seen()) return;
   pacing_.SetUnseen(!seen);
@@ -39,7 +46,7 @@ void PresentingBackend::SetSeen(bool seen) {
 }
 
 void PresentingBackend::MoveTarget(const PixelBuffer& target, const std::vector<PushRect>& stale) {
-  presenter_.Retarget(TheDisplay().screen, target, stale);
+  presenter_.Retarget(drawn_->screen, target, stale);
 }
 
 bool PresentingBackend::WaitForInput(PresentPacing::TimePoint, bool) { return true; }
@@ -52,7 +59,7 @@ void PresentingBackend::ShowSurface() {
     presenter_.Invalidate();
     targetFormat_ = target.format;
   }
-  Display& display = TheDisplay();
+  Display& display = *drawn_;
   const PixelLookup& lookup = lookup_.For(display.table, target.format, target.toPixel);
   const std::vector<PushRect>& rects =
       presenter_.Present(display.screen, lookup, target.pixels, SecondsOf(pacing_.LastPresent()));

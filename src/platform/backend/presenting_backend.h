@@ -27,7 +27,12 @@ class PresentingBackend : public Backend {
   // Paced: a frame when due, shown when its slot is complete, else kept and
   // shown during the waits.
   bool WaitForFrame() override { return pacing_.WaitForFrame(); }
-  void Present() override { pacing_.Present(); }
+  // The display handed on is the one presented from then on (kept frames,
+  // repaints): it is the one OpenDisplay made.
+  void Present(Display& drawn) override {
+    drawn_ = &drawn;
+    pacing_.Present();
+  }
   void WaitEvent(int timeoutMs) override { pacing_.WaitEvent(timeoutMs); }
   void WaitUntilPresentDue() override { pacing_.WaitUntilPresentDue(); }
 
@@ -59,6 +64,12 @@ class PresentingBackend : public Backend {
   // Sleeps until something waits for the loop (true) or `until` has passed
   // (false; never, when `forever`). The default answers at once that input waits.
   virtual bool WaitForInput(PresentPacing::TimePoint until, bool forever);
+
+  // The display drawn on, made (or made again, at a new size) for the
+  // backend's screen: the loop draws there and hands it to Present.
+  Display& OpenDisplay(int width, int height, int bitsPerPixel);
+  // The display presented: the last one handed on, or the one opened.
+  const Display& Drawn() const { return *drawn_; }
 
   // The presentation itself, unpaced: converts what changed and pushes it.
   void ShowSurface();
@@ -94,6 +105,7 @@ class PresentingBackend : public Backend {
   void SetSeen(bool seen);
 
  private:
+  Display* drawn_;
   Presenter presenter_;
   PixelLookupCache lookup_;
   uint32_t targetFormat_ = 0;

@@ -1,6 +1,8 @@
 // The message loop's meeting with the backend: input becomes messages, each
-// turn is presented and paced, and a scripted run's frames are counted.
+// turn is presented and paced, and a scripted run's frames are counted. The
+// display GDI drew the turn on is handed to the backend to show.
 #include "platform/backend/backend.h"
+#include "platform/gdi/display.h"
 #include "platform/kernel/runtime.h"
 #include "platform/user/user.h"
 
@@ -41,13 +43,13 @@ LoopHooks BackendLoopHooks() {
   };
   hooks.waitForFrame = [] { return TheBackend().WaitForFrame(); };
   hooks.waitForInput = [](int timeoutMs) {
-    TheBackend().Present();
+    TheBackend().Present(TheDisplay());
     TheBackend().WaitEvent(timeoutMs);
   };
   hooks.endTurn = [](bool drew) {
     Backend& b = TheBackend();
     if (drew) {
-      b.Present();
+      b.Present(TheDisplay());
       b.WaitUntilPresentDue();
     }
     b.EndFrame();

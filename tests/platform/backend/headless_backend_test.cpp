@@ -46,7 +46,7 @@ class HeadlessTest : public ::testing::Test {
       InputEvent e;
       while (backend_.PollEvent(e))
         out.push_back({backend_.FramesRun() - 1, e.kind, e.x, e.y, e.button, e.virtualKey, e.alt});
-      backend_.Present();
+      backend_.Present(TheDisplay());
       backend_.WaitEvent(-1);
       backend_.EndFrame();
     }

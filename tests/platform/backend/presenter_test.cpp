@@ -261,7 +261,7 @@ TEST(HeadlessPresentation, KeepsTheImageThroughTheSameAccounting) {
   backend.KeepImage(true);
   auto frame = [&] {
     backend.BeginFrame();
-    backend.Present();
+    backend.Present(TheDisplay());
     backend.EndFrame();
   };
   backend.Show();

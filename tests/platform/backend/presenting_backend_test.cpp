@@ -108,7 +108,7 @@ Minute RunMinute(int rate, Changes changes, bool (*seen)(int64_t) = [](int64_t) 
       waiting = true;
     }
     ++m.frames;
-    backend.Present();
+    backend.Present(TheDisplay());
     const Presenter::Counts& counts = backend.ThePresenter().Totals();
     if (counts.colourUpdates + counts.full != taken) {
       taken = counts.colourUpdates + counts.full;

@@ -209,7 +209,7 @@ TEST_F(SdlBackendTest, FullScreenShowsTheColourTableAndAnimatesWithoutRedrawing)
 
   // Palette animation: one entry changes, nothing is drawn again.
   TheDisplay().table.SetPaletteEntry(3, {0, 0, 255});
-  backend->Present();
+  backend->Present(TheDisplay());
   backend->WaitUntilPresentDue();
   Settle(*backend);
   ExpectScreenShowsDisplay("fullscreen_animated", 0, 0, backend.get());
@@ -229,7 +229,7 @@ TEST_F(SdlBackendTest, TheFirstDrawnFrameIsShownThroughTheCurrentTable) {
   // colour lag later through the black table.
   DrawShapes();
   ASSERT_TRUE(backend->WaitForFrame()) << "the first frame is due at once";
-  backend->Present();
+  backend->Present(TheDisplay());
   ExpectScreenShowsDisplay("first_frame", 0, 0);
 }
 
@@ -297,7 +297,7 @@ TEST_F(SdlBackendTest, AfterARunTheWindowShowsTheSurfaceThroughTheTableLastShown
       const RGBColour c = d.table[i];
       d.table.SetPaletteEntry(i, {uint8_t(c.r + 1), uint8_t(c.g + 2), c.b});
     }
-    backend->Present();
+    backend->Present(TheDisplay());
     backend->WaitUntilPresentDue();
     InputEvent e;
     while (backend->PollEvent(e)) {
@@ -331,7 +331,7 @@ TEST_F(SdlBackendTest, OnTheRealClockFramesNeverOutrun60ASecondNorPresentations3
     if (!backend->WaitForFrame()) continue;
     TheDisplay().screen.Set(frames % 640, 200, uint8_t(3 + frames % 2));
     ++frames;
-    backend->Present();
+    backend->Present(TheDisplay());
     backend->WaitUntilPresentDue();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -360,8 +360,8 @@ TEST_F(SdlBackendTest, AKeptFrameIsShownByTheWait) {
   backend->Show();
   Settle(*backend);
   const int64_t before = backend->ThePresenter().Totals().presentations;
-  backend->Present();
-  backend->Present();  // at once after the first: kept for when it is due
+  backend->Present(TheDisplay());
+  backend->Present(TheDisplay());  // at once after the first: kept for when it is due
   backend->WaitEvent(200);
   EXPECT_EQ(backend->ThePresenter().Totals().presentations, before + 2);
   EXPECT_GT(backend->PresentIntervalMs(), 0.0);

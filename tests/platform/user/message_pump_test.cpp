@@ -30,7 +30,7 @@ class LoggingBackend : public Backend {
     event = events_[next_++];
     return true;
   }
-  void Present() override { log_.push_back("Present"); }
+  void Present(Display&) override { log_.push_back("Present"); }
   void WaitEvent(int timeoutMs) override { log_.push_back("WaitEvent " + std::to_string(timeoutMs)); }
   void WaitUntilPresentDue() override { log_.push_back("WaitUntilPresentDue"); }
   void EndFrame() override { log_.push_back("EndFrame"); }

@@ -45,7 +45,7 @@ bool HeadlessBackend::Open(const BackendOptions& options, std::string& error) {
   monitorRuns_.scale = scale_;
   screenWidth_ = ScreenLength(screenWidth_, options.logicalSize, scale_);
   screenHeight_ = ScreenLength(screenHeight_, options.logicalSize, scale_);
-  InitDisplay(LogicalLength(screenWidth_, scale_), LogicalLength(screenHeight_, scale_),
+  OpenDisplay(LogicalLength(screenWidth_, scale_), LogicalLength(screenHeight_, scale_),
               options.depth > 0 ? options.depth : 24);
   InstallQuitSignalHandlers();
   return true;
@@ -83,7 +83,7 @@ bool HeadlessBackend::EndRun(const StateDumpBuilder& stateDump) {
   run.frames = framesRun_;
   run.closed = !Finished();
   if (clock_) clock_->SetFrame(run.frames > 0 ? run.frames - 1 : 0);
-  const Display& display = TheDisplay();
+  const Display& display = Drawn();
   auto picture = [&] {
     return RenderPicture(display.screen, display.table, scale_, screenWidth_, screenHeight_);
   };
@@ -144,8 +144,8 @@ bool HeadlessBackend::PollEvent(InputEvent& event) {
     case InputEvent::DisplayChange:
       screenWidth_ = event.x;
       screenHeight_ = event.y;
-      InitDisplay(LogicalLength(event.x, scale_), LogicalLength(event.y, scale_),
-                  TheDisplay().bitsPerPixel);
+      OpenDisplay(LogicalLength(event.x, scale_), LogicalLength(event.y, scale_),
+                  Drawn().bitsPerPixel);
       break;
     default:
       break;
@@ -174,7 +174,7 @@ void HeadlessBackend::Show() {
 
 bool HeadlessBackend::OpenTarget(PresentTarget& target) {
   if (!keepImage_) return false;
-  Display& display = TheDisplay();
+  const Display& display = Drawn();
   const int width = display.screen.Width(), height = display.screen.Height();
   if (imageWidth_ != width || image_.size() != size_t(width) * size_t(height)) {
     image_.assign(size_t(width) * size_t(height), 0);

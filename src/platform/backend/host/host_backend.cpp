@@ -28,13 +28,13 @@ bool HostBackend::Open(const BackendOptions& options, std::string& error) {
   depth_ = options.depth > 0 ? options.depth : window_->Depth();
   scale_ = options.scale > 0 ? options.scale : DesktopScale();
   SetPresentationRate(options.presentationsPerSecond);
-  InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_), depth_);
+  OpenDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_), depth_);
   OpenMagnifier();
   return true;
 }
 
 void HostBackend::OpenMagnifier() {
-  const Surface& screen = TheDisplay().screen;
+  const Surface& screen = Drawn().screen;
   const bool magnified = scale_ >= 2 && magnifier_->Open(window_->Connection(), window_->Id(), screen.Width(),
                                                          screen.Height(), scale_);
   window_->UseImage(!magnified);
@@ -76,7 +76,7 @@ bool HostBackend::ReadWindowChanges() {
       Halt(1);
     case HostWindow::Change::Resized:
       // Everything starts over for the new size; until then nothing is shown.
-      InitDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_),
+      OpenDisplay(LogicalLength(window_->Width(), scale_), LogicalLength(window_->Height(), scale_),
                   depth_);
       OpenMagnifier();
       DropKeptFrame();

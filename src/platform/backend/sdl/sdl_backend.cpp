@@ -154,7 +154,7 @@ bool SdlBackend::Open(const BackendOptions& options, std::string& error) {
 
   const WindowPlacement place = PlaceWindow(options, screen, scale_);
   const int depth = options.depth > 0 ? options.depth : int(SDL_BITSPERPIXEL(mode.format));
-  InitDisplay(place.logicalWidth, place.logicalHeight, depth);
+  OpenDisplay(place.logicalWidth, place.logicalHeight, depth);
   if (!OpenWindows(place, displayIndex, options.title, desktop.defaultVisual, error)) return false;
   OpenMagnifier();
   SDL_StartTextInput();
@@ -370,7 +370,7 @@ bool SdlBackend::EndRun(const StateDumpBuilder&) {
 
 void SdlBackend::OpenMagnifier() {
   magnifier_.Close();
-  const Surface& screen = TheDisplay().screen;
+  const Surface& screen = Drawn().screen;
   if (x11_ && scale_ >= 2 && window_)
     magnifier_.Open(X11DisplayOf(window_), X11WindowOf(window_), screen.Width(), screen.Height(), scale_);
   magnifiedWidth_ = magnifiedHeight_ = 0;
@@ -433,7 +433,7 @@ void SdlBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
 void SdlBackend::PushWindowSurface(SDL_Surface* target, const std::vector<PushRect>& rects, bool whole) {
   if (whole) {
     // A window larger than the display (a window manager's doing) shows black beyond it.
-    const Surface& screen = TheDisplay().screen;
+    const Surface& screen = Drawn().screen;
     const int width = std::min(target->w / scale_, screen.Width()) * scale_;
     const int height = std::min(target->h / scale_, screen.Height()) * scale_;
     const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);

@@ -143,7 +143,7 @@ bool WaylandBackend::Open(const BackendOptions& options, std::string& error) {
   }
   wl_display_roundtrip(display_);
 
-  InitDisplay(LogicalLength(drawn.width * drawn.outputScale, cover_.scale),
+  OpenDisplay(LogicalLength(drawn.width * drawn.outputScale, cover_.scale),
               LogicalLength(drawn.height * drawn.outputScale, cover_.scale),
               options.depth > 0 ? options.depth : 24);
   SetPresentationRate(options.presentationsPerSecond);

@@ -193,7 +193,7 @@ bool WebBackend::Open(const BackendOptions& options, std::string& error) {
   }
   scale_ = scale;
   web_size_canvas(width * scale, height * scale, scale, shownWidth, shownHeight);
-  InitDisplay(width, height, options.depth > 0 ? options.depth : 24);
+  OpenDisplay(width, height, options.depth > 0 ? options.depth : 24);
   SetPresentationRate(options.presentationsPerSecond);
   SetScale(scale);
   return true;
@@ -233,7 +233,7 @@ bool WebBackend::OpenTarget(PresentTarget& target) {
     SetSeen(false);
     return false;
   }
-  const Surface& screen = TheDisplay().screen;
+  const Surface& screen = Drawn().screen;
   const int width = screen.Width() * scale_, height = screen.Height() * scale_;
   rgba_.resize(size_t(width) * height * 4);
   target.pixels = {rgba_.data(), width, height, width * 4, 4};
@@ -245,7 +245,7 @@ bool WebBackend::OpenTarget(PresentTarget& target) {
 }
 
 void WebBackend::PushTarget(const std::vector<PushRect>& rects, bool whole) {
-  const Surface& screen = TheDisplay().screen;
+  const Surface& screen = Drawn().screen;
   static_assert(sizeof(PushRect) == 4 * sizeof(int));
   web_put(rgba_.data(), screen.Width() * scale_, screen.Height() * scale_, reinterpret_cast<const int*>(rects.data()),
           int(rects.size()), whole ? 1 : 0);
