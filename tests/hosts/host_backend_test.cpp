@@ -6,6 +6,7 @@
 #include "hosts/host_fixture.h"
 #include "platform/backend/host/host_backend.h"
 #include "platform/gdi/display.h"
+#include "support/shared_segments.h"
 
 namespace {
 
@@ -229,19 +230,6 @@ TEST_F(HostModeTest, ScaleTwoIsTheHalfSizeRunMagnified) {
     for (int x = 0; x < 320; ++x)
       ASSERT_EQ(magnified[size_t(y) * 320 + x], plain[size_t(y / 2) * 160 + x / 2])
           << "window pixel (" << x << ", " << y << ")";
-}
-
-// The sizes of the System V shared segments process `pid` has attached.
-std::vector<size_t> SharedSegments(pid_t pid) {
-  std::vector<size_t> sizes;
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  for (std::string line; std::getline(maps, line);) {
-    if (line.find("/SYSV") == std::string::npos) continue;
-    const size_t dash = line.find('-'), space = line.find(' ');
-    sizes.push_back(std::stoul(line.substr(dash + 1, space - dash - 1), nullptr, 16) -
-                    std::stoul(line.substr(0, dash), nullptr, 16));
-  }
-  return sizes;
 }
 
 TEST_F(HostModeTest, AtScaleTwoTheServerMagnifiesAtEverySizeAndVisual) {

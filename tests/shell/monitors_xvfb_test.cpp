@@ -14,6 +14,7 @@
 #include "support/program.h"
 #include "support/x11_client.h"
 #include "support/xvfb.h"
+#include "support/shared_segments.h"
 
 namespace {
 
@@ -65,19 +66,6 @@ std::vector<std::pair<pid_t, std::string>> ChildrenOf(pid_t parent) {
     out.push_back({pid_t(std::stol(name)), command});
   }
   return out;
-}
-
-// The sizes of the System V shared segments process `pid` has attached.
-std::vector<size_t> SharedSegments(pid_t pid) {
-  std::vector<size_t> sizes;
-  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
-  for (std::string line; std::getline(maps, line);) {
-    if (line.find("/SYSV") == std::string::npos) continue;
-    const size_t dash = line.find('-'), space = line.find(' ');
-    sizes.push_back(std::stoul(line.substr(dash + 1, space - dash - 1), nullptr, 16) -
-                    std::stoul(line.substr(0, dash), nullptr, 16));
-  }
-  return sizes;
 }
 
 bool Alive(pid_t pid) {

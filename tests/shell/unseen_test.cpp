@@ -62,6 +62,23 @@ class UnseenRun : public ::testing::Test {
         dir_ / "output.txt");
   }
   void SetPower(const char* word) { std::ofstream(dir_ / "dpms") << word << "\n"; }
+  // The protected saver started, its window viewable and drawn into.
+  void StartProtected(std::unique_ptr<Program>& saver, XWindow& window) {
+    WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") + "\n\n[" + AppTitle +
+                                        "]\nPWProtected=1\n");
+    saver = Start({"/s"});
+    ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); }, 30))
+        << ReadFile(dir_ / "output.txt");
+    ASSERT_TRUE(Pushing(window)) << ReadFile(dir_ / "output.txt");
+  }
+  // As a compositing manager would: the lock's windows stay among the root's
+  // children, where a raise reaches them.
+  void HoldCompositingSelection() {
+    XDisplay* x = client_->display();
+    const XWindow owner = XCreateSimpleWindow(x, client_->Root(), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(x, XInternAtom(x, "_NET_WM_CM_S0", False), owner, CurrentTime);
+    XSync(x, False);
+  }
   // The saver draws into `window`: pushes into it come.
   bool Pushing(XWindow window) {
     return WaitUntil(30, [&] { return !recorder_->Take(window, 0.1).empty(); });
@@ -227,19 +244,12 @@ class UnseenLock : public UnseenRun, public ::testing::WithParamInterface<bool> 
 TEST_P(UnseenLock, AWindowRaisedOverItStopsNothingForLong) {
   XDisplay* x = client_->display();
   const bool overlay = GetParam();
-  if (!overlay) {
-    const XWindow owner = XCreateSimpleWindow(x, client_->Root(), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(x, XInternAtom(x, "_NET_WM_CM_S0", False), owner, CurrentTime);
-    XSync(x, False);
-  }
+  if (!overlay) HoldCompositingSelection();
   client_->LookInOverlay(overlay);
-  WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") + "\n\n[" + AppTitle +
-                                      "]\nPWProtected=1\n");
-  const auto saver = Start({"/s"});
   XWindow window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); }, 30))
-      << ReadFile(dir_ / "output.txt");
-  ASSERT_TRUE(Pushing(window)) << ReadFile(dir_ / "output.txt");
+  std::unique_ptr<Program> saver;
+  StartProtected(saver, window);
+  if (HasFatalFailure()) return;
   const XWindow cover = client_->MapColoured(0, 0, Width, Height, 0xFE01FD, true);
   for (int i = 0; i < 5; ++i) {
     XRaiseWindow(x, cover);
@@ -255,16 +265,11 @@ TEST_P(UnseenLock, AWindowRaisedOverItStopsNothingForLong) {
 TEST_F(UnseenRun, PoweredDownTheLockStillPutsAWindowRaisedOverItBeneath) {
   XDisplay* x = client_->display();
   // Among the root's children, where a raise reaches the saver's window.
-  const XWindow owner = XCreateSimpleWindow(x, client_->Root(), 0, 0, 1, 1, 0, 0, 0);
-  XSetSelectionOwner(x, XInternAtom(x, "_NET_WM_CM_S0", False), owner, CurrentTime);
-  XSync(x, False);
-  WriteFile(dir_ / "CONTROL.INI", "[Screensaver]\nPassword=" + Scramble("OWL") + "\n\n[" + AppTitle +
-                                      "]\nPWProtected=1\n");
-  const auto saver = Start({"/s"});
+  HoldCompositingSelection();
   XWindow window = 0;
-  ASSERT_TRUE(WaitUntil([&] { return (window = client_->FindByName(AppTitle)) && client_->Viewable(window); }, 30))
-      << ReadFile(dir_ / "output.txt");
-  ASSERT_TRUE(Pushing(window)) << ReadFile(dir_ / "output.txt");
+  std::unique_ptr<Program> saver;
+  StartProtected(saver, window);
+  if (HasFatalFailure()) return;
   const XWindow cover = client_->MapColoured(0, 0, Width, Height, 0xFE01FD, true);
   auto onTop = [&] {
     XWindow root = 0, parent = 0, *children = nullptr;

@@ -20,6 +20,7 @@
 #include "platform/winuser_codes.h"
 #include "support/deadline.h"
 #include "support/xvfb.h"
+#include "support/shared_segments.h"
 
 namespace {
 
@@ -231,19 +232,6 @@ TEST_F(SdlBackendTest, TheFirstDrawnFrameIsShownThroughTheCurrentTable) {
   ASSERT_TRUE(backend->WaitForFrame()) << "the first frame is due at once";
   backend->Present(TheDisplay());
   ExpectScreenShowsDisplay("first_frame", 0, 0);
-}
-
-// The sizes of the System V shared segments this process has attached.
-std::vector<size_t> SharedSegments() {
-  std::vector<size_t> sizes;
-  std::ifstream maps("/proc/self/maps");
-  for (std::string line; std::getline(maps, line);) {
-    if (line.find("/SYSV") == std::string::npos) continue;
-    const size_t dash = line.find('-'), space = line.find(' ');
-    sizes.push_back(std::stoul(line.substr(dash + 1, space - dash - 1), nullptr, 16) -
-                    std::stoul(line.substr(0, dash), nullptr, 16));
-  }
-  return sizes;
 }
 
 TEST_F(SdlBackendTest, AtScalesTwoAndFourTheServerMagnifiesThePictureExactly) {
