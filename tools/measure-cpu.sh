@@ -33,7 +33,8 @@
 # Prints one line per program and phase: percent of one core for the process,
 # its server (X or sway), both, the total's ratio to the median of the
 # swirls' totals in the same batch, and the process's wakes a second (its
-# voluntary context switches). sway refuses root: run as root, the
+# voluntary context switches) and resident memory at the phase's end (MB,
+# shared pages included). sway refuses root: run as root, the
 # Wayland runs go as a user made for the run and removed after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -146,6 +147,8 @@ ticks=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
 # Voluntary context switches of all of a process's threads so far: its wakes.
 wakes() { cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'; }
+# Resident memory in kB, shared pages (a picture in shared memory) included.
+rss_kb() { awk '/^VmRSS/ { print $2; f = 1 } END { if (!f) print 0 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 
 # Puts the Tempora on $1 in the state $2 once its window shows (in the background).
 hide() {
@@ -242,7 +245,7 @@ if [ $wayland = 1 ]; then
 fi
 [ "$batch" -gt 0 ] || batch=${#jobs[@]}
 
-printf '%-10s %-22s %-6s %9s %9s %9s %7s %8s\n' size program phase process server total ×swirl wakes/s
+printf '%-10s %-22s %-6s %9s %9s %9s %7s %8s %7s\n' size program phase process server total ×swirl wakes/s RSS/MB
 for size in "${sizes[@]}"; do
   for ((first = 0; first < ${#jobs[@]}; first += batch)); do
     # label|process|server for every program of this batch
@@ -291,7 +294,7 @@ for size in "${sizes[@]}"; do
       : >"$out"
       for r in "${runs[@]}"; do
         IFS='|' read -r label p x <<<"$r"
-        echo "$label $(cpu_ticks "$p") $(cpu_ticks "$x") $(wakes "$p")" >>"$out"
+        echo "$label $(cpu_ticks "$p") $(cpu_ticks "$x") $(wakes "$p") $(rss_kb "$p")" >>"$out"
       done
     }
     sample $young_from "$work/a"; sample $young_to "$work/b"
@@ -314,14 +317,14 @@ for size in "${sizes[@]}"; do
       # The median of the swirls' totals, for the ratio.
       join <(sort "$work/$f") <(sort "$work/$t") | awk -v s="$size" -v ph=$phase \
           -v hz="$ticks" -v span="$span" '
-        { n[NR] = $1; p[NR] = 100 * ($5 - $2) / hz / span; x[NR] = 100 * ($6 - $3) / hz / span
-          w[NR] = ($7 - $4) / span
+        { n[NR] = $1; p[NR] = 100 * ($6 - $2) / hz / span; x[NR] = 100 * ($7 - $3) / hz / span
+          w[NR] = ($8 - $4) / span; m[NR] = $9 / 1024
           if ($1 ~ /^swirl/) v[++k] = p[NR] + x[NR] }
         END { for (i = 1; i <= k; ++i) for (j = i + 1; j <= k; ++j) if (v[j] < v[i]) { t = v[i]; v[i] = v[j]; v[j] = t }
           sw = k == 0 ? 0 : (k % 2 ? v[(k + 1) / 2] : (v[k / 2] + v[k / 2 + 1]) / 2)
           for (i = 1; i <= NR; ++i) {
           r = sw > 0 ? sprintf("%6.2f", (p[i] + x[i]) / sw) : "     -"
-          printf "%-10s %-22s %-6s %8.1f%% %8.1f%% %8.1f%% %7s %8.1f\n", s, n[i], ph, p[i], x[i], p[i] + x[i], r, w[i] } }'
+          printf "%-10s %-22s %-6s %8.1f%% %8.1f%% %8.1f%% %7s %8.1f %7.1f\n", s, n[i], ph, p[i], x[i], p[i] + x[i], r, w[i], m[i] } }'
     done
     stop_all
   done
