@@ -314,7 +314,8 @@ const OptionRow Table[] = {
              "one event a line: FRAME EVENT ARGS, with\n"
              "EVENT one of move X Y, click X Y, down|up left|right|middle,\n"
              "key|keydown|keyup NAME (SDL key names), text STRING, close,\n"
-             "resize W H (the display takes a new size)"},
+             "resize W H (the display takes a new size), hide and\n"
+             "show (from then on nothing shown is seen, or it is again)"},
     {.name = "--png", .takesValue = true, .read = ReadFile<&BackendSetup::png>,
      .section = HelpSection::Headless,
      .usage = "--png=FILE",
