@@ -3,8 +3,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <bit>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend/x11/display_lost.h"
+#include "platform/backend/x11/shared_image.h"
 #include "platform/backend/x11/visibility.h"
 #include "platform/report.h"
 
@@ -56,48 +55,21 @@ struct HostWindow::State {
 
   void FreeImage() {
     if (!image) return;
-    if (shmAttached) {
-      XShmDetach(display, &shm);
-      XSync(display, False);
-      shmdt(shm.shmaddr);
-      shmAttached = false;
-      image->data = nullptr;  // not Xlib's to free
-    }
-    XDestroyImage(image);
+    if (shmAttached)
+      FreeSharedImage(display, image, shm);
+    else
+      XDestroyImage(image);
+    shmAttached = false;
     image = nullptr;
   }
 
   // Shared memory where the server can read ours (a local server), else a
   // plain image sent over the connection.
-  bool MakeSharedImage() {
-    image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &shm,
-                            unsigned(width), unsigned(height));
-    if (!image) return false;
-    shm.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-    if (shm.shmid >= 0) {
-      shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
-      if (shm.shmaddr != reinterpret_cast<char*>(-1)) {
-        shm.readOnly = True;
-        lastError = 0;
-        XShmAttach(display, &shm);
-        XSync(display, False);
-        shmAttached = lastError == 0;
-        if (!shmAttached) shmdt(shm.shmaddr);
-      }
-      // Once attached, the segment goes away by itself with the last user.
-      shmctl(shm.shmid, IPC_RMID, nullptr);
-    }
-    if (!shmAttached) {
-      image->data = nullptr;
-      XDestroyImage(image);
-      image = nullptr;
-    }
-    return shmAttached;
-  }
-
   bool MakeImage() {
     FreeImage();
-    if (shmAvailable && MakeSharedImage()) return true;
+    if (shmAvailable) image = MakeSharedImage(display, visual, depth, width, height, false, shm);
+    shmAttached = image != nullptr;
+    if (shmAttached) return true;
     shmAvailable = false;  // refused once: the server cannot reach our memory
     image = XCreateImage(display, visual, unsigned(depth), ZPixmap, 0, nullptr, unsigned(width),
                          unsigned(height), 32, 0);

@@ -10,12 +10,12 @@
 #include <X11/extensions/Xrender.h>
 #undef Window
 #undef Display
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+
+#include "platform/backend/x11/shared_image.h"
 
 namespace {
 
@@ -63,52 +63,17 @@ struct X11RenderTarget::State {
     if (destination) XRenderFreePicture(display, destination);
     if (pixmap) XFreePixmap(display, pixmap);
     if (gc) XFreeGC(display, gc);
-    if (shmAttached) {
-      XShmDetach(display, &shm);
-      XSync(display, False);
-      shmdt(shm.shmaddr);
-      image->data = nullptr;  // not Xlib's to free
-    }
-    if (image) XDestroyImage(image);
+    DropImage();
     *this = State{};
   }
 
-  // The image's memory shared with the server: a segment it attaches.
-  bool ShareImage(Visual* visual, int depth, bool writable) {
-    image = XShmCreateImage(display, visual, unsigned(depth), ZPixmap, nullptr, &shm, unsigned(width),
-                            unsigned(height));
-    if (!image) return false;
-    shm.shmid = shmget(IPC_PRIVATE, size_t(image->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
-    if (shm.shmid < 0) return false;
-    shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
-    if (shm.shmaddr == reinterpret_cast<char*>(-1)) {
-      image->data = nullptr;
-      shmctl(shm.shmid, IPC_RMID, nullptr);
-      return false;
-    }
-    // The server writes a shared pixmap's memory when asked to draw in it (never, here), and takes no read-only one.
-    shm.readOnly = writable ? False : True;
-    const bool refused = Refused(display, [&] { XShmAttach(display, &shm); });
-    // Attached, the segment goes away by itself with its last user.
-    shmctl(shm.shmid, IPC_RMID, nullptr);
-    if (refused) {
-      shmdt(shm.shmaddr);
-      image->data = nullptr;
-      return false;
-    }
-    shmAttached = true;
-    return true;
-  }
-
   void DropImage() {
-    if (shmAttached) {
-      XShmDetach(display, &shm);
-      XSync(display, False);
-      shmdt(shm.shmaddr);
-      shmAttached = false;
-      image->data = nullptr;
-    }
-    if (image) XDestroyImage(image);
+    if (!image) return;
+    if (shmAttached)
+      FreeSharedImage(display, image, shm);
+    else
+      XDestroyImage(image);
+    shmAttached = false;
     image = nullptr;
   }
 
@@ -120,10 +85,11 @@ struct X11RenderTarget::State {
       Bool pixmaps = False;
       if (!XShmQueryVersion(display, &major, &minor, &pixmaps)) return false;
       if (way == Upload::SharedPixmap && (!pixmaps || XShmPixmapFormat(display) != ZPixmap)) return false;
-      if (!ShareImage(visual, depth, way == Upload::SharedPixmap)) {
-        DropImage();
-        return false;
-      }
+      // The server writes a shared pixmap's memory when asked to draw in it
+      // (never, here), and takes no read-only one.
+      image = MakeSharedImage(display, visual, depth, width, height, way == Upload::SharedPixmap, shm);
+      shmAttached = image != nullptr;
+      if (!shmAttached) return false;
       if (way == Upload::SharedPixmap) {
         if (Refused(display, [&] {
               pixmap = XShmCreatePixmap(display, window, shm.shmaddr, &shm, unsigned(width), unsigned(height),
