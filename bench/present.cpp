@@ -161,6 +161,12 @@ struct GrownPattern {
     return presenter.Present(TheDisplay().screen, MakePixelLookup(TheDisplay().table, Xrgb), target,
                              now).size();
   }
+  // One slot of the pacing at `rate`: its frames drawn, then presented.
+  void Slot(int rate) {
+    for (int frame = 0; frame < PresentPacing::FramesPerSecond / rate; ++frame) Frame();
+    now += 1.0 / rate;
+    benchmark::DoNotOptimize(Present());
+  }
 };
 
 // Args: pattern (2 SILK), width, height, case (0 a frame whose colours wait,
@@ -200,9 +206,7 @@ void BM_GrownSlot(benchmark::State& state) {
   const int64_t updatesBefore = p.presenter.Totals().colourUpdates;
   int64_t slots = 0;
   for (auto _ : state) {
-    for (int frame = 0; frame < PresentPacing::FramesPerSecond / rate; ++frame) p.Frame();
-    p.now += 1.0 / rate;
-    benchmark::DoNotOptimize(p.Present());
+    p.Slot(rate);
     ++slots;
   }
   state.counters["colour updates"] = benchmark::Counter(
@@ -230,9 +234,7 @@ void BM_GrownSlotAtScaleTwo(benchmark::State& state) {
   const int64_t pushedBefore = p.presenter.Totals().pixelsPushed;
   int64_t slots = 0;
   for (auto _ : state) {
-    for (int frame = 0; frame < PresentPacing::FramesPerSecond / rate; ++frame) p.Frame();
-    p.now += 1.0 / rate;
-    benchmark::DoNotOptimize(p.Present());
+    p.Slot(rate);
     ++slots;
   }
   state.counters["pushed"] = benchmark::Counter(double(p.presenter.Totals().pixelsPushed - pushedBefore),
